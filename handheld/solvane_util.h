@@ -1,0 +1,90 @@
+// The utility class of the handheld data layer: record codec, table exchange
+// documents, database maintenance, export, settings and time conversions, all
+// over the sync suite of the HotSync in progress.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop_date_time.h"
+#include "platform/sync_suite.h"
+
+namespace ardeno {
+
+using platform::Bytes;
+
+// Field types of a database structure.
+enum class FieldType : int { Text = 0, Short = 1, Time = 2, RecordId = 9 };
+
+struct DatabaseStructureInfo {
+  bool found = false;
+  std::int16_t fieldCount = 0;
+  std::vector<FieldType> fields;
+};
+
+// Which layout PalmDB2XML decodes records with.
+inline constexpr std::int16_t kTextLayout = 0;
+inline constexpr std::int16_t kTypedLayout = 1;
+
+class CSolvaneUtil {
+ public:
+  // --- Logging --------------------------------------------------------------
+  void WriteSyncLog(const std::string& logstring, bool Palm);
+
+  // --- Record codec -----------------------------------------------------------
+  static std::string XmlCDATA(const std::string& lsString);
+  std::string XmlSafeString(const std::string& lsString);
+  // Record image of one row: fields are UTF-8 texts, trailing blanks dropped.
+  static Bytes EncodeRecordImage(const std::vector<std::string>& fields, bool evenPadding);
+
+  // --- Database maintenance ---------------------------------------------------
+  bool dbexist(const std::string& dbname);
+  bool CreateCwDB(const std::string& dbname, const std::string& creatorid,
+                  const std::string& dbType, const std::string& version, bool lbRecordDB = false);
+  bool cleardb(const std::string& dbname, std::int16_t action);
+  bool DirtyBitOffRecsFromList(const std::vector<std::int32_t>& ids, const std::string& dbname,
+                               std::int16_t count);
+  std::int16_t getnumberoffields(const std::string& dbname);
+
+  // --- Export -----------------------------------------------------------------
+  // With dbType kTextLayout, textFieldCount is the field count of the text layout.
+  std::string PalmDB2XML(const std::string& dbname, std::int16_t dbType,
+                         std::int16_t CategoryID = 0, bool ModifiedOnly = false,
+                         bool SpecialEncoding = false, std::int16_t textFieldCount = 0);
+  bool readaction(const std::string& tablename);
+  bool postrec(const std::string& rec, const std::string& tablename);
+
+  // --- Import -----------------------------------------------------------------
+  void writerec(const std::string& tablename, const Bytes& binarray);
+
+  // --- Preferences and time ---------------------------------------------------
+  std::string getsettings(const std::string& setting, const std::string& dbname = "");
+  static double TCPalmTimeToDbl(double x);
+  static DesktopDateTime DblPalmTimeToDate(double seconds);
+  // Accepts a decimal text with blanks around it; shows its error box and
+  // returns the zero date-time for anything else.
+  DesktopDateTime PalmTimeToVBDate(const std::string& llDateInSecs);
+  static DesktopDateTime VBDateFromXML(const std::string& lsDateStr);
+
+ private:
+  friend class CSolvaneUtilTestAccess;
+
+  static std::string XmlSafeNiceString(const std::string& text);
+  static std::int16_t TerminatorSize(const std::string& text);
+  static std::string FieldsToRecordXml(std::int16_t count, const std::vector<std::string>& fields,
+                                       bool escaped);
+  static std::string TypedRecordToXml(const Bytes& bytes, const DatabaseStructureInfo& structure,
+                                      std::int16_t count, bool escaped, std::uint32_t uniqueId);
+  static std::string TextRecordToXml(const Bytes& bytes, std::int16_t count);
+  static DatabaseStructureInfo DatabaseStructure(const std::string& dbname);
+
+  // The database query object, created on first need and kept.
+  platform::DatabaseQuery& Databases();
+
+  std::unique_ptr<platform::DatabaseQuery> databases_;
+};
+
+}  // namespace ardeno

@@ -1,0 +1,78 @@
+// Conversions of the desktop date-time to calendar fields and database text.
+#include "platform/desktop_date_time.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace ardeno {
+
+namespace {
+
+namespace chr = std::chrono;
+
+constexpr chr::sys_days kEpoch = chr::sys_days{chr::year{1899} / 12 / 30};
+
+}  // namespace
+
+CalendarTime ToCalendar(DesktopDateTime value) {
+  const auto total_seconds = static_cast<long long>(std::llround(value * 86400.0));
+  long long days = total_seconds / 86400;
+  long long seconds_of_day = total_seconds % 86400;
+  if (seconds_of_day < 0) {
+    seconds_of_day += 86400;
+    --days;
+  }
+  const chr::year_month_day date{kEpoch + chr::days{days}};
+  CalendarTime time;
+  time.year = static_cast<int>(date.year());
+  time.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  time.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  time.hour = static_cast<int>(seconds_of_day / 3600);
+  time.minute = static_cast<int>(seconds_of_day / 60 % 60);
+  time.second = static_cast<int>(seconds_of_day % 60);
+  return time;
+}
+
+DesktopDateTime FromCalendar(const CalendarTime& time) {
+  const chr::sys_days date{chr::year{time.year} / time.month / time.day};
+  const double days = static_cast<double>((date - kEpoch).count());
+  return days + (time.hour * 3600.0 + time.minute * 60.0 + time.second) / 86400.0;
+}
+
+DesktopDateTime FromLocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return FromCalendar({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                       local.tm_min, local.tm_sec});
+}
+
+std::string ToDatabaseText(DesktopDateTime value) {
+  const CalendarTime t = ToCalendar(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return buffer;
+}
+
+std::optional<DesktopDateTime> FromDatabaseText(const std::string& text) {
+  CalendarTime t;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                  &t.minute, &t.second, &tail) == 6 ||
+      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &t.year, &t.month, &t.day, &tail) == 3) {
+    if (!chr::year_month_day{chr::year{t.year} / t.month / t.day}.ok()) return std::nullopt;
+    return FromCalendar(t);
+  }
+  t = CalendarTime{};
+  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &t.hour, &t.minute, &t.second, &tail) == 3) {
+    return FromCalendar(t);
+  }
+  return std::nullopt;
+}
+
+DesktopDateTime AddMinutes(DesktopDateTime value, double minutes) {
+  return value + minutes / 1440.0;
+}
+
+}  // namespace ardeno

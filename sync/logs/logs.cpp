@@ -1,0 +1,117 @@
+// The file logs of a run and the path routines they share.
+#include "sync/logs/logs.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/environment.h"
+
+namespace ardeno {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string NowText() { return GeneralDateTimeText(platform::clock().Now()); }
+
+std::string ReplaceAll(std::string text, char from, char to) {
+  std::replace(text.begin(), text.end(), from, to);
+  return text;
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  std::string folder = platform::files().ExecutableFolder();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::string collapsed;
+  collapsed.reserve(folder.size());
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    if (folder[i] == '/' && i + 1 < folder.size() && folder[i + 1] == '/') {
+      collapsed += '/';
+      ++i;
+    } else {
+      collapsed += folder[i];
+    }
+  }
+  return collapsed;
+}
+
+bool FileExists(std::string& path) {
+  path = Trimmed(path);
+  if (path.empty() || path.back() == '/') return false;
+  return platform::files().IsNormalFile(path);
+}
+
+std::string GeneralDateTimeText(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
+  char buffer[128];
+  const std::size_t length =
+      std::strftime(buffer, sizeof buffer, midnight ? "%x" : "%x %X", &local);
+  return std::string(buffer, length);
+}
+
+std::string SignedNumberText(long long number) {
+  return number < 0 ? std::to_string(number) : " " + std::to_string(number);
+}
+
+void AppendLogRecord(const std::string& path, const std::string& record) {
+  std::string text;
+  text.reserve(record.size() + 6);
+  text.append(kLineBreak).append(record).append(kLineBreak).append(kLineBreak);
+  platform::files().AppendText(path, text);
+}
+
+void WriteHotSyncLog(const std::string& description, const std::string& routine,
+                     std::int16_t position) {
+  std::string record = "Hotsync:  Function: " + routine + " at " + NowText();
+  record.append(kLineBreak).append(description).append(kLineBreak);
+  record += " Position - " + SignedNumberText(position);
+  AppendLogRecord(ProgramFolder() + "Hotsync.txt", record);
+}
+
+void WriteSqlErrorLog(const std::string& sql, const std::string& description,
+                      const std::string& routine) {
+  std::string record = "Error:  Function: " + routine + " at " + NowText();
+  record.append(kLineBreak).append(sql).append(kLineBreak).append(kLineBreak).append(description);
+  AppendLogRecord(ProgramFolder() + "sql.txt", record);
+}
+
+std::string WriteAppLog(const std::string& text) {
+  const std::string stamp = ReplaceAll(ReplaceAll(ReplaceAll(NowText(), '/', '-'), ' ', '-'), ':', '-');
+  // The user name comes from the handheld: it must not lead the file out of the folder.
+  const std::string user = ReplaceAll(HotSyncUserName(), '/', '-');
+  const std::string base = ProgramFolder() + "AppLog-" + user + "-" + stamp;
+  // Two logs within one second must not overwrite each other: later ones get a counter.
+  std::string path = base + ".xml";
+  for (int n = 2; platform::files().IsNormalFile(path); ++n) {
+    path = base + "-" + std::to_string(n) + ".xml";
+  }
+  platform::files().WriteText(path, text + std::string(kLineBreak));
+  return path;
+}
+
+void WriteSyncLogEntry(const std::string& text, bool palm) {
+  platform::SyncSuite& suite = platform::handheld();
+  suite.AddLogEntry(text, true, 0, false);
+  if (palm) suite.AddLogEntry(text + "\n", true, 0, true);
+}
+
+std::string HotSyncUserName() {
+  try {
+    return platform::handheld().CurrentUserName();
+  } catch (...) {
+    return "";
+  }
+}
+
+}  // namespace ardeno
