@@ -1,0 +1,17 @@
+// The shared error handler: box, HotSync log record, empty result.
+#include "sync/logs/error_handler.h"
+
+#include "platform/environment.h"
+#include "sync/logs/logs.h"
+
+namespace ardeno {
+
+std::string DescriptionOf(const std::exception& failure) { return failure.what(); }
+
+void ReportRunTimeError(const std::string& boxText, const std::string& description,
+                        const std::string& logRoutine) {
+  platform::dialogs().Show(boxText, platform::Buttons::Ok);
+  WriteHotSyncLog(description, logRoutine, 0);
+}
+
+}  // namespace ardeno
