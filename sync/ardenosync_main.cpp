@@ -1,0 +1,33 @@
+// The conduit program the HotSync manager starts: no arguments, one run.
+#include <cstring>
+#include <iostream>
+
+#include "sync/startup.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ardenosync\n"
+    "Run by the HotSync manager (ardeno hotsync) during a HotSync: identifies the\n"
+    "participant, uploads the diary data to the study database and loads a changed\n"
+    "protocol onto the handheld. Takes no arguments.\n"
+    "Exit status: 0 run ended normally, 2 no HotSync in progress, 3 HotSync query\n"
+    "failed, 4 the sync ended on an error, 64 bad arguments.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "--help") == 0) {
+      std::cout << kUsage;
+      return ardeno::kExitNormal;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::cout << "ardenosync 0.1.0\n";
+      return ardeno::kExitNormal;
+    }
+    std::cerr << kUsage;
+    return ardeno::kExitUsage;
+  }
+  ardeno::RunStartUpSequence();
+}

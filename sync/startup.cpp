@@ -1,0 +1,40 @@
+// Start and end of a conduit run.
+#include "sync/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/environment.h"
+#include "sync/local_sync_driver.h"
+#include "sync/session_state.h"
+
+namespace ardeno {
+
+void RunStartUpSequence() {
+  int status = kExitNormal;
+  try {
+    if (platform::handheld().HotSyncInProgress()) {
+      SessionState state;
+      LocalDBSync(state);
+    } else {
+      platform::dialogs().Show("Hotsync not detected ", platform::Buttons::Ok);
+      status = kExitNoHotSync;
+    }
+  } catch (const std::exception&) {
+    platform::dialogs().Show("Hotsync not detected.", platform::Buttons::Ok);
+    status = kExitStartupFailed;
+  }
+  EndOfProgram(status);
+}
+
+void EndOfProgram(int exitStatus) {
+  // The program keeps no file open between writes; flushing the standard
+  // streams is all that is left before the process ends.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::exit(exitStatus);
+}
+
+}  // namespace ardeno
