@@ -36,7 +36,7 @@ class CSolvaneUtil {
 
   // --- Record codec -----------------------------------------------------------
   static std::string XmlCDATA(const std::string& lsString);
-  std::string XmlSafeString(const std::string& lsString);
+  static std::string XmlSafeString(const std::string& lsString);
   // Record image of one row: fields are UTF-8 texts, trailing blanks dropped.
   static Bytes EncodeRecordImage(const std::vector<std::string>& fields, bool evenPadding);
 
