@@ -1,0 +1,154 @@
+// The handheld import: carries out each table of a table exchange document on
+// the handheld (create, delete or read), one record write at a time.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "handheld/solvane_util.h"
+#include "handheld/synch.h"
+#include "handheld/xml_document.h"
+#include "platform/environment.h"
+#include "platform/error.h"
+#include "sync/logs/logs.h"
+
+namespace ardeno {
+
+namespace {
+
+// The most fields a record image can hold.
+constexpr std::int16_t kMaxFields = 21;
+constexpr std::int32_t kErrSubscriptOutOfRange = 9;
+
+struct TableAttributes {
+  std::string name;
+  std::int16_t fieldCount = 0;
+  std::string action;
+  std::string creatorId;
+};
+
+// The leading decimal number of a text as a 16-bit integer: blanks before it and
+// a sign are allowed, anything after it is ignored, no number at all gives 0, a
+// fraction is rounded half to even and values beyond the 16-bit range are held
+// at its ends (a count that large fails at the first record anyway).
+std::int16_t FieldCountFromText(const std::string& text) {
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string::npos) return 0;
+  const bool negative = text[at] == '-';
+  if (text[at] == '-' || text[at] == '+') ++at;
+  double value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+  }
+  if (at < text.size() && text[at] == '.') {
+    double scale = 0.1;
+    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
+      value += (text[at] - '0') * scale;
+    }
+  }
+  value = std::nearbyint(negative ? -value : value);
+  if (value > INT16_MAX) return INT16_MAX;
+  if (value < INT16_MIN) return INT16_MIN;
+  return static_cast<std::int16_t>(value);
+}
+
+// The import reads the attributes by position, whatever they are called; a
+// missing one reads as the empty text.
+TableAttributes ReadTableAttributes(pugi::xml_node table) {
+  std::vector<std::string> values;
+  for (pugi::xml_attribute attribute : table.attributes()) values.emplace_back(attribute.value());
+  values.resize(std::max<std::size_t>(values.size(), 4));
+  return {values[0], FieldCountFromText(values[1]), values[2], values[3]};
+}
+
+std::string RecordCountText(int count, const std::string& name) {
+  return "Inserted " + std::to_string(count) +
+         (count > 1 ? " records into Palm database: " : " record into Palm database: ") + name;
+}
+
+}  // namespace
+
+void CSolvaneUtil::writerec(const std::string& tablename, const Bytes& binarray) {
+  Databases().Open(tablename, platform::kOpenReadWriteSecret)->Write(0, 0, 0, binarray);
+}
+
+void CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
+  XmlDocument document;
+  if (!document.LoadXml(xmlfile)) {
+    util_.WriteSyncLog("There was an error parsing incoming XML:14", true);
+    platform::dialogs().Show(ParseErrorMessage(document.parseError()), platform::Buttons::Ok);
+    return;
+  }
+  for (pugi::xml_node table : ElementsByName(document.document(), "table")) {
+    const TableAttributes attributes = ReadTableAttributes(table);
+    const std::string& name = attributes.name;
+    if (attributes.action == "create") {
+      bool failed = false;
+      if (util_.dbexist(name) && !util_.cleardb(name, 0)) {
+        util_.WriteSyncLog("Unable to delete db: " + name, true);
+        failed = true;
+      }
+      bool created = false;
+      try {
+        created = util_.CreateCwDB(name, attributes.creatorId, "DATA", "1", true);
+      } catch (...) {
+      }
+      if (created && !failed) {
+        bool transferred = false;
+        try {
+          transferred = parserecnodelist(table, name, attributes.fieldCount, false);
+        } catch (...) {
+        }
+        util_.WriteSyncLog((transferred ? "Created DB: " : "Error Transferring records to DB: ") +
+                               name,
+                           true);
+      } else {
+        util_.WriteSyncLog("Unable to Create DB: " + name, true);
+      }
+    } else if (attributes.action == "delete") {
+      if (util_.dbexist(name)) {
+        util_.WriteSyncLog(
+            (util_.cleardb(name, 0) ? "Deleted DB: " : "Error trying to delete DB: ") + name,
+            false);
+      } else {
+        util_.WriteSyncLog("Could not delete database: " + name + " because it doesn't exist",
+                           false);
+      }
+    } else if (attributes.action == "read") {
+      bool read = false;
+      try {
+        read = util_.readaction(name);
+      } catch (...) {
+      }
+      util_.WriteSyncLog((read ? "Read  DB: " : "Unable to Read DB: ") + name, true);
+    } else {
+      util_.WriteSyncLog("Action = " + attributes.action + " - Unknown", true);
+    }
+  }
+}
+
+bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
+                              std::int16_t fieldCount, bool evenPadding) {
+  int written = 0;
+  for (pugi::xml_node record : table.children()) {
+    if (fieldCount < 0 || fieldCount > kMaxFields) {
+      throw Error(kErrSubscriptOutOfRange, "Subscript out of range");
+    }
+    std::vector<std::string> fields;
+    fields.reserve(static_cast<std::size_t>(fieldCount));
+    pugi::xml_node field = record.first_child();
+    for (int k = 1; k <= fieldCount; ++k, field = field.next_sibling()) {
+      if (!field) throw Error(kErrMissingNode, "Object variable or With block variable not set");
+      fields.push_back(FieldText(field));
+    }
+    util_.writerec(name, CSolvaneUtil::EncodeRecordImage(fields, evenPadding));
+    ++written;
+  }
+  util_.WriteSyncLog(RecordCountText(written, name), false);
+  return true;
+}
+
+std::string CSynch::HotsyncName() { return HotSyncUserName(); }
+
+}  // namespace ardeno
