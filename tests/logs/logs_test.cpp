@@ -1,0 +1,159 @@
+// The file logs' byte formats and the path routines they share.
+#include "sync/logs/logs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/environment.h"
+
+namespace ardeno {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FixedFolderFiles : public platform::PosixFileSystem {
+ public:
+  std::string reported;
+  std::string ExecutableFolder() override { return reported; }
+};
+
+class LoggingSuite : public platform::SyncSuite {
+ public:
+  struct Entry {
+    std::string text;
+    bool flag;
+  };
+  std::vector<Entry> entries;
+  std::string user = "P042";
+  bool HotSyncInProgress() override { return true; }
+  void AddLogEntry(const std::string& text, bool, int, bool flag) override {
+    entries.push_back({text, flag});
+  }
+  std::string CurrentUserName() override { return user; }
+  std::unique_ptr<platform::DatabaseQuery> NewDatabaseQuery() override { return nullptr; }
+};
+
+class FixedClock : public platform::Clock {
+ public:
+  std::time_t now = 1078513689;  // 2004-03-05 19:08:09 UTC
+  std::time_t Now() override { return now; }
+};
+
+class LogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    folder_ = fs::temp_directory_path() / ("logs-test-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    files_.reported = folder_.string();
+  }
+  void TearDown() override {
+    fs::remove_all(folder_);
+    unsetenv("TZ");
+    tzset();
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+  FixedFolderFiles files_;
+  LoggingSuite suite_;
+  FixedClock clock_;
+  platform::ScopedEnvironment environment_{{nullptr, &suite_, &clock_, &files_}};
+};
+
+TEST_F(LogsTest, ProgramFolderEndsInOneSlashAndCollapsesPairs) {
+  struct Case {
+    const char* reported;
+    const char* expected;
+  } cases[] = {
+      {"/opt/ardeno", "/opt/ardeno/"},
+      {"/opt/ardeno/", "/opt/ardeno/"},
+      {"/", "/"},
+      {"/opt//ardeno", "/opt/ardeno/"},
+  };
+  for (const Case& c : cases) {
+    files_.reported = c.reported;
+    EXPECT_EQ(ProgramFolder(), c.expected) << c.reported;
+  }
+}
+
+TEST_F(LogsTest, FileExistsTrimsAndAcceptsOnlyNormalFiles) {
+  std::ofstream(folder_ / "study.cldf") << "x";
+  std::ofstream(folder_ / ".hidden") << "x";
+  fs::create_directories(folder_ / "Backup");
+  std::string padded = "  " + (folder_ / "study.cldf").string() + "  ";
+  EXPECT_TRUE(FileExists(padded));
+  EXPECT_EQ(padded, (folder_ / "study.cldf").string());
+  for (std::string path : {std::string(""), std::string("   "), (folder_ / "Backup").string(),
+                           (folder_ / "Backup").string() + "/", (folder_ / ".hidden").string(),
+                           (folder_ / "missing").string()}) {
+    EXPECT_FALSE(FileExists(path)) << path;
+  }
+}
+
+TEST_F(LogsTest, HotSyncLogRecordsAreFramedByLineBreaks) {
+  WriteHotSyncLog("Object required", "LocalDBSync", 0);
+  WriteHotSyncLog("Overflow", "TransformSessionXmlToDB", -3);
+  const std::string stamp = GeneralDateTimeText(clock_.now);
+  EXPECT_EQ(Read(folder_ / "Hotsync.txt"),
+            "\r\nHotsync:  Function: LocalDBSync at " + stamp +
+                "\r\nObject required\r\n Position -  0\r\n\r\n"
+                "\r\nHotsync:  Function: TransformSessionXmlToDB at " + stamp +
+                "\r\nOverflow\r\n Position - -3\r\n\r\n");
+}
+
+TEST_F(LogsTest, SqlErrorLogHoldsStatementEmptyLineAndDescription) {
+  WriteSqlErrorLog("UPDATE tbl_Participant SET Dirty = ?", "no such column: Dirty", "ExecuteSql");
+  EXPECT_EQ(Read(folder_ / "sql.txt"),
+            "\r\nError:  Function: ExecuteSql at " + GeneralDateTimeText(clock_.now) +
+                "\r\nUPDATE tbl_Participant SET Dirty = ?\r\n\r\nno such column: Dirty\r\n\r\n");
+}
+
+TEST_F(LogsTest, AppLogsOfOneSecondGetDistinctSafeNames) {
+  suite_.user = "../P/042";
+  const std::string first = WriteAppLog("ERROR ****** one");
+  const std::string second = WriteAppLog("ERROR ****** two");
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(fs::path(path).parent_path(), folder_);
+    const std::string name = fs::path(path).filename().string();
+    EXPECT_EQ(name.rfind("AppLog-..-P-042-", 0), 0u) << name;
+    EXPECT_EQ(name.find_first_of(" :/"), std::string::npos) << name;
+  }
+  EXPECT_EQ(Read(first), "ERROR ****** one\r\n");
+  EXPECT_EQ(Read(second), "ERROR ****** two\r\n");
+}
+
+TEST_F(LogsTest, SyncLogGetsASecondEntryWithLineFeedForThePalm) {
+  WriteSyncLogEntry("Read 4 records from database: Session-Tqvs", false);
+  WriteSyncLogEntry("No Sessions data to upload", true);
+  ASSERT_EQ(suite_.entries.size(), 3u);
+  EXPECT_EQ(suite_.entries[0].text, "Read 4 records from database: Session-Tqvs");
+  EXPECT_EQ(suite_.entries[1].text, "No Sessions data to upload");
+  EXPECT_FALSE(suite_.entries[1].flag);
+  EXPECT_EQ(suite_.entries[2].text, "No Sessions data to upload\n");
+  EXPECT_TRUE(suite_.entries[2].flag);
+}
+
+TEST(GeneralDateTime, MidnightLeavesTheTimeOut) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(GeneralDateTimeText(1078444800), "03/05/04");
+  EXPECT_EQ(GeneralDateTimeText(1078513689), "03/05/04 19:08:09");
+  unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
+}  // namespace ardeno
