@@ -1,4 +1,5 @@
 // The conduit program the HotSync manager starts: no arguments, one run.
+#include <clocale>
 #include <cstring>
 #include <iostream>
 
@@ -29,5 +30,7 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return ardeno::kExitUsage;
   }
+  // Log date-times follow the user's regional format; numbers stay in the C locale.
+  std::setlocale(LC_TIME, "");
   ardeno::RunStartUpSequence();
 }

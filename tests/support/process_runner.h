@@ -1,0 +1,30 @@
+// Runs one of the built programs as a child process, the way a user or the
+// HotSync manager would, and collects what it printed and its exit status.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ardeno::testing {
+
+struct ProcessResult {
+  int exitStatus = -1;  // the child's exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct ProcessOptions {
+  // Variables to set (a value) or remove (nullopt) on top of the test's own environment.
+  std::map<std::string, std::optional<std::string>> environment;
+  std::string workingDirectory;
+  std::string input;  // fed to standard input, which is never a terminal
+};
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// Path of a program built by this project, e.g. BuiltProgram("ardeno").
+std::string BuiltProgram(const std::string& name);
+
+}  // namespace ardeno::testing
