@@ -1,0 +1,204 @@
+// Reading and writing the Palm database file layout.
+#include "platform/palm_database_file.h"
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+
+#include "platform/error.h"
+
+namespace ardeno::platform {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 78;
+constexpr std::size_t kRecordEntrySize = 8;
+constexpr std::size_t kResourceEntrySize = 10;
+constexpr std::size_t kPadSize = 2;
+
+std::uint32_t ReadU32(const Bytes& image, std::size_t at) {
+  return (std::uint32_t{image[at]} << 24) | (std::uint32_t{image[at + 1]} << 16) |
+         (std::uint32_t{image[at + 2]} << 8) | std::uint32_t{image[at + 3]};
+}
+
+std::uint16_t ReadU16(const Bytes& image, std::size_t at) {
+  return static_cast<std::uint16_t>((image[at] << 8) | image[at + 1]);
+}
+
+std::string ReadChars(const Bytes& image, std::size_t at, std::size_t count) {
+  return std::string(image.begin() + static_cast<std::ptrdiff_t>(at),
+                     image.begin() + static_cast<std::ptrdiff_t>(at + count));
+}
+
+void PutU32(Bytes& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
+void PutU16(Bytes& out, std::uint16_t value) {
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+
+// Writes exactly `width` bytes: the text cut or zero-filled.
+void PutChars(Bytes& out, const std::string& text, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    out.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+  }
+}
+
+[[noreturn]] void Malformed(const std::string& origin, const std::string& why) {
+  throw Error(kErrHandheld, origin + " is not a valid Palm database file: " + why);
+}
+
+// Each block runs from its offset to the next larger offset of any block, or to the end.
+class BlockBounds {
+ public:
+  BlockBounds(std::set<std::uint32_t> starts, std::size_t end)
+      : starts_(std::move(starts)), end_(end) {}
+
+  Bytes Slice(const Bytes& image, std::uint32_t start) const {
+    const auto next = starts_.upper_bound(start);
+    const std::size_t stop = next == starts_.end() ? end_ : *next;
+    return Bytes(image.begin() + start, image.begin() + static_cast<std::ptrdiff_t>(stop));
+  }
+
+ private:
+  std::set<std::uint32_t> starts_;
+  std::size_t end_;
+};
+
+}  // namespace
+
+PalmDatabase ParsePalmDatabase(const Bytes& image, const std::string& origin) {
+  if (image.size() < kHeaderSize) Malformed(origin, "shorter than the 78-byte header");
+  PalmDatabase database;
+  PalmHeader& header = database.header;
+  const std::string raw_name = ReadChars(image, 0, 32);
+  header.name = raw_name.substr(0, raw_name.find('\0'));
+  header.attributes = ReadU16(image, 32);
+  header.version = ReadU16(image, 34);
+  header.created = ReadU32(image, 36);
+  header.modified = ReadU32(image, 40);
+  header.backedUp = ReadU32(image, 44);
+  header.modificationNumber = ReadU32(image, 48);
+  const std::uint32_t app_info_offset = ReadU32(image, 52);
+  const std::uint32_t sort_info_offset = ReadU32(image, 56);
+  header.type = ReadChars(image, 60, 4);
+  header.creator = ReadChars(image, 64, 4);
+  header.uniqueIdSeed = ReadU32(image, 68);
+  const std::size_t count = ReadU16(image, 76);
+
+  const bool resource = database.IsResourceDatabase();
+  const std::size_t entry_size = resource ? kResourceEntrySize : kRecordEntrySize;
+  const std::size_t list_end = kHeaderSize + count * entry_size;
+  if (list_end > image.size()) Malformed(origin, "the record list runs past the end");
+
+  std::set<std::uint32_t> starts;
+  auto check_start = [&](std::uint32_t offset, const char* what) {
+    if (offset < list_end || offset > image.size()) {
+      Malformed(origin, std::string(what) + " offset " + std::to_string(offset) +
+                            " lies outside the data area");
+    }
+    starts.insert(offset);
+  };
+  if (app_info_offset != 0) check_start(app_info_offset, "application info block");
+  if (sort_info_offset != 0) check_start(sort_info_offset, "sort info block");
+  std::vector<std::uint32_t> offsets(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t entry = kHeaderSize + i * entry_size;
+    offsets[i] = ReadU32(image, resource ? entry + 6 : entry);
+    check_start(offsets[i], resource ? "resource" : "record");
+  }
+  const BlockBounds bounds(std::move(starts), image.size());
+
+  if (app_info_offset != 0) database.appInfo = bounds.Slice(image, app_info_offset);
+  if (sort_info_offset != 0) database.sortInfo = bounds.Slice(image, sort_info_offset);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t entry = kHeaderSize + i * entry_size;
+    if (resource) {
+      database.resources.push_back(
+          {ReadChars(image, entry, 4), ReadU16(image, entry + 4), bounds.Slice(image, offsets[i])});
+    } else {
+      const std::uint32_t unique_id = ReadU32(image, entry + 4) & kMaxUniqueId;
+      database.records.push_back({unique_id, image[entry + 4], bounds.Slice(image, offsets[i])});
+    }
+  }
+  return database;
+}
+
+Bytes SerializePalmDatabase(const PalmDatabase& database) {
+  const bool resource = database.IsResourceDatabase();
+  const std::size_t count = resource ? database.resources.size() : database.records.size();
+  if (count > 0xFFFF) {
+    throw Error(kErrHandheld, "Database " + database.header.name + " holds more than 65535 records");
+  }
+  const std::size_t data_start =
+      kHeaderSize + count * (resource ? kResourceEntrySize : kRecordEntrySize) + kPadSize;
+  std::size_t offset = data_start;
+  auto take = [&offset](std::size_t size) {
+    if (offset > 0xFFFFFFFFu) throw Error(kErrHandheld, "Database file would exceed 4 GiB");
+    const auto start = static_cast<std::uint32_t>(offset);
+    offset += size;
+    return start;
+  };
+  const std::uint32_t app_info_offset = database.appInfo.empty() ? 0 : take(database.appInfo.size());
+  const std::uint32_t sort_info_offset =
+      database.sortInfo.empty() ? 0 : take(database.sortInfo.size());
+
+  Bytes out;
+  const PalmHeader& header = database.header;
+  PutChars(out, header.name, 32);
+  out.back() = 0;
+  PutU16(out, header.attributes);
+  PutU16(out, header.version);
+  PutU32(out, header.created);
+  PutU32(out, header.modified);
+  PutU32(out, header.backedUp);
+  PutU32(out, header.modificationNumber);
+  PutU32(out, app_info_offset);
+  PutU32(out, sort_info_offset);
+  PutChars(out, header.type, 4);
+  PutChars(out, header.creator, 4);
+  PutU32(out, header.uniqueIdSeed);
+  PutU32(out, 0);  // no further record list
+  PutU16(out, static_cast<std::uint16_t>(count));
+
+  if (resource) {
+    for (const PalmResource& item : database.resources) {
+      PutChars(out, item.type, 4);
+      PutU16(out, item.id);
+      PutU32(out, take(item.data.size()));
+    }
+  } else {
+    for (const PalmRecord& record : database.records) {
+      PutU32(out, take(record.data.size()));
+      out.push_back(record.storedAttributes);
+      out.push_back(static_cast<std::uint8_t>(record.uniqueId >> 16));
+      out.push_back(static_cast<std::uint8_t>(record.uniqueId >> 8));
+      out.push_back(static_cast<std::uint8_t>(record.uniqueId));
+    }
+  }
+  out.insert(out.end(), kPadSize, 0);
+  out.reserve(offset);
+  out.insert(out.end(), database.appInfo.begin(), database.appInfo.end());
+  out.insert(out.end(), database.sortInfo.begin(), database.sortInfo.end());
+  if (resource) {
+    for (const PalmResource& item : database.resources) {
+      out.insert(out.end(), item.data.begin(), item.data.end());
+    }
+  } else {
+    for (const PalmRecord& record : database.records) {
+      out.insert(out.end(), record.data.begin(), record.data.end());
+    }
+  }
+  return out;
+}
+
+std::uint32_t PalmNow() {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)) +
+                                    kPalmEpochOffset);
+}
+
+}  // namespace ardeno::platform

@@ -1,0 +1,107 @@
+// POSIX file operations for the handheld folder, reporting failures as ardeno::Error.
+#include "platform/palm_file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/error.h"
+
+namespace ardeno::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Descriptor {
+ public:
+  Descriptor(const fs::path& path, int flags, const char* action) : path_(path) {
+    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd_ < 0) ThrowFileError(action, path, errno);
+  }
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int fd() const { return fd_; }
+
+  void WriteAll(const Bytes& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+      const ssize_t written = ::write(fd_, content.data() + done, content.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) ThrowFileError("write", path_, errno);
+      done += static_cast<std::size_t>(written);
+    }
+  }
+
+  void Close(const char* action) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) ThrowFileError(action, path_, errno);
+  }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+void ThrowFileError(const std::string& action, const fs::path& path, int error_number) {
+  throw Error(kErrHandheld, "Cannot " + action + " " + path.string() + ": " +
+                                std::strerror(error_number));
+}
+
+Bytes ReadFileBytes(const fs::path& path) {
+  Descriptor file(path, O_RDONLY, "open");
+  Bytes content;
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowFileError("read", path, errno);
+    if (got == 0) break;
+    content.insert(content.end(), buffer, buffer + got);
+  }
+  return content;
+}
+
+void ReplaceFileAtomically(const fs::path& path, const Bytes& content) {
+  const fs::path temporary =
+      path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
+  try {
+    Descriptor file(temporary, O_WRONLY | O_CREAT | O_TRUNC, "create");
+    file.WriteAll(content);
+    if (::fsync(file.fd()) != 0) ThrowFileError("flush", temporary, errno);
+    file.Close("close");
+    if (::rename(temporary.c_str(), path.c_str()) != 0) ThrowFileError("replace", path, errno);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  SyncFolder(path.parent_path());
+}
+
+void AppendFileBytes(const fs::path& path, const Bytes& content) {
+  Descriptor file(path, O_WRONLY | O_CREAT | O_APPEND, "open");
+  file.WriteAll(content);
+  file.Close("close");
+}
+
+void RemoveFileIfPresent(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowFileError("remove", path, errno);
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace ardeno::platform

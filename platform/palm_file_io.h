@@ -1,0 +1,31 @@
+// Whole-file reads and crash-safe file replacement for the handheld folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sync_suite.h"
+
+namespace ardeno::platform {
+
+// Throws ardeno::Error (kErrHandheld) when the file cannot be read.
+Bytes ReadFileBytes(const std::filesystem::path& path);
+
+// Replaces (or creates) the file so that a crash leaves either the old or the
+// new content: a hidden temporary file beside it is written, flushed to disk
+// and renamed over the old one.
+void ReplaceFileAtomically(const std::filesystem::path& path, const Bytes& content);
+
+// Appends bytes to the file, creating it when missing.
+void AppendFileBytes(const std::filesystem::path& path, const Bytes& content);
+
+// Removes the file; a file that is already gone is no failure.
+void RemoveFileIfPresent(const std::filesystem::path& path);
+
+// Makes a completed rename or removal in the folder durable.
+void SyncFolder(const std::filesystem::path& folder);
+
+[[noreturn]] void ThrowFileError(const std::string& action, const std::filesystem::path& path,
+                                 int error_number);
+
+}  // namespace ardeno::platform

@@ -1,0 +1,181 @@
+// The databases of one handheld folder. Each change rewrites the database file
+// through an atomic replacement.
+#include "platform/palm_store.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/error.h"
+#include "platform/palm_database_change.h"
+#include "platform/palm_file_io.h"
+#include "platform/palm_file_name.h"
+#include "platform/text_encoding.h"
+
+namespace ardeno::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+[[noreturn]] void NotFound(const std::string& name) {
+  throw Error(kErrDatabaseNotFound, "Database " + name + " not found on the handheld");
+}
+
+void RequireCode(const std::string& code, const char* what, const std::string& name) {
+  if (code.size() != 4) {
+    throw Error(kErrHandheld, "Cannot create database " + name + ": the " + what +
+                                  " must be four characters, not \"" + code + "\"");
+  }
+}
+
+}  // namespace
+
+PalmStore::PalmStore(const fs::path& folder) : folder_(fs::absolute(folder)) {}
+
+namespace {
+
+// The existing file of a database, or an empty path.
+fs::path FileOf(const fs::path& folder, const std::string& name) {
+  const std::string stem = EncodeDatabaseFileStem(Utf8ToCp1252(name));
+  for (const char* extension : {kRecordDatabaseExtension, kResourceDatabaseExtension}) {
+    fs::path candidate = folder / (stem + extension);
+    if (IsFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+fs::path RequireFileOf(const fs::path& folder, const std::string& name) {
+  fs::path file = FileOf(folder, name);
+  if (file.empty()) NotFound(name);
+  return file;
+}
+
+PalmDatabase ReadDatabase(const fs::path& file) {
+  return ParsePalmDatabase(ReadFileBytes(file), file.string());
+}
+
+IndexedDatabase LoadRecordDatabase(const fs::path& file, const std::string& name) {
+  PalmDatabase database = ReadDatabase(file);
+  if (database.IsResourceDatabase()) {
+    throw Error(kErrHandheld, "Database " + name + " is a resource database, not a record database");
+  }
+  return IndexedDatabase(std::move(database));
+}
+
+}  // namespace
+
+std::vector<std::string> PalmStore::DatabaseNames() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+    const fs::path& path = entry.path();
+    const std::string extension = path.extension().string();
+    if (extension != kRecordDatabaseExtension && extension != kResourceDatabaseExtension) continue;
+    const std::optional<std::string> name = DecodeDatabaseFileStem(path.stem().string());
+    if (name && !name->empty() && entry.is_regular_file()) names.push_back(Cp1252ToUtf8(*name));
+  }
+  if (error) ThrowFileError("list", folder_, error.value());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+bool PalmStore::Exists(const std::string& name) const { return !FileOf(folder_, name).empty(); }
+
+DatabaseInfo PalmStore::Information(const std::string& name) const {
+  const std::shared_ptr<const IndexedDatabase> indexed = Load(name);
+  const PalmDatabase* database = &indexed->database();
+  DatabaseInfo info;
+  info.name = Cp1252ToUtf8(database->header.name);
+  info.creator = Cp1252ToUtf8(database->header.creator);
+  info.type = Cp1252ToUtf8(database->header.type);
+  info.resource = database->IsResourceDatabase();
+  info.recordCount = static_cast<int>(info.resource ? database->resources.size()
+                                                    : database->records.size());
+  return info;
+}
+
+std::shared_ptr<const IndexedDatabase> PalmStore::Load(const std::string& name) const {
+  return std::make_shared<const IndexedDatabase>(ReadDatabase(RequireFileOf(folder_, name)));
+}
+
+void PalmStore::Create(const NewDatabase& description) {
+  const std::string& name = description.name;
+  const std::string stored_name = Utf8ToCp1252(name);
+  if (stored_name.empty() || stored_name.size() > kMaxDatabaseNameBytes ||
+      stored_name.find('\0') != std::string::npos) {
+    throw Error(kErrHandheld, "Cannot create database \"" + name +
+                                  "\": a name has 1 to 31 characters and no zero byte");
+  }
+  const std::string creator = Utf8ToCp1252(description.creator);
+  const std::string type = Utf8ToCp1252(description.type);
+  RequireCode(creator, "creator", name);
+  RequireCode(type, "type", name);
+  if (Exists(name)) throw Error(kErrDatabaseExists, "Database " + name + " already exists");
+
+  PalmDatabase database;
+  PalmHeader& header = database.header;
+  header.name = stored_name;
+  header.attributes = description.resource
+                          ? static_cast<std::uint16_t>(description.attributes | kResourceDatabase)
+                          : static_cast<std::uint16_t>(description.attributes & ~kResourceDatabase);
+  header.version = description.version;
+  header.created = header.modified = PalmNow();
+  header.type = type;
+  header.creator = creator;
+  header.uniqueIdSeed = 1;
+  const std::string extension =
+      description.resource ? kResourceDatabaseExtension : kRecordDatabaseExtension;
+  ReplaceFileAtomically(folder_ / (EncodeDatabaseFileStem(stored_name) + extension),
+                        SerializePalmDatabase(database));
+}
+
+void PalmStore::Remove(const std::string& name) {
+  const fs::path file = RequireFileOf(folder_, name);
+  RemoveFileIfPresent(file);
+  SyncFolder(folder_);
+}
+
+namespace {
+
+template <typename Prepare>
+PalmChange ChangeDatabase(const fs::path& folder, const std::string& name, Prepare prepare) {
+  const fs::path file = RequireFileOf(folder, name);
+  IndexedDatabase database = LoadRecordDatabase(file, name);
+  PalmChange change = prepare(database);
+  database.Apply(change);
+  ReplaceFileAtomically(file, SerializePalmDatabase(database.database()));
+  return change;
+}
+
+}  // namespace
+
+std::uint32_t PalmStore::WriteRecord(const std::string& name, std::uint32_t uniqueId,
+                                     std::uint8_t category, std::uint8_t attributes,
+                                     const Bytes& bytes) {
+  const PalmChange change = ChangeDatabase(folder_, name, [&](const IndexedDatabase& database) {
+    return database.PrepareRecordWrite(uniqueId, category, attributes, bytes);
+  });
+  return std::get<RecordWrite>(change.what).uniqueId;
+}
+
+void PalmStore::RemoveRecordSet(const std::string& name, int selector, int category) {
+  ChangeDatabase(folder_, name, [&](const IndexedDatabase& database) {
+    return database.PrepareRecordSetRemoval(selector, category);
+  });
+}
+
+void PalmStore::WriteAppInfoBlock(const std::string& name, const Bytes& block) {
+  ChangeDatabase(folder_, name, [&](const IndexedDatabase& database) {
+    return database.PrepareAppInfoWrite(block);
+  });
+}
+
+void PalmStore::Settle() {}
+
+}  // namespace ardeno::platform

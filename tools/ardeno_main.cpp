@@ -1,0 +1,120 @@
+// The ardeno toolbox: finds the subcommand in the tables below and runs it.
+// A new command is one function declared in commands.h and one line here.
+#include <iostream>
+
+#include "tools/commands.h"
+
+namespace ardeno::tools {
+
+namespace {
+
+constexpr Command kHandheldCommands[] = {
+    {"init", "DIR [--user NAME]", "create a handheld folder, optionally with its user name",
+     HandheldInitCommand},
+    {"ls", "DIR", "list the databases: name, type, creator, records, dirty records",
+     HandheldListCommand},
+    {"dump", "DIR DBNAME", "show every record of a database", HandheldDumpCommand},
+    {"setting", "DIR DBNAME NAME VALUE", "add or replace a settings record",
+     HandheldSettingCommand},
+};
+
+constexpr Command kCommands[] = {
+    {"hotsync", "[--user NAME] HANDHELD [-- PROGRAM ARGS...]",
+     "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
+    {"handheld", "COMMAND ...", "inspect and fill a handheld folder", nullptr, kHandheldCommands},
+};
+
+void PrintCommandList(std::ostream& out, const std::string& prefix,
+                      std::span<const Command> table) {
+  out << "usage: " << prefix << " COMMAND [--help] ...\n\ncommands:\n";
+  for (const Command& command : table) {
+    out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
+  }
+}
+
+void PrintUsage(std::ostream& out, const std::string& name, const Command& command) {
+  out << "usage: " << name << " " << command.usage << "\n  " << command.summary << "\n";
+}
+
+// "--help" anywhere before a "--" that hands the rest to another program.
+bool AsksForHelp(const Arguments& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") return false;
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
+
+int RunCommand(const std::string& name, const Command& command, const Arguments& arguments) {
+  if (AsksForHelp(arguments)) {
+    PrintUsage(std::cout, name, command);
+    return 0;
+  }
+  try {
+    return command.run(arguments);
+  } catch (const UsageError& error) {
+    std::cerr << name << ": " << error.what() << "\n";
+    PrintUsage(std::cerr, name, command);
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << name << ": " << error.what() << "\n";
+    return 1;
+  }
+}
+
+int Dispatch(const std::string& prefix, std::span<const Command> table, const Arguments& arguments) {
+  if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
+    PrintCommandList(arguments.empty() ? std::cerr : std::cout, prefix, table);
+    return arguments.empty() ? 2 : 0;
+  }
+  for (const Command& command : table) {
+    if (command.name != arguments[0]) continue;
+    const Arguments rest(arguments.begin() + 1, arguments.end());
+    const std::string name = prefix + " " + std::string(command.name);
+    if (!command.subcommands.empty()) return Dispatch(name, command.subcommands, rest);
+    return RunCommand(name, command, rest);
+  }
+  std::cerr << prefix << ": unknown command \"" << arguments[0] << "\"\n";
+  PrintCommandList(std::cerr, prefix, table);
+  return 2;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const Arguments& arguments,
+                               std::initializer_list<std::string_view> valueOptions) {
+  ParsedArguments parsed;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") {
+      parsed.hasSeparator = true;
+      parsed.afterSeparator.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                   arguments.end());
+      break;
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      parsed.positional.push_back(argument);
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string option = argument.substr(0, equals);
+    bool known = false;
+    for (std::string_view name : valueOptions) known = known || name == option;
+    if (!known) throw UsageError("unknown option " + option);
+    if (equals != std::string::npos) {
+      parsed.options[option] = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      parsed.options[option] = arguments[++i];
+    } else {
+      throw UsageError("option " + option + " needs a value");
+    }
+  }
+  return parsed;
+}
+
+}  // namespace ardeno::tools
+
+int main(int argc, char** argv) {
+  return ardeno::tools::Dispatch("ardeno", ardeno::tools::kCommands,
+                                 ardeno::tools::Arguments(argv + 1, argv + argc));
+}
