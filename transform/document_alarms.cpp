@@ -1,0 +1,80 @@
+// The alarm rows that come from the protocol document: fixed interval, random
+// interval, contingent and unprompted, and the day flags of <activeon>.
+#include "transform/alarm_tables.h"
+
+#include <vector>
+
+#include "sync/logs/error_handler.h"
+#include "transform/document_values.h"
+#include "transform/row_text.h"
+
+namespace ardeno::transform {
+
+namespace {
+
+constexpr std::array<const char*, 7> kDayAttributes = {"sun", "mon", "tue", "wed",
+                                                       "thu", "fri", "sat"};
+
+// The three document-driven builders differ only in these.
+struct ParameterAlarm {
+  const char* boxPrefix;
+  const char* logRoutine;
+  const char* parameterElement;
+  std::vector<const char*> attributes;  // F9 onwards, in order
+};
+
+const ParameterAlarm kFixedInterval{"Error in FixedIntervalXml : ", "FixedIntervalXml",
+                                    "fixedintervalparams", {"start", "end", "interval"}};
+const ParameterAlarm kRandomInterval{
+    "Error in RandomIntervalXml : ", "RandomIntervalXml", "randomintervalparams",
+    {"startlow", "starthigh", "end", "mininterval", "maxinterval"}};
+const ParameterAlarm kContingent{"Error in ContingentXml : ", "ContingentXml",
+                                 "contiengentprops",  // the protocol files spell it so
+                                 {"contingenton", "contingentonend", "delay"}};
+
+// F1 the questionnaire id, F2 to F8 the day flags (empty without <activeon>),
+// then the parameters as the document gives them.
+std::string ParameterAlarmRow(const ParameterAlarm& alarm, pugi::xml_node recnode,
+                              const std::string& questionnaireId) {
+  return RunWithErrorHandler(alarm.boxPrefix, alarm.logRoutine, std::string(), [&] {
+    DayFlags days;
+    setFixedAlarmDaysOfWeek(recnode, days);
+    const pugi::xml_node parameters = recnode.child(alarm.parameterElement);
+    if (!parameters) return std::string();
+    std::vector<std::string> fields{EscapeMarkup(questionnaireId)};
+    fields.insert(fields.end(), days.begin(), days.end());
+    for (const char* attribute : alarm.attributes) {
+      fields.push_back(EscapeMarkup(RequiredAttribute(parameters, attribute)));
+    }
+    return TableRow(fields);
+  });
+}
+
+}  // namespace
+
+void setFixedAlarmDaysOfWeek(pugi::xml_node recnode, DayFlags& days) {
+  const pugi::xml_node activeOn = recnode.child("activeon");
+  if (!activeOn) return;
+  for (std::size_t day = 0; day < kDayAttributes.size(); ++day) {
+    days[day] = RequiredAttribute(activeOn, kDayAttributes[day]) == "true" ? "1" : "0";
+  }
+}
+
+std::string FixedIntervalXml(pugi::xml_node recnode, const std::string& lsQuestionaireId) {
+  return ParameterAlarmRow(kFixedInterval, recnode, lsQuestionaireId);
+}
+
+std::string RandomIntervalXml(pugi::xml_node recnode, const std::string& lsQuestionaireId) {
+  return ParameterAlarmRow(kRandomInterval, recnode, lsQuestionaireId);
+}
+
+std::string ContingentXml(pugi::xml_node recnode, const std::string& lsQuestionaireId) {
+  return ParameterAlarmRow(kContingent, recnode, lsQuestionaireId);
+}
+
+std::string UnpromptedXml(pugi::xml_node, const std::string& lsQuestionaireId,
+                          const std::string& lsQuestionaireName) {
+  return TableRow({lsQuestionaireName, EscapeMarkup(lsQuestionaireId)});
+}
+
+}  // namespace ardeno::transform
