@@ -1,0 +1,166 @@
+// The XML document object over pugixml: loading with the parse-error details
+// that the program reports, element search, child-path selection and node text.
+//
+// Text nodes made only of white space are dropped while parsing, so the child
+// nodes of a table and of a row are its elements alone, whatever indentation a
+// document carries between them. Text with other characters keeps its blanks.
+#include "handheld/xml_document.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "platform/error.h"
+
+namespace ardeno {
+
+namespace {
+
+// CDATA kept, entities expanded, CR LF read as LF. Parsed as a fragment so that
+// the top level can be checked here: pugixml itself lets stray text and a
+// second root element through.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+long CharactersIn(const std::string& text, std::size_t from, std::size_t to) {
+  return static_cast<long>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                         text.begin() + static_cast<std::ptrdiff_t>(to),
+                                         [](char c) { return !IsUtf8Continuation(c); }));
+}
+
+XmlParseError Failure(std::int32_t code, std::string reason, std::ptrdiff_t at,
+                      const std::string& text) {
+  XmlParseError error;
+  error.errorCode = code;
+  error.reason = std::move(reason);
+  const std::size_t offset = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(at, 0)),
+                                      text.size());
+  const std::size_t lineStart = [&] {
+    const auto newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    return newline == std::string::npos ? std::size_t{0} : newline + 1;
+  }();
+  std::size_t lineEnd = text.find('\n', offset);
+  if (lineEnd == std::string::npos) lineEnd = text.size();
+  if (lineEnd > lineStart && text[lineEnd - 1] == '\r') --lineEnd;
+  error.filePosition = CharactersIn(text, 0, offset) + 1;
+  error.line = static_cast<long>(std::count(text.begin(),
+                                            text.begin() + static_cast<std::ptrdiff_t>(offset),
+                                            '\n')) + 1;
+  error.linePosition = CharactersIn(text, lineStart, offset) + 1;
+  error.sourceText = text.substr(lineStart, lineEnd - lineStart);
+  return error;
+}
+
+// A well-formed document has exactly one element at its top level and no text there.
+XmlParseError CheckTopLevel(const pugi::xml_document& document, const std::string& text) {
+  int elements = 0;
+  for (pugi::xml_node node : document.children()) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+      const std::size_t start = text.find_first_not_of(" \t\r\n",
+                                                       static_cast<std::size_t>(node.offset_debug()));
+      return Failure(kXmlMalformed, "Invalid at the top level of the document",
+                     static_cast<std::ptrdiff_t>(start), text);
+    }
+    if (node.type() == pugi::node_element && ++elements > 1) {
+      return Failure(kXmlMalformed, "Only one top level element is allowed",
+                     node.offset_debug() - 1, text);
+    }
+  }
+  if (elements == 0) {
+    return Failure(kXmlNoRootElement, "No document element found",
+                   static_cast<std::ptrdiff_t>(text.size()), text);
+  }
+  return XmlParseError{};
+}
+
+// Parses text into document; the error's code is 0 when it is well formed.
+XmlParseError Parse(pugi::xml_document& document, const std::string& text,
+                    pugi::xml_encoding encoding) {
+  const pugi::xml_parse_result result =
+      document.load_buffer(text.data(), text.size(), kParseOptions, encoding);
+  XmlParseError error = result ? CheckTopLevel(document, text)
+                               : Failure(kXmlMalformed, result.description(), result.offset, text);
+  if (error.errorCode != 0) document.reset();
+  return error;
+}
+
+void CollectElements(pugi::xml_node scope, const char* name, std::vector<pugi::xml_node>& found) {
+  for (pugi::xml_node child : scope.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (std::string_view(child.name()) == name) found.push_back(child);
+    CollectElements(child, name, found);
+  }
+}
+
+void AppendText(pugi::xml_node node, std::string& text) {
+  if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+    text += node.value();
+    return;
+  }
+  for (pugi::xml_node child : node.children()) AppendText(child, text);
+}
+
+}  // namespace
+
+bool XmlDocument::LoadXml(const std::string& text) {
+  text_ = text;
+  error_ = Parse(document_, text_, pugi::encoding_utf8);
+  return error_.errorCode == 0;
+}
+
+bool XmlDocument::LoadFile(const std::string& path) {
+  text_.clear();
+  std::error_code ignored;
+  std::ifstream file(path, std::ios::binary);
+  if (!file || !std::filesystem::is_regular_file(path, ignored)) {
+    document_.reset();
+    error_ = Failure(kXmlMalformed, "The system cannot locate the object specified: " + path, 0,
+                     text_);
+    return false;
+  }
+  std::ostringstream content;
+  content << file.rdbuf();
+  text_ = content.str();
+  error_ = Parse(document_, text_, pugi::encoding_auto);
+  return error_.errorCode == 0;
+}
+
+std::string ParseErrorMessage(const XmlParseError& error) {
+  return std::to_string(error.errorCode) + " at " + std::to_string(error.filePosition) +
+         " line: " + std::to_string(error.line) + std::to_string(error.linePosition) +
+         "REASON " + error.reason + error.sourceText;
+}
+
+std::vector<pugi::xml_node> ElementsByName(pugi::xml_node scope, const char* name) {
+  std::vector<pugi::xml_node> found;
+  CollectElements(scope, name, found);
+  return found;
+}
+
+std::string NodeText(pugi::xml_node node) {
+  std::string text;
+  AppendText(node, text);
+  return text;
+}
+
+std::string FieldText(pugi::xml_node node) {
+  static constexpr const char* kWhiteSpace = " \t\r\n";
+  const std::string text = NodeText(node);
+  const auto first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+pugi::xml_node SelectFirst(pugi::xml_node scope, const std::string& childPath) {
+  try {
+    return scope.select_node(childPath.c_str()).node();
+  } catch (const pugi::xpath_exception& failure) {
+    throw Error(kErrRunTime, failure.what());
+  }
+}
+
+}  // namespace ardeno
