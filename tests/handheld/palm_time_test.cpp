@@ -1,0 +1,157 @@
+// Handheld time stamps, XML date-times and the zone bias as the desktop sees them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "handheld/solvane_util.h"
+#include "handheld/zone_bias.h"
+#include "platform/environment.h"
+
+namespace ardeno {
+namespace {
+
+class BoxRecorder : public platform::Dialogs {
+ public:
+  platform::Answer Show(const std::string& text, platform::Buttons, const std::string&) override {
+    texts.push_back(text);
+    return platform::Answer::Ok;
+  }
+  std::vector<std::string> texts;
+};
+
+DesktopDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return FromCalendar({year, month, day, hour, minute, second});
+}
+
+TEST(PalmTimeTest, PalmTimesBecomeLocalDateTimes) {
+  struct Case {
+    std::string seconds;
+    DesktopDateTime expected;
+  };
+  const std::vector<Case> cases = {
+      {"0", At(1904, 1, 1)},
+      {"-1", At(2040, 2, 6, 6, 28, 15)},  // the signed field's view of 4294967295
+      {"4294967295", At(2040, 2, 6, 6, 28, 15)},
+      {"86400", At(1904, 1, 2)},
+      {" 5", At(1904, 1, 1, 0, 0, 5)},
+      {"5 ", At(1904, 1, 1, 0, 0, 5)},
+  };
+  CSolvaneUtil util;
+  for (const Case& c : cases) {
+    EXPECT_NEAR(util.PalmTimeToVBDate(c.seconds), c.expected, 1e-9) << "'" << c.seconds << "'";
+  }
+  EXPECT_EQ(util.PalmTimeToVBDate(" 5"), util.PalmTimeToVBDate("5"));
+}
+
+TEST(PalmTimeTest, StepsOfTheConversion) {
+  EXPECT_EQ(CSolvaneUtil::TCPalmTimeToDbl(-1), 4294967295.0);
+  EXPECT_EQ(CSolvaneUtil::TCPalmTimeToDbl(-2147483648.0), 2147483648.0);
+  EXPECT_EQ(CSolvaneUtil::TCPalmTimeToDbl(7), 7);
+  // A second is kept as the fraction it makes, not rounded away.
+  EXPECT_EQ(CSolvaneUtil::DblPalmTimeToDate(1), 1462 + 1 / 86400.0);
+  EXPECT_EQ(CSolvaneUtil::DblPalmTimeToDate(0.5), 1462 + 0.5 / 86400.0);
+}
+
+TEST(PalmTimeTest, TextThatIsNoTimeShowsABoxAndGivesTheZeroDateTime) {
+  BoxRecorder recorder;
+  platform::ScopedEnvironment environment{{&recorder, nullptr, nullptr, nullptr}};
+  CSolvaneUtil util;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "Err in PalmTimeToVBDate Type mismatch"},
+      {"  ", "Err in PalmTimeToVBDate Type mismatch"},
+      {"12ab", "Err in PalmTimeToVBDate Type mismatch"},
+      {"nan", "Err in PalmTimeToVBDate Type mismatch"},
+      {"1e300", "Err in PalmTimeToVBDate Overflow"},
+  };
+  for (const auto& [text, message] : cases) {
+    recorder.texts.clear();
+    EXPECT_EQ(util.PalmTimeToVBDate(text), 0) << text;
+    EXPECT_EQ(recorder.texts, std::vector<std::string>{message}) << text;
+  }
+}
+
+TEST(PalmTimeTest, VBDateFromXmlReadsDateAndTimeAroundTheT) {
+  const std::vector<std::pair<std::string, DesktopDateTime>> cases = {
+      {"2004-05-06T13:45:10", At(2004, 5, 6, 13, 45, 10)},
+      {"2004-05-06", 0},
+      {"2004-05-06t13:45:10", 0},
+      {"T13:00:00", At(1899, 12, 30, 13)},
+      {"2004-05-06T", At(2004, 5, 6)},
+      {"2004-02-30T10:00:00", At(1899, 12, 30, 10)},
+      {"2004-05-06T25:00:00", At(2004, 5, 6)},
+      {"2004-05-06T13:45:10T", At(2004, 5, 6)},
+      {"", 0},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_NEAR(CSolvaneUtil::VBDateFromXML(text), expected, 1e-9) << text;
+  }
+}
+
+// Puts the process in another time zone for a scope.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (saved_) {
+      ::setenv("TZ", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+class FixedClock : public platform::Clock {
+ public:
+  explicit FixedClock(std::time_t now) : now_(now) {}
+  std::time_t Now() override { return now_; }
+
+ private:
+  std::time_t now_;
+};
+
+constexpr std::time_t kWinter = 1705320000;  // 2024-01-15 12:00:00 UTC
+constexpr std::time_t kSummer = 1721044800;  // 2024-07-15 12:00:00 UTC
+
+TEST(ZoneBiasTest, MinutesToAddToLocalTimeForUtc) {
+  struct Case {
+    const char* zone;
+    double winter;
+    double summer;
+  };
+  // Tokyo keeps no daylight saving time and still has its real offset.
+  const std::vector<Case> cases = {
+      {"Europe/Berlin", -60, -120},
+      {"America/New_York", 300, 240},
+      {"Asia/Tokyo", -540, -540},
+      {"UTC", 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScopedTimeZone zone(c.zone);
+    EXPECT_EQ(ZoneBiasAt(kWinter), c.winter) << c.zone;
+    EXPECT_EQ(ZoneBiasAt(kSummer), c.summer) << c.zone;
+  }
+}
+
+TEST(ZoneBiasTest, GetZoneBiasTakesNowFromTheClock) {
+  ScopedTimeZone zone("Europe/Berlin");
+  for (const auto& [now, bias] : {std::pair{kWinter, -60.0}, std::pair{kSummer, -120.0}}) {
+    FixedClock clock(now);
+    platform::ScopedEnvironment environment{{nullptr, nullptr, &clock, nullptr}};
+    EXPECT_EQ(GetZoneBias(), bias);
+  }
+}
+
+}  // namespace
+}  // namespace ardeno
