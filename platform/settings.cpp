@@ -1,0 +1,101 @@
+// Reading ArdenoSync.conf and the environment overrides.
+#include "platform/settings.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string_view>
+
+#include "platform/environment.h"
+
+namespace ardeno::platform {
+
+namespace {
+
+struct Setting {
+  const char* key;
+  const char* variable;
+  std::string Settings::*member;
+  bool secret;
+};
+
+constexpr Setting kSettings[] = {
+    {"database_password", "ARDENO_DATABASE_PASSWORD", &Settings::databasePassword, true},
+    {"wireless_password", "ARDENO_WIRELESS_PASSWORD", &Settings::wirelessPassword, true},
+    {"debug_folder", "ARDENO_DEBUG_FOLDER", &Settings::debugFolder, false},
+    {"export_folder", "ARDENO_EXPORT_FOLDER", &Settings::exportFolder, false},
+};
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
+}
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool ReadableByOthers(const std::string& path) {
+  struct stat file {};
+  return ::stat(path.c_str(), &file) == 0 && (file.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
+// Settings are read several times a run; each exposed password is reported once.
+void WarnExposed(const std::string& path, const char* key) {
+  static std::set<std::string> warned;
+  if (!warned.insert(path + '\n' + key).second) return;
+  std::cerr << "WARNING: " << path << " can be read by group or others, so its " << key
+            << " is ignored; permissions should be u=rw (0600) or less.\n";
+}
+
+const Setting* Find(const std::string& key) {
+  for (const Setting& setting : kSettings) {
+    if (key == setting.key) return &setting;
+  }
+  return nullptr;
+}
+
+void ReadFile(const std::string& path, Settings& settings) {
+  std::ifstream file(path);
+  if (!file) return;
+  const bool exposed = ReadableByOthers(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    const std::string text = Trim(line);
+    const auto equals = text.find('=');
+    if (text.empty() || text.front() == '#' || equals == std::string::npos) continue;
+    const Setting* setting = Find(Trim(std::string_view(text).substr(0, equals)));
+    const std::string value = Trim(std::string_view(text).substr(equals + 1));
+    if (!setting || value.empty()) continue;
+    if (setting->secret && exposed) {
+      WarnExposed(path, setting->key);
+      continue;
+    }
+    settings.*(setting->member) = value;
+  }
+}
+
+void ReadEnvironment(Settings& settings) {
+  for (const Setting& setting : kSettings) {
+    const char* value = std::getenv(setting.variable);
+    if (value && *value) settings.*(setting.member) = value;
+  }
+}
+
+}  // namespace
+
+Settings LoadSettings() {
+  const std::string programFolder = WithSlash(files().ExecutableFolder());
+  Settings settings;
+  settings.exportFolder = programFolder;
+  ReadFile(programFolder + kSettingsFileName, settings);
+  ReadEnvironment(settings);
+  return settings;
+}
+
+}  // namespace ardeno::platform

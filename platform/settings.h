@@ -1,0 +1,30 @@
+// The settings of the desktop program: "ArdenoSync.conf" in the program folder
+// (lines "key = value", "#" starts a comment line), each key overridden by its
+// environment variable. An empty value counts as not set. A file that sets a
+// password while group or others may read it is ignored for that password,
+// with a warning on standard error.
+#pragma once
+
+#include <string>
+
+namespace ardeno::platform {
+
+inline constexpr const char* kSettingsFileName = "ArdenoSync.conf";
+
+struct Settings {
+  // database_password, ARDENO_DATABASE_PASSWORD: the key of the study database.
+  std::string databasePassword = "velocity?otter";
+  // wireless_password, ARDENO_WIRELESS_PASSWORD: a protocol's password when its row has none.
+  std::string wirelessPassword = "heronwax";
+  // debug_folder, ARDENO_DEBUG_FOLDER: the study database's folder in debug mode.
+  std::string debugFolder = "/opt/ardeno/";
+  // export_folder, ARDENO_EXPORT_FOLDER: where exported tables are written;
+  // the program folder (ending in "/") unless set.
+  std::string exportFolder;
+};
+
+// Reads the settings afresh from the program folder of the environment's file
+// system and from the process environment.
+Settings LoadSettings();
+
+}  // namespace ardeno::platform

@@ -1,0 +1,11 @@
+# Writes the C++ source that carries studydb/schema.sql into the program.
+# Script mode: cmake -DSCHEMA_TEXT_OUTPUT=<file.cpp> -P studydb/embed_schema.cmake
+# From a CMakeLists.txt: set SCHEMA_TEXT_OUTPUT, then include() this file.
+if(NOT SCHEMA_TEXT_OUTPUT)
+  message(FATAL_ERROR "SCHEMA_TEXT_OUTPUT names the C++ file to write")
+endif()
+file(READ ${CMAKE_CURRENT_LIST_DIR}/schema.sql ARDENO_SCHEMA_SQL)
+if(ARDENO_SCHEMA_SQL MATCHES "\\)ardeno_schema\"")
+  message(FATAL_ERROR "schema.sql must not contain the raw string's closing delimiter")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/schema_text.cpp.in ${SCHEMA_TEXT_OUTPUT} @ONLY)

@@ -1,0 +1,104 @@
+-- The study database as ArdenoSync reads and writes it: the tables that the
+-- desktop application of the study keeps, with the columns the conduit uses.
+--
+-- Conventions: keys the database assigns are INTEGER PRIMARY KEY AUTOINCREMENT;
+-- Yes/No columns are declared BOOLEAN and hold 1 or 0; date-times are text
+-- 'YYYY-MM-DD HH:MM:SS' and a time of day alone is 'HH:MM:SS'. Text compares
+-- without regard to case, as it did in the Access database this file replaces.
+-- References between tables are not enforced: the desktop application keeps
+-- them, and the conduit must cope with rows whose partner is missing.
+
+CREATE TABLE tbl_Account (
+  AccountId        INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name             TEXT COLLATE NOCASE
+);
+
+CREATE TABLE tbl_Protocol (
+  ProtocolId       INTEGER PRIMARY KEY AUTOINCREMENT,
+  AccountId        INTEGER,
+  Name             TEXT COLLATE NOCASE,
+  Version          TEXT COLLATE NOCASE,
+  DateCreated      DATETIME,
+  DateModified     DATETIME,
+  WirelessPassword TEXT,
+  SyncId           TEXT COLLATE NOCASE
+);
+
+CREATE TABLE tbl_Participant (
+  ParticipantId    INTEGER PRIMARY KEY AUTOINCREMENT,
+  ParticipantCode  TEXT COLLATE NOCASE,
+  ProtocolId       INTEGER,
+  Active           BOOLEAN DEFAULT 0,
+  DeviceType       TEXT COLLATE NOCASE,
+  LastSyncTime     DATETIME,
+  LastSyncStatus   TEXT,
+  Dirty            BOOLEAN DEFAULT 0
+);
+
+CREATE TABLE tbl_Questionnaire (
+  QuestionnaireId  INTEGER PRIMARY KEY AUTOINCREMENT,
+  ProtocolID       INTEGER,
+  Name             TEXT COLLATE NOCASE,
+  TimeoutMinutes   INTEGER,
+  AllowGoBack      BOOLEAN DEFAULT 0,
+  SyncId           TEXT COLLATE NOCASE
+);
+
+CREATE TABLE tbl_Item (
+  ItemId           INTEGER PRIMARY KEY AUTOINCREMENT,
+  questionnaireId  INTEGER,
+  Code             TEXT COLLATE NOCASE,
+  FirstQuestion    BOOLEAN DEFAULT 0
+);
+
+CREATE TABLE tbl_Alert (
+  AlertId          INTEGER PRIMARY KEY AUTOINCREMENT,
+  ParticipantId    INTEGER,
+  QuestionnaireId  INTEGER,
+  Type             TEXT COLLATE NOCASE,
+  Sunday           BOOLEAN DEFAULT 0,
+  Monday           BOOLEAN DEFAULT 0,
+  Tuesday          BOOLEAN DEFAULT 0,
+  Wednesday        BOOLEAN DEFAULT 0,
+  Thursday         BOOLEAN DEFAULT 0,
+  Friday           BOOLEAN DEFAULT 0,
+  Saturday         BOOLEAN DEFAULT 0
+);
+
+CREATE TABLE tbl_AlertTime (
+  AlertTimeId      INTEGER PRIMARY KEY AUTOINCREMENT,
+  AlertId          INTEGER,
+  AlertTime        TIME
+);
+
+CREATE TABLE tbl_DeviceSession (
+  SessionID            INTEGER PRIMARY KEY AUTOINCREMENT,
+  ProtocolId           INTEGER,
+  UniqueName           TEXT COLLATE NOCASE,
+  BeginTime            DATETIME,
+  EndTime              DATETIME,
+  ParticipantCode      TEXT COLLATE NOCASE,
+  SourceQuestionnaire  TEXT COLLATE NOCASE,
+  SourceAccount        TEXT COLLATE NOCASE,
+  LastServerUpdateTime DATETIME,
+  Dirty                BOOLEAN DEFAULT 0
+);
+
+CREATE TABLE tbl_Result (
+  ResultId             INTEGER PRIMARY KEY AUTOINCREMENT,
+  SessionID            INTEGER,
+  ResultTime           DATETIME,
+  Item                 TEXT,
+  result               TEXT,
+  LastServerUpdateTime DATETIME,
+  Dirty                BOOLEAN DEFAULT 0
+);
+
+CREATE INDEX idx_Participant_ParticipantCode ON tbl_Participant (ParticipantCode);
+CREATE INDEX idx_DeviceSession_ParticipantCode ON tbl_DeviceSession (ParticipantCode);
+CREATE INDEX idx_Protocol_SyncId ON tbl_Protocol (SyncId);
+CREATE INDEX idx_Questionnaire_SyncId ON tbl_Questionnaire (SyncId);
+CREATE INDEX idx_Item_QuestionnaireId ON tbl_Item (questionnaireId);
+CREATE INDEX idx_Alert_QuestionnaireId ON tbl_Alert (QuestionnaireId);
+CREATE INDEX idx_AlertTime_AlertId ON tbl_AlertTime (AlertId);
+CREATE INDEX idx_Result_SessionID ON tbl_Result (SessionID);

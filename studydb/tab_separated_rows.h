@@ -1,0 +1,15 @@
+// Query rows as tab-separated text, for people and scripts to read.
+#pragma once
+
+#include <ostream>
+
+#include "studydb/recordset.h"
+
+namespace ardeno::studydb {
+
+// A line of column names, then one line per row from the current one on; Null
+// is written as nothing, and a tab, line break or backslash inside a value as
+// \t, \n, \r or \\. Writes nothing for a statement that returns no columns.
+void WriteTabSeparatedRows(Recordset& rows, std::ostream& out);
+
+}  // namespace ardeno::studydb
