@@ -1,13 +1,12 @@
 // Reading a handheld database back as one table of the table exchange
 // document, and the read action's export file.
-#include <cstdlib>
 #include <string>
 
 #include "handheld/database_query_access.h"
 #include "handheld/solvane_util.h"
 #include "handheld/table_document.h"
 #include "platform/environment.h"
-#include "sync/logs/logs.h"
+#include "platform/settings.h"
 
 namespace ardeno {
 
@@ -15,10 +14,8 @@ namespace {
 
 // The folder that export files go to, ending in "/".
 std::string ExportFolder() {
-  const char* configured = std::getenv("ARDENO_EXPORT_FOLDER");
-  if (!configured || !*configured) return ProgramFolder();
-  std::string folder = configured;
-  if (folder.back() != '/') folder += '/';
+  std::string folder = platform::LoadSettings().exportFolder;
+  if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
 
