@@ -52,6 +52,9 @@ PalmChange IndexedDatabase::PrepareRecordWrite(std::uint32_t uniqueId, std::uint
     }
     write.uniqueId = uniqueId;
   } else {
+    if (database_.records.size() >= 0xFFFF) {
+      throw Error(kErrHandheld, Named(database_) + " is full: a database holds 65535 records");
+    }
     // Ids are never reused in a file: past both the seed and every id present.
     const std::uint32_t fresh =
         std::max({database_.header.uniqueIdSeed, highest_id_ + 1, std::uint32_t{1}});

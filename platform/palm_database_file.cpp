@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <set>
 
 #include "platform/error.h"
 
@@ -52,21 +51,37 @@ void PutChars(Bytes& out, const std::string& text, std::size_t width) {
   throw Error(kErrHandheld, origin + " is not a valid Palm database file: " + why);
 }
 
-// Each block runs from its offset to the next larger offset of any block, or to the end.
+// Each block runs to the start of the block that follows it in the file, the
+// last one to the end. Blocks that share an offset (empty records) keep the
+// order of the record list, so that all but the last of them are empty.
 class BlockBounds {
  public:
-  BlockBounds(std::set<std::uint32_t> starts, std::size_t end)
-      : starts_(std::move(starts)), end_(end) {}
+  explicit BlockBounds(std::size_t end) : end_(end) {}
 
-  Bytes Slice(const Bytes& image, std::uint32_t start) const {
-    const auto next = starts_.upper_bound(start);
-    const std::size_t stop = next == starts_.end() ? end_ : *next;
-    return Bytes(image.begin() + start, image.begin() + static_cast<std::ptrdiff_t>(stop));
+  // Blocks are added in list order; returns the block's number.
+  std::size_t Add(std::uint32_t start) {
+    starts_.push_back(start);
+    return starts_.size() - 1;
+  }
+
+  void Close() {
+    std::vector<std::size_t> order(starts_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return starts_[a] < starts_[b]; });
+    stops_.assign(starts_.size(), end_);
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) stops_[order[i]] = starts_[order[i + 1]];
+  }
+
+  Bytes Slice(const Bytes& image, std::size_t block) const {
+    return Bytes(image.begin() + starts_[block],
+                 image.begin() + static_cast<std::ptrdiff_t>(stops_[block]));
   }
 
  private:
-  std::set<std::uint32_t> starts_;
   std::size_t end_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::size_t> stops_;
 };
 
 }  // namespace
@@ -95,34 +110,34 @@ PalmDatabase ParsePalmDatabase(const Bytes& image, const std::string& origin) {
   const std::size_t list_end = kHeaderSize + count * entry_size;
   if (list_end > image.size()) Malformed(origin, "the record list runs past the end");
 
-  std::set<std::uint32_t> starts;
-  auto check_start = [&](std::uint32_t offset, const char* what) {
+  BlockBounds bounds(image.size());
+  auto add_block = [&](std::uint32_t offset, const char* what) {
     if (offset < list_end || offset > image.size()) {
       Malformed(origin, std::string(what) + " offset " + std::to_string(offset) +
                             " lies outside the data area");
     }
-    starts.insert(offset);
+    return bounds.Add(offset);
   };
-  if (app_info_offset != 0) check_start(app_info_offset, "application info block");
-  if (sort_info_offset != 0) check_start(sort_info_offset, "sort info block");
-  std::vector<std::uint32_t> offsets(count);
+  const std::size_t app_info = app_info_offset != 0 ? add_block(app_info_offset, "application info block") : 0;
+  const std::size_t sort_info =
+      sort_info_offset != 0 ? add_block(sort_info_offset, "sort info block") : 0;
+  std::vector<std::size_t> blocks(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t entry = kHeaderSize + i * entry_size;
-    offsets[i] = ReadU32(image, resource ? entry + 6 : entry);
-    check_start(offsets[i], resource ? "resource" : "record");
+    blocks[i] = add_block(ReadU32(image, resource ? entry + 6 : entry), resource ? "resource" : "record");
   }
-  const BlockBounds bounds(std::move(starts), image.size());
+  bounds.Close();
 
-  if (app_info_offset != 0) database.appInfo = bounds.Slice(image, app_info_offset);
-  if (sort_info_offset != 0) database.sortInfo = bounds.Slice(image, sort_info_offset);
+  if (app_info_offset != 0) database.appInfo = bounds.Slice(image, app_info);
+  if (sort_info_offset != 0) database.sortInfo = bounds.Slice(image, sort_info);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t entry = kHeaderSize + i * entry_size;
     if (resource) {
       database.resources.push_back(
-          {ReadChars(image, entry, 4), ReadU16(image, entry + 4), bounds.Slice(image, offsets[i])});
+          {ReadChars(image, entry, 4), ReadU16(image, entry + 4), bounds.Slice(image, blocks[i])});
     } else {
       const std::uint32_t unique_id = ReadU32(image, entry + 4) & kMaxUniqueId;
-      database.records.push_back({unique_id, image[entry + 4], bounds.Slice(image, offsets[i])});
+      database.records.push_back({unique_id, image[entry + 4], bounds.Slice(image, blocks[i])});
     }
   }
   return database;

@@ -93,6 +93,10 @@ void AppendFileBytes(const fs::path& path, const Bytes& content) {
   file.Close("close");
 }
 
+void TruncateFile(const fs::path& path, std::uintmax_t size) {
+  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) ThrowFileError("truncate", path, errno);
+}
+
 void RemoveFileIfPresent(const fs::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowFileError("remove", path, errno);
 }

@@ -19,6 +19,9 @@ void ReplaceFileAtomically(const std::filesystem::path& path, const Bytes& conte
 // Appends bytes to the file, creating it when missing.
 void AppendFileBytes(const std::filesystem::path& path, const Bytes& content);
 
+// Cuts the file to its first `size` bytes.
+void TruncateFile(const std::filesystem::path& path, std::uintmax_t size);
+
 // Removes the file; a file that is already gone is no failure.
 void RemoveFileIfPresent(const std::filesystem::path& path);
 

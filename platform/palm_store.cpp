@@ -1,5 +1,5 @@
-// The databases of one handheld folder. Each change rewrites the database file
-// through an atomic replacement.
+// The databases of one handheld folder: names to files, creation, removal and
+// changes, over the journaled database files.
 #include "platform/palm_store.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "platform/palm_database_change.h"
 #include "platform/palm_file_io.h"
 #include "platform/palm_file_name.h"
+#include "platform/palm_journaled_file.h"
 #include "platform/text_encoding.h"
 
 namespace ardeno::platform {
@@ -33,12 +34,6 @@ void RequireCode(const std::string& code, const char* what, const std::string& n
   }
 }
 
-}  // namespace
-
-PalmStore::PalmStore(const fs::path& folder) : folder_(fs::absolute(folder)) {}
-
-namespace {
-
 // The existing file of a database, or an empty path.
 fs::path FileOf(const fs::path& folder, const std::string& name) {
   const std::string stem = EncodeDatabaseFileStem(Utf8ToCp1252(name));
@@ -55,19 +50,20 @@ fs::path RequireFileOf(const fs::path& folder, const std::string& name) {
   return file;
 }
 
-PalmDatabase ReadDatabase(const fs::path& file) {
-  return ParsePalmDatabase(ReadFileBytes(file), file.string());
-}
-
-IndexedDatabase LoadRecordDatabase(const fs::path& file, const std::string& name) {
-  PalmDatabase database = ReadDatabase(file);
-  if (database.IsResourceDatabase()) {
-    throw Error(kErrHandheld, "Database " + name + " is a resource database, not a record database");
-  }
-  return IndexedDatabase(std::move(database));
+template <typename Prepare>
+PalmChange ChangeDatabase(const fs::path& folder, const std::string& name, Prepare prepare) {
+  return ChangeDatabaseFile(RequireFileOf(folder, name), [&](const IndexedDatabase& database) {
+    if (database.database().IsResourceDatabase()) {
+      throw Error(kErrHandheld,
+                  "Database " + name + " is a resource database, not a record database");
+    }
+    return prepare(database);
+  });
 }
 
 }  // namespace
+
+PalmStore::PalmStore(const fs::path& folder) : folder_(fs::absolute(folder)) {}
 
 std::vector<std::string> PalmStore::DatabaseNames() const {
   std::vector<std::string> names;
@@ -101,7 +97,7 @@ DatabaseInfo PalmStore::Information(const std::string& name) const {
 }
 
 std::shared_ptr<const IndexedDatabase> PalmStore::Load(const std::string& name) const {
-  return std::make_shared<const IndexedDatabase>(ReadDatabase(RequireFileOf(folder_, name)));
+  return LoadDatabaseFile(RequireFileOf(folder_, name));
 }
 
 void PalmStore::Create(const NewDatabase& description) {
@@ -131,29 +127,13 @@ void PalmStore::Create(const NewDatabase& description) {
   header.uniqueIdSeed = 1;
   const std::string extension =
       description.resource ? kResourceDatabaseExtension : kRecordDatabaseExtension;
-  ReplaceFileAtomically(folder_ / (EncodeDatabaseFileStem(stored_name) + extension),
-                        SerializePalmDatabase(database));
+  WriteNewDatabaseFile(folder_ / (EncodeDatabaseFileStem(stored_name) + extension), database);
 }
 
 void PalmStore::Remove(const std::string& name) {
-  const fs::path file = RequireFileOf(folder_, name);
-  RemoveFileIfPresent(file);
-  SyncFolder(folder_);
+  RemoveDatabaseFile(RequireFileOf(folder_, name));
 }
 
-namespace {
-
-template <typename Prepare>
-PalmChange ChangeDatabase(const fs::path& folder, const std::string& name, Prepare prepare) {
-  const fs::path file = RequireFileOf(folder, name);
-  IndexedDatabase database = LoadRecordDatabase(file, name);
-  PalmChange change = prepare(database);
-  database.Apply(change);
-  ReplaceFileAtomically(file, SerializePalmDatabase(database.database()));
-  return change;
-}
-
-}  // namespace
 
 std::uint32_t PalmStore::WriteRecord(const std::string& name, std::uint32_t uniqueId,
                                      std::uint8_t category, std::uint8_t attributes,
@@ -176,6 +156,29 @@ void PalmStore::WriteAppInfoBlock(const std::string& name, const Bytes& block) {
   });
 }
 
-void PalmStore::Settle() {}
+void PalmStore::Settle() {
+  const std::string prefix = ".";
+  const std::string suffix = ".journal";
+  std::vector<fs::path> databases;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+    const std::string journal = entry.path().filename().string();
+    if (journal.size() <= prefix.size() + suffix.size() || !journal.starts_with(prefix) ||
+        !journal.ends_with(suffix)) {
+      continue;
+    }
+    const fs::path database =
+        folder_ / journal.substr(prefix.size(), journal.size() - prefix.size() - suffix.size());
+    if (JournalPathOf(database) == entry.path()) databases.push_back(database);
+  }
+  if (error) ThrowFileError("list", folder_, error.value());
+  for (const fs::path& database : databases) {
+    if (IsFile(database)) {
+      SettleDatabaseFile(database);
+    } else {
+      RemoveFileIfPresent(JournalPathOf(database));
+    }
+  }
+}
 
 }  // namespace ardeno::platform

@@ -1,0 +1,211 @@
+// Database files with change journals, and the cache of parsed databases.
+#include "platform/palm_journaled_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "platform/error.h"
+#include "platform/palm_file_io.h"
+#include "platform/palm_journal.h"
+
+namespace ardeno::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Below this a journal is not worth folding yet, whatever the file's size.
+constexpr std::uint64_t kMinimumFoldSize = 64 * 1024;
+
+// What tells whether a file changed on disk since it was read.
+struct FileIdentity {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileIdentity& other) const {
+    auto same_time = [](const timespec& a, const timespec& b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return present == other.present && device == other.device && inode == other.inode &&
+           size == other.size && same_time(modified, other.modified) &&
+           same_time(changed, other.changed);
+  }
+};
+
+FileIdentity Identify(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return {};
+    ThrowFileError("examine", path, errno);
+  }
+  return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+struct CachedDatabase {
+  FileIdentity file;
+  FileIdentity journal;
+  JournalBase base;                 // the file on disk, which the journal continues
+  std::uint64_t journalLength = 0;  // 0: no journal
+  std::shared_ptr<IndexedDatabase> state;
+};
+
+void Fold(const fs::path& file, CachedDatabase& entry) {
+  const Bytes image = SerializePalmDatabase(entry.state->database());
+  ReplaceFileAtomically(file, image);
+  const fs::path journal = JournalPathOf(file);
+  RemoveFileIfPresent(journal);
+  SyncFolder(file.parent_path());
+  entry.base = BaseOf(image, entry.state->database());
+  entry.journalLength = 0;
+  entry.file = Identify(file);
+  entry.journal = Identify(journal);
+}
+
+// The parsed databases of this process. What is still journaled when the
+// process ends is folded, so that other readers of the files find them whole.
+class DatabaseCache {
+ public:
+  DatabaseCache() = default;
+  DatabaseCache(const DatabaseCache&) = delete;
+  DatabaseCache& operator=(const DatabaseCache&) = delete;
+
+  ~DatabaseCache() {
+    for (auto& [file, entry] : entries) {
+      try {
+        if (entry.journalLength > 0 && entry.file == Identify(file) &&
+            entry.journal == Identify(JournalPathOf(file))) {
+          Fold(file, entry);
+        }
+      } catch (const std::exception&) {
+        // The journal stays; the next reader applies it.
+      }
+    }
+  }
+
+  std::map<fs::path, CachedDatabase> entries;
+};
+
+DatabaseCache& Cache() {
+  static DatabaseCache cache;
+  return cache;
+}
+
+CachedDatabase ReadFromDisk(const fs::path& file, const FileIdentity& identity) {
+  CachedDatabase entry;
+  entry.file = identity;
+  const Bytes image = ReadFileBytes(file);
+  PalmDatabase parsed = ParsePalmDatabase(image, file.string());
+  entry.base = BaseOf(image, parsed);
+  entry.state = std::make_shared<IndexedDatabase>(std::move(parsed));
+
+  const fs::path journal = JournalPathOf(file);
+  if (Identify(journal).present) {
+    const Bytes recorded = ReadFileBytes(journal);
+    const JournalContents contents = ReadJournal(recorded, entry.base);
+    if (!contents.belongsToBase) {
+      // Left behind by a fold that was cut short, or by a removed database.
+      RemoveFileIfPresent(journal);
+    } else {
+      for (const PalmChange& change : contents.changes) entry.state->Apply(change);
+      // A torn last entry is cut off, so that the next entry follows a whole one.
+      if (contents.validLength < recorded.size()) TruncateFile(journal, contents.validLength);
+      entry.journalLength = contents.validLength;
+    }
+  }
+  entry.journal = Identify(journal);
+  return entry;
+}
+
+CachedDatabase& Fresh(const fs::path& file) {
+  const FileIdentity identity = Identify(file);
+  if (!identity.present) {
+    throw Error(kErrDatabaseNotFound, "Database file " + file.string() + " is gone");
+  }
+  auto& entries = Cache().entries;
+  const auto found = entries.find(file);
+  if (found != entries.end() && found->second.file == identity &&
+      found->second.journal == Identify(JournalPathOf(file))) {
+    return found->second;
+  }
+  return entries.insert_or_assign(file, ReadFromDisk(file, identity)).first->second;
+}
+
+}  // namespace
+
+fs::path JournalPathOf(const fs::path& file) {
+  return file.parent_path() / ("." + file.filename().string() + ".journal");
+}
+
+std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const fs::path& file) {
+  return Fresh(file).state;
+}
+
+PalmChange ChangeDatabaseFile(const fs::path& file,
+                              const std::function<PalmChange(const IndexedDatabase&)>& prepare) {
+  CachedDatabase& entry = Fresh(file);
+  PalmChange change = prepare(*entry.state);
+  const Bytes record = EncodeJournalEntry(change);
+  const fs::path journal = JournalPathOf(file);
+  try {
+    if (entry.journalLength == 0) {
+      Bytes started = EncodeJournalHeader(entry.base);
+      started.insert(started.end(), record.begin(), record.end());
+      ReplaceFileAtomically(journal, started);
+      entry.journalLength = started.size();
+    } else {
+      AppendFileBytes(journal, record);
+      entry.journalLength += record.size();
+    }
+  } catch (...) {
+    // A partly written entry is cut off by the next read from disk.
+    Cache().entries.erase(file);
+    throw;
+  }
+  // Readers may still hold the state as it was.
+  if (entry.state.use_count() > 1) entry.state = std::make_shared<IndexedDatabase>(*entry.state);
+  entry.state->Apply(change);
+  entry.journal = Identify(journal);
+  if (entry.journalLength > std::max(entry.base.size, kMinimumFoldSize)) {
+    try {
+      Fold(file, entry);
+    } catch (const std::exception&) {
+      // The change is recorded in the journal; folding is tried again later.
+      Cache().entries.erase(file);
+    }
+  }
+  return change;
+}
+
+void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {
+  const fs::path journal = JournalPathOf(file);
+  RemoveFileIfPresent(journal);
+  const Bytes image = SerializePalmDatabase(database);
+  ReplaceFileAtomically(file, image);
+  CachedDatabase entry;
+  entry.base = BaseOf(image, database);
+  entry.state = std::make_shared<IndexedDatabase>(database);
+  entry.file = Identify(file);
+  entry.journal = Identify(journal);
+  Cache().entries.insert_or_assign(file, std::move(entry));
+}
+
+void RemoveDatabaseFile(const fs::path& file) {
+  Cache().entries.erase(file);
+  RemoveFileIfPresent(file);
+  RemoveFileIfPresent(JournalPathOf(file));
+  SyncFolder(file.parent_path());
+}
+
+void SettleDatabaseFile(const fs::path& file) {
+  CachedDatabase& entry = Fresh(file);
+  if (entry.journalLength > 0) Fold(file, entry);
+}
+
+}  // namespace ardeno::platform

@@ -1,0 +1,31 @@
+// One database file with its change journal, and the process's cache of the
+// parsed databases. A change costs one journal entry; the journal is folded
+// into the file (an atomic replacement) once it outgrows the file, so writing
+// r records one by one costs O(r) in all. Reads see the file with its journal
+// applied; a database is read from disk again only when its files changed.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/palm_database_change.h"
+
+namespace ardeno::platform {
+
+// ".NAME.pdb.journal" beside "NAME.pdb": hidden, and never a database name.
+std::filesystem::path JournalPathOf(const std::filesystem::path& file);
+
+std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const std::filesystem::path& file);
+
+// Works the change out against the current state, records it and applies it.
+PalmChange ChangeDatabaseFile(const std::filesystem::path& file,
+                              const std::function<PalmChange(const IndexedDatabase&)>& prepare);
+
+void WriteNewDatabaseFile(const std::filesystem::path& file, const PalmDatabase& database);
+void RemoveDatabaseFile(const std::filesystem::path& file);
+
+// Folds the journal, if any, into the file.
+void SettleDatabaseFile(const std::filesystem::path& file);
+
+}  // namespace ardeno::platform

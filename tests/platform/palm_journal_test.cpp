@@ -1,0 +1,231 @@
+// Crash safety and cost of the database files: journal replay, torn tails,
+// stale journals, folding, abrupt process ends and linear cost of many writes.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/folder_sync_suite.h"
+#include "platform/palm_database_file.h"
+#include "platform/palm_file_io.h"
+#include "platform/palm_journaled_file.h"
+#include "platform/palm_store.h"
+#include "tests/support/handheld_fixture.h"
+
+namespace ardeno::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kName = "Answer-Tqvs";
+
+// A copy of the folder is a place this process has never read, so what loads
+// from it comes from the files alone, as in the next process.
+void CopyFolder(const fs::path& from, const fs::path& to) {
+  fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+}
+
+std::vector<Bytes> RecordData(const fs::path& folder) {
+  std::vector<Bytes> data;
+  for (const PalmRecord& record : PalmStore(folder).Load(kName)->database().records) {
+    data.push_back(record.data);
+  }
+  return data;
+}
+
+// The records as the database file alone holds them, without any journal.
+std::size_t RecordsInFileAlone(const fs::path& folder) {
+  const fs::path file = folder / (std::string(kName) + ".pdb");
+  return ParsePalmDatabase(ReadFileBytes(file), file.string()).records.size();
+}
+
+fs::path JournalOf(const fs::path& folder) { return JournalPathOf(folder / (std::string(kName) + ".pdb")); }
+
+class PalmJournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override { store.Create({kName, "Tqvs", "DATA", 0, 1, false}); }
+
+  void WriteRecords(int count) {
+    for (int i = 0; i < count; ++i) {
+      store.WriteRecord(kName, 0, 0, kRecordDirty, {static_cast<std::uint8_t>(i), 0xAA, 0xBB});
+    }
+  }
+
+  testing::TemporaryHandheld handheld;
+  testing::TemporaryHandheld elsewhere;
+  PalmStore store{handheld.path()};
+};
+
+TEST_F(PalmJournalTest, ChangesReachTheNextReaderThroughTheJournal) {
+  WriteRecords(3);
+  store.WriteAppInfoBlock(kName, {1, 2, 3});
+  store.RemoveRecordSet(kName, 0, 255);
+  WriteRecords(2);
+  ASSERT_TRUE(fs::exists(JournalOf(handheld.path())));
+  EXPECT_EQ(RecordsInFileAlone(handheld.path()), 0u);
+
+  CopyFolder(handheld.path(), elsewhere.path());
+  const auto copy = PalmStore(elsewhere.path()).Load(kName);
+  EXPECT_EQ(copy->database().records.size(), 2u);
+  EXPECT_EQ(copy->database().appInfo, (Bytes{1, 2, 3}));
+  EXPECT_EQ(copy->database().records[0].uniqueId, store.Load(kName)->database().records[0].uniqueId);
+}
+
+TEST_F(PalmJournalTest, TornLastEntryIsDroppedAndTheNextChangeFollowsTheWholeOnes) {
+  WriteRecords(3);
+  CopyFolder(handheld.path(), elsewhere.path());
+  const fs::path journal = JournalOf(elsewhere.path());
+  fs::resize_file(journal, fs::file_size(journal) - 2);
+
+  PalmStore copy(elsewhere.path());
+  EXPECT_EQ(RecordData(elsewhere.path()).size(), 2u);
+  copy.WriteRecord(kName, 0, 0, 0, {0x77});
+
+  testing::TemporaryHandheld third;
+  CopyFolder(elsewhere.path(), third.path());
+  const std::vector<Bytes> data = RecordData(third.path());
+  ASSERT_EQ(data.size(), 3u);
+  EXPECT_EQ(data[2], Bytes{0x77});
+}
+
+TEST_F(PalmJournalTest, GarbageAfterTheLastEntryIsIgnored) {
+  WriteRecords(2);
+  CopyFolder(handheld.path(), elsewhere.path());
+  std::ofstream(JournalOf(elsewhere.path()), std::ios::app | std::ios::binary)
+      << std::string("\x00\x00\x00\x05garbage", 11);
+  EXPECT_EQ(RecordData(elsewhere.path()).size(), 2u);
+}
+
+TEST_F(PalmJournalTest, JournalOfAnotherFileIsNeverApplied) {
+  WriteRecords(2);
+  const Bytes old_journal = ReadFileBytes(JournalOf(handheld.path()));
+  store.Settle();
+  WriteRecords(1);
+  store.Settle();
+  // As after a fold that was cut short between replacing the file and removing the journal.
+  std::ofstream(JournalOf(handheld.path()), std::ios::binary)
+      .write(reinterpret_cast<const char*>(old_journal.data()),
+             static_cast<std::streamsize>(old_journal.size()));
+  CopyFolder(handheld.path(), elsewhere.path());
+  EXPECT_EQ(RecordData(elsewhere.path()).size(), 3u);
+  EXPECT_FALSE(fs::exists(JournalOf(elsewhere.path())));
+}
+
+TEST_F(PalmJournalTest, SettleLeavesCompleteFilesAndNoJournal) {
+  WriteRecords(5);
+  store.Settle();
+  EXPECT_FALSE(fs::exists(JournalOf(handheld.path())));
+  EXPECT_EQ(RecordsInFileAlone(handheld.path()), 5u);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(handheld.path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"Answer-Tqvs.pdb"});
+}
+
+TEST_F(PalmJournalTest, SettleRemovesTheJournalOfAGoneDatabase) {
+  WriteRecords(1);
+  fs::remove(handheld.path() / "Answer-Tqvs.pdb");
+  store.Settle();
+  EXPECT_FALSE(fs::exists(JournalOf(handheld.path())));
+}
+
+TEST_F(PalmJournalTest, AFileReplacedByAnotherProgramIsReadAgain) {
+  WriteRecords(1);
+  EXPECT_EQ(RecordData(handheld.path()).size(), 1u);
+  testing::TemporaryHandheld other;
+  PalmStore other_store(other.path());
+  other_store.Create({kName, "Tqvs", "DATA", 0, 1, false});
+  for (int i = 0; i < 4; ++i) other_store.WriteRecord(kName, 0, 0, 0, {9});
+  other_store.Settle();
+  fs::remove(JournalOf(handheld.path()));
+  fs::copy_file(other.path() / "Answer-Tqvs.pdb", handheld.path() / "Answer-Tqvs.pdb",
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(RecordData(handheld.path()).size(), 4u);
+}
+
+// Runs the body in a child process, which ends as the body says.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) body();
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(PalmJournalTest, ProcessEndingNormallyFoldsItsJournals) {
+  InChild([&] {
+    WriteRecords(4);
+    std::exit(0);
+  });
+  EXPECT_FALSE(fs::exists(JournalOf(handheld.path())));
+  EXPECT_EQ(RecordsInFileAlone(handheld.path()), 4u);
+}
+
+TEST_F(PalmJournalTest, ProcessKilledWhileWritingLeavesAWholeDatabase) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (int i = 0;; ++i) {
+      store.WriteRecord(kName, 0, static_cast<std::uint8_t>(i % 16), kRecordDirty,
+                        Bytes(static_cast<std::size_t>(i % 200), static_cast<std::uint8_t>(i)));
+    }
+  }
+  ::usleep(300000);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+
+  CopyFolder(handheld.path(), elsewhere.path());
+  const auto database = PalmStore(elsewhere.path()).Load(kName);
+  const std::vector<PalmRecord>& records = database->database().records;
+  ASSERT_FALSE(records.empty());
+  std::set<std::uint32_t> ids;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].data, Bytes(i % 200, static_cast<std::uint8_t>(i))) << "record " << i;
+    EXPECT_EQ(records[i].storedAttributes, kRecordDirty | (i % 16));
+    EXPECT_TRUE(ids.insert(records[i].uniqueId).second);
+  }
+}
+
+// Bytes this process has read and written through system calls so far.
+std::pair<std::uint64_t, std::uint64_t> ProcessIo() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0, read = 0, written = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") read = value;
+    if (key == "wchar:") written = value;
+  }
+  return {read, written};
+}
+
+TEST(PalmJournalCostTest, ManySingleRecordWritesCostLinearly) {
+  testing::TemporaryHandheld handheld;
+  testing::ScopedHandheldSession session(handheld.path());
+  FolderSyncSuite suite;
+  const auto query = suite.NewDatabaseQuery();
+  query->CreateRecordDatabase(kName, "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
+
+  constexpr int kRecords = 20000;
+  const Bytes payload(50, 0x41);
+  const auto [read_before, written_before] = ProcessIo();
+  for (int i = 0; i < kRecords; ++i) {
+    // One open, write and release per record, as the import does.
+    query->Open(kName, kOpenReadWriteSecret)->Write(0, 0, kRecordDirty, payload);
+  }
+  const auto [read_after, written_after] = ProcessIo();
+
+  // Rewriting the file each time would move about r * r / 2 * 58 bytes (over 10 GB).
+  const std::uint64_t linear_budget = 40ull * kRecords * payload.size();
+  EXPECT_LT(written_after - written_before, linear_budget);
+  EXPECT_LT(read_after - read_before, linear_budget);
+  EXPECT_EQ(query->Information(kName).recordCount, kRecords);
+}
+
+}  // namespace
+}  // namespace ardeno::platform
