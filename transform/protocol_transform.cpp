@@ -1,0 +1,152 @@
+// The transformation driver: reads the protocol document, asks the study
+// database for the protocol and each questionnaire, gathers the rows of the nine
+// handheld tables and writes them out as one document.
+#include "transform/protocol_transform.h"
+
+#include <array>
+
+#include "handheld/solvane_util.h"
+#include "handheld/table_document.h"
+#include "handheld/xml_document.h"
+#include "platform/environment.h"
+#include "platform/settings.h"
+#include "sync/logs/error_handler.h"
+#include "sync/logs/logs.h"
+#include "transform/alarm_tables.h"
+#include "transform/document_values.h"
+#include "transform/handheld_tables.h"
+#include "transform/question_tables.h"
+#include "transform/row_text.h"
+
+namespace ardeno::transform {
+
+namespace {
+
+// The rows gathered so far, one text per table of the catalogue.
+class TableRows {
+ public:
+  std::string& operator[](Table table) { return rows_[static_cast<std::size_t>(table)]; }
+
+ private:
+  std::array<std::string, kHandheldTables.size()> rows_;
+};
+
+std::string TableText(Table table, const std::string& rows) {
+  const HandheldTable& target = TableOf(table);
+  return CreatePalmDBXml(target.name, target.fieldCount, kTableCreatorId, rows);
+}
+
+void ShowOk(const std::string& text) { platform::dialogs().Show(text, platform::Buttons::Ok); }
+
+std::string ProtocolTable(SessionState& state, pugi::xml_node protocol) {
+  const std::string name = RequiredAttribute(protocol, "name");
+  const std::string created = RequiredAttribute(protocol, "datecreated");
+  const std::string modified = RequiredAttribute(protocol, "datemodified");
+  std::string version = "2.0.0";
+  std::string password;
+  std::string syncId;
+  GetProtocolInfoFromDB(state, name, version, password, syncId);
+  if (password == CSolvaneUtil::XmlCDATA("")) {
+    password = CSolvaneUtil::XmlCDATA(platform::LoadSettings().wirelessPassword);
+  }
+  return TableText(Table::Protocol,
+                   TableRow({CSolvaneUtil::XmlCDATA(name), EscapeMarkup(version),
+                             EscapeMarkup(created), EscapeMarkup(modified), password, syncId}));
+}
+
+// The alarm rows of one questionnaire, into the table its alert type names.
+void AddAlarmRows(SessionState& state, pugi::xml_node alert, const std::string& questionnaireId,
+                  const std::string& wrappedName, TableRows& rows) {
+  const std::string type = RequiredAttribute(alert, "type");
+  if (type == "scheduled") {
+    rows[Table::FixedAlarm] +=
+        FixedAlarmXmlFromDB(state, questionnaireId, state.participantId, "fixedschedule");
+  } else if (type == "fixedinterval") {
+    rows[Table::FixedInterval] += FixedIntervalXml(alert, questionnaireId);
+  } else if (type == "randominterval") {
+    rows[Table::RandomInterval] += RandomIntervalXml(alert, questionnaireId);
+  } else if (type == "unprompted") {
+    rows[Table::Unprompted] += UnpromptedXml(alert, questionnaireId, wrappedName);
+  } else if (type == "contingent") {
+    rows[Table::Contingent] += ContingentXml(alert, questionnaireId);
+  } else if (type == "perdevice") {
+    rows[Table::FixedAlarm] +=
+        FixedAlarmXmlFromDB(state, questionnaireId, state.participantId, "perdevice");
+  } else {
+    ShowOk("Error - Alarm type not handled");
+  }
+}
+
+// The rows of one questionnaire in every table. Returns false when the
+// questionnaire is not found in the study database; its alarm, question and
+// response rows are gathered all the same.
+bool AddQuestionnaireRows(SessionState& state, pugi::xml_node questionnaire, TableRows& rows) {
+  const std::string name = RequiredAttribute(questionnaire, "name");
+  const std::string timeout = RequiredAttribute(questionnaire, "timeout");
+  const std::string allowGoBack = RequiredAttribute(questionnaire, "allowgoback");
+  const pugi::xml_node alert = RequiredChild(questionnaire, "alert");
+  const std::string firstItem = RequiredAttribute(alert, "firstItem");
+
+  std::string questionnaireId;
+  std::string syncId;
+  const bool found = GetQuestionnaireInfoFromDB(state, name, questionnaireId, syncId);
+  if (found) {
+    rows[Table::Questionnaire] +=
+        TableRow({CSolvaneUtil::XmlCDATA(name), EscapeMarkup(questionnaireId),
+                  EscapeMarkup(timeout), EscapeMarkup(allowGoBack),
+                  CSolvaneUtil::XmlCDATA(firstItem), syncId});
+  } else {
+    ShowOk("Error in getting Questionnaire Info for " + name + " Output: /QuestionnaireId " +
+           questionnaireId + "/SyncId " + syncId);
+  }
+
+  AddAlarmRows(state, alert, questionnaireId, CSolvaneUtil::XmlCDATA(name), rows);
+
+  std::string questions;
+  std::string responses;
+  if (QuestionDbXml(questionnaire.child("items"), questionnaireId, questions, responses)) {
+    rows[Table::Question] += questions;
+    rows[Table::Response] += responses;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string TranformTqvesXml(SessionState& state, const std::string& xmlfileName,
+                             const std::string& lsXmlString) {
+  return RunWithErrorHandler("TranformTQVesXml:  ", "TransformTqvesXml", std::string(), [&] {
+    XmlDocument document;
+    if (lsXmlString.empty()) {
+      document.LoadFile(xmlfileName);
+    } else {
+      document.LoadXml(lsXmlString);
+    }
+    if (document.parseError().errorCode != 0) {
+      WriteSyncLogEntry("There was an error parsing incoming XML:15 ", true);
+      ShowOk(ParseErrorMessage(document.parseError()));
+      return std::string();
+    }
+
+    std::string output = "<database>";
+    const std::vector<pugi::xml_node> protocols = ElementsByName(document.document(), "protocol");
+    if (!protocols.empty()) output += ProtocolTable(state, protocols.front());
+
+    // A questionnaire missing from the study database spoils the result, but the
+    // others are still gone through so that every such questionnaire is reported.
+    TableRows rows;
+    bool everyQuestionnaireFound = true;
+    for (const pugi::xml_node questionnaire : ElementsByName(document.document(), "questionnaire")) {
+      everyQuestionnaireFound &= AddQuestionnaireRows(state, questionnaire, rows);
+    }
+    if (!everyQuestionnaireFound) return std::string();
+
+    for (std::size_t table = static_cast<std::size_t>(Table::Questionnaire);
+         table < kHandheldTables.size(); ++table) {
+      output += "\r\n" + TableText(static_cast<Table>(table), rows[static_cast<Table>(table)]);
+    }
+    return output + "\r\n</database>";
+  });
+}
+
+}  // namespace ardeno::transform
