@@ -8,6 +8,7 @@
 
 #include "handheld/solvane_util.h"
 #include "platform/environment.h"
+#include "tests/support/recording_dialogs.h"
 #include "platform/error.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/session_folder.h"
@@ -20,15 +21,6 @@ using platform::Bytes;
 using platform::kRecordDirty;
 using testing::MakeRecord;
 using testing::SessionFolder;
-
-class BoxRecorder : public platform::Dialogs {
- public:
-  platform::Answer Show(const std::string& text, platform::Buttons, const std::string&) override {
-    texts.push_back(text);
-    return platform::Answer::Ok;
-  }
-  std::vector<std::string> texts;
-};
 
 // A session record: short, time, three texts (the record id is not stored).
 Bytes SessionRecord(std::uint8_t number, const std::string& a, const std::string& b,
@@ -50,7 +42,7 @@ std::size_t Count(const std::string& text, const std::string& piece) {
 class ExportTest : public ::testing::Test {
  protected:
   SessionFolder handheld;
-  BoxRecorder recorder;
+  testing::RecordingDialogs recorder;
   platform::ScopedEnvironment environment{{&recorder, nullptr, nullptr, nullptr}};
   testing::TemporaryHandheld exportFolder;
   testing::ScopedVariable exportVariable{"ARDENO_EXPORT_FOLDER", exportFolder.path().string()};
@@ -115,20 +107,20 @@ TEST_F(ExportTest, AMissingDatabaseLogsTheFailure) {
   const auto log = handheld.SyncLog();
   ASSERT_EQ(log.size(), 2u);  // written with Palm set
   EXPECT_NE(log[0].find("Session-Tqvs"), std::string::npos) << log[0];
-  EXPECT_TRUE(recorder.texts.empty());
+  EXPECT_TRUE(recorder.Texts().empty());
 }
 
 TEST_F(ExportTest, AnUnknownStructureShowsABoxAndGivesEmptyRows) {
   handheld.AddDatabase("Question-Tqvs", {MakeRecord({'Q', 0}), MakeRecord({'R', 0})});
   EXPECT_EQ(util.PalmDB2XML("Question-Tqvs", kTypedLayout),
             "<table name=\"Question-Tqvs\" ><R></R><R></R></table>");
-  EXPECT_EQ(recorder.texts,
+  EXPECT_EQ(recorder.Texts(),
             std::vector<std::string>{"Error setting the database structure in PalmDB2Xml for Question-Tqvs"});
   // Any other layout number decodes without a structure, and without the box.
-  recorder.texts.clear();
+  recorder.Clear();
   EXPECT_EQ(util.PalmDB2XML("Question-Tqvs", 2),
             "<table name=\"Question-Tqvs\" ><R></R><R></R></table>");
-  EXPECT_TRUE(recorder.texts.empty());
+  EXPECT_TRUE(recorder.Texts().empty());
 }
 
 TEST_F(ExportTest, TheTextLayoutEscapesEachField) {

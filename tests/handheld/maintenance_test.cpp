@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "tests/support/handheld_fixture.h"
+#include "tests/support/recording_dialogs.h"
 #include "tests/support/session_folder.h"
 
 namespace ardeno {
@@ -20,24 +21,10 @@ using platform::kRecordDirty;
 using testing::MakeRecord;
 using testing::SessionFolder;
 
-struct ShownBox {
-  std::string text;
-  std::string title;
-};
-
-class BoxRecorder : public platform::Dialogs {
- public:
-  platform::Answer Show(const std::string& text, platform::Buttons, const std::string& title) override {
-    boxes.push_back({text, title});
-    return platform::Answer::Ok;
-  }
-  std::vector<ShownBox> boxes;
-};
-
 class MaintenanceTest : public ::testing::Test {
  protected:
   SessionFolder handheld;
-  BoxRecorder recorder;
+  testing::RecordingDialogs recorder;
   platform::ScopedEnvironment environment{{&recorder, nullptr, nullptr, nullptr}};
   CSolvaneUtil util;
 };
@@ -143,7 +130,7 @@ TEST_F(DirtyBitTest, ClearsTheListedRecordsButNotDeletedOnes) {
                                           static_cast<std::int32_t>(ids[2]),
                                           static_cast<std::int32_t>(ids[3])};
   EXPECT_TRUE(util.DirtyBitOffRecsFromList(list, "Session-Tqvs", 5));
-  EXPECT_TRUE(recorder.boxes.empty());
+  EXPECT_TRUE(recorder.boxes().empty());
   // Category kept, flags cleared; the unlisted and the deleted records keep theirs.
   EXPECT_EQ(Attributes(), (std::vector<std::uint8_t>{0x03, 0x40, 0xC1, 0x02}));
   const auto database = handheld.Load("Session-Tqvs");
@@ -153,14 +140,14 @@ TEST_F(DirtyBitTest, ClearsTheListedRecordsButNotDeletedOnes) {
 
 TEST_F(DirtyBitTest, CountZeroWritesNothing) {
   EXPECT_TRUE(util.DirtyBitOffRecsFromList({static_cast<std::int32_t>(ids[0])}, "Session-Tqvs", 0));
-  EXPECT_TRUE(recorder.boxes.empty());
+  EXPECT_TRUE(recorder.boxes().empty());
   EXPECT_EQ(Attributes(), (std::vector<std::uint8_t>{0x43, 0x40, 0xC1, 0x42}));
 }
 
 TEST_F(DirtyBitTest, AShortListShowsABoxPerMissingEntry) {
   EXPECT_TRUE(util.DirtyBitOffRecsFromList({static_cast<std::int32_t>(ids[1])}, "Session-Tqvs", 3));
-  ASSERT_EQ(recorder.boxes.size(), 2u);
-  for (const ShownBox& box : recorder.boxes) {
+  ASSERT_EQ(recorder.boxes().size(), 2u);
+  for (const testing::RecordedBox& box : recorder.boxes()) {
     EXPECT_EQ(box.text,
               "Subscript out of range in DirtyBitOffRecsFromList Session-Tqvs ERROR: 9 liLoi6");
   }
@@ -170,8 +157,8 @@ TEST_F(DirtyBitTest, AShortListShowsABoxPerMissingEntry) {
 TEST_F(DirtyBitTest, AnUnknownIdShowsABoxAndTheOthersAreCleared) {
   const std::vector<std::int32_t> list = {0x7FFF00, static_cast<std::int32_t>(ids[0])};
   EXPECT_TRUE(util.DirtyBitOffRecsFromList(list, "Session-Tqvs", 2));
-  ASSERT_EQ(recorder.boxes.size(), 1u);
-  const std::string& text = recorder.boxes[0].text;
+  ASSERT_EQ(recorder.boxes().size(), 1u);
+  const std::string& text = recorder.boxes()[0].text;
   EXPECT_NE(text.find(" in DirtyBitOffRecsFromList Session-Tqvs ERROR: " +
                       std::to_string(kErrHandheld) + " liLoi5"),
             std::string::npos)
@@ -181,10 +168,10 @@ TEST_F(DirtyBitTest, AnUnknownIdShowsABoxAndTheOthersAreCleared) {
 
 TEST_F(MaintenanceTest, DirtyBitOffOnAMissingDatabase) {
   EXPECT_TRUE(util.DirtyBitOffRecsFromList({1}, "Answer-Tqvs", 1));
-  ASSERT_EQ(recorder.boxes.size(), 2u);
-  EXPECT_EQ(recorder.boxes[0].text.substr(recorder.boxes[0].text.find(" in ")),
+  ASSERT_EQ(recorder.boxes().size(), 2u);
+  EXPECT_EQ(recorder.boxes()[0].text.substr(recorder.boxes()[0].text.find(" in ")),
             " in DirtyBitOffRecsFromList Answer-Tqvs ERROR: -2147213296 liLoi1");
-  EXPECT_EQ(recorder.boxes[1].text, "Database Answer-Tqvs not Found ");
+  EXPECT_EQ(recorder.boxes()[1].text, "Database Answer-Tqvs not Found ");
 }
 
 TEST_F(MaintenanceTest, DirtyBitOffOutsideAHotSync) {
@@ -193,19 +180,19 @@ TEST_F(MaintenanceTest, DirtyBitOffOutsideAHotSync) {
       "COMSyncCompanion.pdf manual for more information on how to create a debug environment.";
   handheld.EndSession();
   EXPECT_FALSE(util.DirtyBitOffRecsFromList({1}, "Session-Tqvs", 1));
-  ASSERT_EQ(recorder.boxes.size(), 1u);
-  EXPECT_EQ(recorder.boxes[0].text, information);
-  EXPECT_EQ(recorder.boxes[0].title, "Information");
+  ASSERT_EQ(recorder.boxes().size(), 1u);
+  EXPECT_EQ(recorder.boxes()[0].text, information);
+  EXPECT_EQ(recorder.boxes()[0].title, "Information");
 
   // A status that cannot be read counts as no HotSync, after its own box.
-  recorder.boxes.clear();
+  recorder.Clear();
   testing::ScopedVariable nowhere("ARDENO_HANDHELD", (handheld.path() / "gone").string());
   EXPECT_FALSE(util.DirtyBitOffRecsFromList({1}, "Session-Tqvs", 1));
-  ASSERT_EQ(recorder.boxes.size(), 2u);
-  EXPECT_NE(recorder.boxes[0].text.find(" in DirtyBitOffRecsFromList Session-Tqvs ERROR: "),
+  ASSERT_EQ(recorder.boxes().size(), 2u);
+  EXPECT_NE(recorder.boxes()[0].text.find(" in DirtyBitOffRecsFromList Session-Tqvs ERROR: "),
             std::string::npos);
-  EXPECT_EQ(recorder.boxes[0].text.substr(recorder.boxes[0].text.size() - 6), "liLoi0");
-  EXPECT_EQ(recorder.boxes[1].text, information);
+  EXPECT_EQ(recorder.boxes()[0].text.substr(recorder.boxes()[0].text.size() - 6), "liLoi0");
+  EXPECT_EQ(recorder.boxes()[1].text, information);
 }
 
 TEST_F(MaintenanceTest, GetnumberoffieldsReadsByte295OfTheInfoBlock) {

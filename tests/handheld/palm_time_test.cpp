@@ -10,18 +10,10 @@
 #include "handheld/solvane_util.h"
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
+#include "tests/support/recording_dialogs.h"
 
 namespace ardeno {
 namespace {
-
-class BoxRecorder : public platform::Dialogs {
- public:
-  platform::Answer Show(const std::string& text, platform::Buttons, const std::string&) override {
-    texts.push_back(text);
-    return platform::Answer::Ok;
-  }
-  std::vector<std::string> texts;
-};
 
 DesktopDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   return FromCalendar({year, month, day, hour, minute, second});
@@ -57,7 +49,7 @@ TEST(PalmTimeTest, StepsOfTheConversion) {
 }
 
 TEST(PalmTimeTest, TextThatIsNoTimeShowsABoxAndGivesTheZeroDateTime) {
-  BoxRecorder recorder;
+  testing::RecordingDialogs recorder;
   platform::ScopedEnvironment environment{{&recorder, nullptr, nullptr, nullptr}};
   CSolvaneUtil util;
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -68,9 +60,9 @@ TEST(PalmTimeTest, TextThatIsNoTimeShowsABoxAndGivesTheZeroDateTime) {
       {"1e300", "Err in PalmTimeToVBDate Overflow"},
   };
   for (const auto& [text, message] : cases) {
-    recorder.texts.clear();
+    recorder.Clear();
     EXPECT_EQ(util.PalmTimeToVBDate(text), 0) << text;
-    EXPECT_EQ(recorder.texts, std::vector<std::string>{message}) << text;
+    EXPECT_EQ(recorder.Texts(), std::vector<std::string>{message}) << text;
   }
 }
 
