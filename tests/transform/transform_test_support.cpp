@@ -1,23 +1,25 @@
-// A recorded run for the transformation tests and rows written out by hand.
+// Recorded runs, the fixture study database and rows written out by hand.
 #include "tests/transform/transform_test_support.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <regex>
+#include <stdexcept>
+
+#include "studydb/connection.h"
+#include "studydb/database_file.h"
+#include "studydb/database_handle.h"
+#include "tests/support/handheld_fixture.h"
 
 namespace ardeno::testing {
 
-platform::Answer BoxRecorder::Show(const std::string& text, platform::Buttons,
-                                   const std::string&) {
-  texts.push_back(text);
-  return platform::Answer::Ok;
-}
+namespace {
 
-RecordedRun::RecordedRun()
-    : files_(programFolder_.path().string()),
-      environment_(platform::Environment{&boxes_, nullptr, nullptr, &files_}) {}
+constexpr const char* kDatabasePassword = "fixture-key";
 
-std::string RecordedRun::HotSyncLogText() const {
-  return ReadFileText(programFolder_.path() / "Hotsync.txt");
-}
+}  // namespace
+
+RecordedRun::RecordedRun() : environment_({&dialogs_, nullptr, nullptr, &folder_}) {}
 
 std::vector<std::string> RecordedRun::HotSyncLogRoutines() const {
   static const std::regex kRecordStart("Hotsync:  Function: (\\S+) at ");
@@ -30,6 +32,37 @@ std::vector<std::string> RecordedRun::HotSyncLogRoutines() const {
   return routines;
 }
 
+StudyRun::StudyRun() {
+  const std::string path = (databaseFolder_.path() / "study.cldf").string();
+  studydb::CreateStudyDatabase(path, kDatabasePassword);
+  state.connection = std::make_shared<studydb::Connection>();
+  state.connection->Open("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + path +
+                         ";  Jet OLEDB:Database Password=" + kDatabasePassword);
+  state.participantCode = "P001";
+  state.participantId = 7;
+  Execute(FixtureText("study_rows.sql"));
+}
+
+void StudyRun::Execute(const std::string& sql) {
+  char* failure = nullptr;
+  if (sqlite3_exec(state.connection->handle()->get(), sql.c_str(), nullptr, nullptr, &failure) !=
+      SQLITE_OK) {
+    const std::string description = failure ? failure : "unknown failure";
+    sqlite3_free(failure);
+    throw std::runtime_error("fixture SQL failed: " + description);
+  }
+}
+
+std::string FixturePath(const std::string& name) {
+  return std::string(ARDENO_SOURCE_DIR) + "/tests/transform/fixtures/" + name;
+}
+
+std::string FixtureText(const std::string& name) {
+  const std::string text = ReadFileText(FixturePath(name));
+  if (text.empty()) throw std::runtime_error("missing fixture " + name);
+  return text;
+}
+
 std::string Cdata(const std::string& text) { return "<![CDATA[" + text + "]]>"; }
 
 std::string Row(const std::vector<std::string>& fields) {
@@ -39,6 +72,11 @@ std::string Row(const std::vector<std::string>& fields) {
     row += "<" + tag + ">" + fields[i] + "</" + tag + ">";
   }
   return row + "</R>";
+}
+
+std::string Table(const std::string& name, const std::string& fieldCount, const std::string& rows) {
+  return "<table name=\"" + name + "\" numfields=\"" + fieldCount +
+         "\" action=\"create\" creatorid=\"Tqvs\" >" + rows + "</table>";
 }
 
 }  // namespace ardeno::testing
