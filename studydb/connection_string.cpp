@@ -53,11 +53,17 @@ std::vector<std::string_view> Items(std::string_view text) {
 
 std::string Unquoted(std::string_view value) {
   value = Trim(value);
-  if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') &&
-      value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
+  if (value.size() < 2 || (value.front() != '\'' && value.front() != '"') ||
+      value.back() != value.front()) {
+    return std::string(value);
   }
-  return std::string(value);
+  const char quote = value.front();
+  std::string unquoted;
+  for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+    unquoted += value[i];
+    if (value[i] == quote && value[i + 1] == quote) ++i;
+  }
+  return unquoted;
 }
 
 }  // namespace
@@ -81,6 +87,18 @@ ConnectionTarget ParseConnectionString(const std::string& text) {
     throw Error(SQLITE_CANTOPEN, "The connection string names no database file (Data Source)");
   }
   return target;
+}
+
+std::string ConnectionStringValue(const std::string& value) {
+  const bool plain = value.find(';') == std::string::npos && Trim(value) == value &&
+                     (value.empty() || (value.front() != '\'' && value.front() != '"'));
+  if (plain) return value;
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
 }
 
 }  // namespace ardeno::studydb

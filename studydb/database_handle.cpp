@@ -63,6 +63,8 @@ std::unique_ptr<DatabaseHandle> DatabaseHandle::Open(const ConnectionTarget& tar
   return handle;
 }
 
+// The handle keeps its file open, so the file's inode cannot be reused while it
+// lives: another inode at the path means another file.
 bool DatabaseHandle::StillNames(const std::string& path) const {
   struct stat file {};
   return ::stat(path.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_;

@@ -5,6 +5,7 @@
 
 #include "platform/environment.h"
 #include "platform/settings.h"
+#include "studydb/connection_string.h"
 #include "studydb/number_text.h"
 #include "studydb/recordset.h"
 #include "sync/logs/logs.h"
@@ -45,8 +46,9 @@ std::string GetConnectionString(bool& debugMode) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::string path = folder + kPreferredDatabaseFile;
     if (!FileExists(path)) path = folder + kFallbackDatabaseFile;
-    return "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + path + "; " +
-           " Jet OLEDB:Database Password=" + settings.databasePassword;
+    // A value that would not read back as itself (one holding ";") is quoted.
+    return "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + ConnectionStringValue(path) + "; " +
+           " Jet OLEDB:Database Password=" + ConnectionStringValue(settings.databasePassword);
   } catch (const std::exception& failure) {
     ShowOk(failure.what());
     return "";

@@ -1,0 +1,97 @@
+// The schema of a new study database: the one SQL file, every catalogue column,
+// keys the database assigns, and the indexes the lookups rely on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "studydb/recordset.h"
+#include "studydb/schema.h"
+#include "tests/studydb/study_database_fixture.h"
+
+namespace ardeno::testing {
+namespace {
+
+using studydb::Recordset;
+
+TEST(SchemaText, IsTheSqlFileOfTheProject) {
+  std::ifstream file(std::string(ARDENO_SOURCE_DIR) + "/studydb/schema.sql", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(studydb::SchemaSql(), text);
+}
+
+class SchemaTest : public StudyDatabaseTest {};
+
+struct CatalogueTable {
+  const char* table;
+  const char* key;  // assigned by the database
+  std::vector<const char*> columns;
+};
+
+const CatalogueTable kCatalogue[] = {
+    {"tbl_Participant", "ParticipantId",
+     {"ParticipantCode", "ProtocolId", "Active", "DeviceType", "LastSyncTime", "LastSyncStatus",
+      "Dirty"}},
+    {"tbl_Protocol", "ProtocolId",
+     {"AccountId", "Name", "Version", "DateCreated", "DateModified", "WirelessPassword", "SyncId"}},
+    {"tbl_Account", "AccountId", {"Name"}},
+    {"tbl_Questionnaire", "QuestionnaireId",
+     {"ProtocolID", "Name", "TimeoutMinutes", "AllowGoBack", "SyncId"}},
+    {"tbl_Item", "ItemId", {"questionnaireId", "FirstQuestion", "Code"}},
+    {"tbl_Alert", "AlertId",
+     {"ParticipantId", "QuestionnaireId", "Type", "Sunday", "Monday", "Tuesday", "Wednesday",
+      "Thursday", "Friday", "Saturday"}},
+    {"tbl_AlertTime", "AlertTimeId", {"AlertId", "AlertTime"}},
+    {"tbl_DeviceSession", "SessionID",
+     {"ProtocolId", "UniqueName", "BeginTime", "EndTime", "ParticipantCode", "SourceQuestionnaire",
+      "SourceAccount", "LastServerUpdateTime", "Dirty"}},
+    {"tbl_Result", "ResultId",
+     {"SessionID", "ResultTime", "Item", "result", "LastServerUpdateTime", "Dirty"}},
+};
+
+TEST_F(SchemaTest, HoldsEveryCatalogueColumnWithAnAssignedKey) {
+  for (const CatalogueTable& table : kCatalogue) {
+    SCOPED_TRACE(table.table);
+    std::string select = std::string("SELECT ") + table.key;
+    for (const char* column : table.columns) select += std::string(", ") + column;
+    Recordset rows;
+    ASSERT_NO_THROW(rows.Open(connection(), select + " FROM " + table.table));
+    EXPECT_EQ(rows.FieldCount(), table.columns.size() + 1);
+
+    // The key is the row id, and AUTOINCREMENT keeps a counter in sqlite_sequence.
+    connection().Execute(std::string("INSERT INTO ") + table.table + " DEFAULT VALUES");
+    rows.Open(connection(), std::string("SELECT ") + table.key + " = rowid FROM " + table.table);
+    EXPECT_EQ(rows.Field(0), studydb::Value(1));
+    rows.Open(connection(), "SELECT seq FROM sqlite_sequence WHERE name = ?", {table.table});
+    EXPECT_EQ(rows.RecordCount(), 1u);
+  }
+}
+
+TEST_F(SchemaTest, LookupColumnsAreIndexed) {
+  const std::pair<const char*, const char*> indexed[] = {
+      {"tbl_Participant", "ParticipantCode"}, {"tbl_Protocol", "SyncId"},
+      {"tbl_Questionnaire", "SyncId"},        {"tbl_Item", "questionnaireId"},
+      {"tbl_Alert", "QuestionnaireId"},       {"tbl_AlertTime", "AlertId"},
+  };
+  for (const auto& [table, column] : indexed) {
+    SCOPED_TRACE(std::string(table) + "." + column);
+    Recordset plan;
+    plan.Open(connection(), std::string("EXPLAIN QUERY PLAN SELECT * FROM ") + table + " WHERE " +
+                                column + " = ?",
+              {"x"});
+    ASSERT_FALSE(plan.Eof());
+    EXPECT_NE(plan.Field("detail").ToText().find("USING INDEX"), std::string::npos);
+  }
+}
+
+TEST_F(SchemaTest, YesNoColumnsReadAsBooleansAndDefaultToNo) {
+  connection().Execute("INSERT INTO tbl_Participant (ParticipantCode, Active) VALUES ('A1', 1)");
+  Recordset row;
+  row.Open(connection(), "SELECT Active, Dirty FROM tbl_Participant");
+  EXPECT_EQ(row.Field("Active"), studydb::Value(true));
+  EXPECT_EQ(row.Field("Dirty"), studydb::Value(false));
+}
+
+}  // namespace
+}  // namespace ardeno::testing

@@ -1,0 +1,43 @@
+// A temporary program folder behind the file-system interface.
+#include "tests/support/temp_program_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace ardeno::testing {
+
+namespace fs = std::filesystem;
+
+TempProgramFolder::TempProgramFolder(const std::string& subfolder) {
+  std::string pattern = (fs::temp_directory_path() / "ardeno-program-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  root_ = pattern;
+  folder_ = subfolder.empty() ? root_ : root_ / subfolder;
+  fs::create_directories(folder_);
+  reported_ = folder_.string();
+}
+
+TempProgramFolder::~TempProgramFolder() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+std::string TempProgramFolder::ReadFile(const std::string& name) const {
+  std::ifstream in(folder_ / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void TempProgramFolder::WriteFile(const std::string& name, const std::string& bytes,
+                                  fs::perms permissions) const {
+  const fs::path path = folder_ / name;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  }
+  fs::permissions(path, permissions);
+}
+
+}  // namespace ardeno::testing
