@@ -1,8 +1,72 @@
-// The local sync driver.
+// The local sync driver: identifies the participant, runs the upload and
+// protocol update stages and closes the study database. Its error path ends
+// the process.
 #include "sync/local_sync_driver.h"
+
+#include <exception>
+#include <memory>
+
+#include "handheld/zone_bias.h"
+#include "platform/environment.h"
+#include "studydb/connection.h"
+#include "studydb/participant_lookups.h"
+#include "studydb/sql_routines.h"
+#include "sync/logs/error_handler.h"
+#include "sync/logs/logs.h"
+#include "sync/protocol_update_stage.h"
+#include "sync/startup.h"
+#include "sync/upload_stage.h"
 
 namespace ardeno {
 
-void LocalDBSync(SessionState&) {}
+namespace {
+
+std::string WithoutSurroundingBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void CloseStudyDatabase(SessionState& state) {
+  if (state.connection) state.connection->Close();
+  state.connection.reset();
+}
+
+// Stages 1 to 4; returns after the closing step.
+void SyncParticipant(SessionState& state) {
+  const std::string code = state.util().getsettings("USER", "Personalization-Tqvs");
+  if (code.empty()) return;
+  state.zoneBias = GetZoneBias();
+
+  state.connection = std::make_shared<studydb::Connection>();
+  state.connection->Open(studydb::GetConnectionString(state.debugMode));
+  state.participantCode = WithoutSurroundingBlanks(code);
+  state.accountName = studydb::LookupAccountName(*state.connection, state.participantCode);
+  state.participantId = studydb::GetUserId(*state.connection, state.participantCode);
+
+  if (state.accountName.empty() || state.participantId == 0) {
+    platform::dialogs().Show("Could not find Active Account for this participant :" +
+                                 state.participantCode +
+                                 ". Please verify Participant Id under settings on Palm ",
+                             platform::Buttons::Ok);
+  } else if (RunUploadStage(state)) {
+    RunProtocolUpdateStage(state);
+  }
+  CloseStudyDatabase(state);
+}
+
+}  // namespace
+
+void LocalDBSync(SessionState& state) {
+  try {
+    SyncParticipant(state);
+  } catch (const std::exception& failure) {
+    const std::string description = DescriptionOf(failure);
+    platform::dialogs().Show(description, platform::Buttons::Ok);
+    WriteHotSyncLog(description, "LocalDBSync", 0);
+    CloseStudyDatabase(state);
+    EndOfProgram(kExitDriverFailed);
+  }
+}
 
 }  // namespace ardeno

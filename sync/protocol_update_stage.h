@@ -1,0 +1,13 @@
+// The protocol update stage of the sync driver: compares the handheld's
+// protocol with the protocol file and loads the file onto the handheld when
+// they differ.
+#pragma once
+
+#include "sync/session_state.h"
+
+namespace ardeno {
+
+// Runs once the upload stage has decided that the protocol may be updated.
+void RunProtocolUpdateStage(SessionState& state);
+
+}  // namespace ardeno

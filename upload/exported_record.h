@@ -1,0 +1,31 @@
+// Reading the records of an exported handheld table: the R elements of a table
+// exchange document, their fields as trimmed texts and the numbers they carry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "handheld/xml_document.h"
+
+namespace ardeno {
+
+// Every R element of the parsed document, in document order.
+std::vector<pugi::xml_node> RecordsOf(const XmlDocument& document);
+
+// The text of field F<number> without leading and trailing white space. Throws
+// ardeno::Error when the record has no such field.
+std::string FieldOf(pugi::xml_node record, int number);
+
+// A decimal text as a whole number, halves rounded to the even number. Throws
+// ardeno::Error: type mismatch for text that is not a number, overflow outside
+// [minimum, maximum].
+std::int64_t WholeNumber(std::string_view text, std::int64_t minimum, std::int64_t maximum);
+
+// F6, the handheld record's unique id, as a 32-bit integer.
+std::int32_t RecordIdOf(pugi::xml_node record);
+
+}  // namespace ardeno
