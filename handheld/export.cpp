@@ -3,6 +3,7 @@
 #include <string>
 
 #include "handheld/database_query_access.h"
+#include "handheld/export_structure.h"
 #include "handheld/solvane_util.h"
 #include "handheld/table_document.h"
 #include "platform/environment.h"
@@ -31,7 +32,7 @@ platform::HandheldRecord ReadNextRecord(platform::RecordAdapter& adapter, bool m
 
 }  // namespace
 
-DatabaseStructureInfo CSolvaneUtil::DatabaseStructure(const std::string& dbname) {
+DatabaseStructureInfo KnownDatabaseStructure(const std::string& dbname) {
   using enum FieldType;
   if (dbname == "Answer-Tqvs" || dbname == "Session-Tqvs") {
     return {true, 6, {Short, Time, Text, Text, Text, RecordId}};
@@ -40,6 +41,10 @@ DatabaseStructureInfo CSolvaneUtil::DatabaseStructure(const std::string& dbname)
     return {true, 6, {Text, Text, Text, Text, Text, Text}};
   }
   return {};
+}
+
+DatabaseStructureInfo CSolvaneUtil::DatabaseStructure(const std::string& dbname) {
+  return KnownDatabaseStructure(dbname);
 }
 
 std::string CSolvaneUtil::PalmDB2XML(const std::string& dbname, std::int16_t dbType,

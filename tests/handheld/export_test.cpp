@@ -8,9 +8,9 @@
 
 #include "handheld/solvane_util.h"
 #include "platform/environment.h"
-#include "tests/support/recording_dialogs.h"
 #include "platform/error.h"
 #include "tests/support/handheld_fixture.h"
+#include "tests/support/recording_dialogs.h"
 #include "tests/support/session_folder.h"
 
 namespace ardeno {
@@ -58,7 +58,8 @@ TEST_F(ExportTest, ModifiedOnlyExportsTheDirtyRecordsAndLogsTheWholeCount) {
   EXPECT_EQ(Count(table, "<R>"), 2u);
   EXPECT_NE(table.find("<F1> 1</F1>"), std::string::npos);
   EXPECT_NE(table.find("<F1> 3</F1>"), std::string::npos);
-  EXPECT_EQ(handheld.SyncLog(), std::vector<std::string>{"Read 4 records from database: Session-Tqvs"});
+  EXPECT_EQ(handheld.SyncLog(),
+            std::vector<std::string>{"Read 4 records from database: Session-Tqvs"});
   EXPECT_EQ(Count(util.PalmDB2XML("Session-Tqvs", kTypedLayout), "<R>"), 4u);
 }
 
@@ -67,7 +68,8 @@ TEST_F(ExportTest, ModifiedOnlyWithNothingModifiedGivesATableWithoutRows) {
                                        MakeRecord(SessionRecord(2, "a", "b", "c"))});
   EXPECT_EQ(util.PalmDB2XML("Answer-Tqvs", kTypedLayout, 0, true),
             "<table name=\"Answer-Tqvs\" ></table>");
-  EXPECT_EQ(handheld.SyncLog(), std::vector<std::string>{"Read 2 records from database: Answer-Tqvs"});
+  EXPECT_EQ(handheld.SyncLog(),
+            std::vector<std::string>{"Read 2 records from database: Answer-Tqvs"});
 }
 
 TEST_F(ExportTest, OneTypedSessionRecordInBothForms) {
@@ -78,8 +80,10 @@ TEST_F(ExportTest, OneTypedSessionRecordInBothForms) {
   EXPECT_EQ(util.PalmDB2XML("Session-Tqvs", kTypedLayout),
             "<table name=\"Session-Tqvs\" ><R><F1> 5</F1><F2> 3600</F2>"
             "<F3><![CDATA[Tom`s]]></F3><F4><![CDATA[x<y]]></F4><F5><![CDATA[A B]]></F5>"
-            "<F6> " + id + "</F6></R></table>");
-  EXPECT_EQ(handheld.SyncLog(), std::vector<std::string>{"Read 1 record from database: Session-Tqvs"});
+            "<F6> " +
+                id + "</F6></R></table>");
+  EXPECT_EQ(handheld.SyncLog(),
+            std::vector<std::string>{"Read 1 record from database: Session-Tqvs"});
 
   const std::string escaped = util.PalmDB2XML("Session-Tqvs", kTypedLayout, 0, false, true);
   const std::string start =
@@ -115,7 +119,8 @@ TEST_F(ExportTest, AnUnknownStructureShowsABoxAndGivesEmptyRows) {
   EXPECT_EQ(util.PalmDB2XML("Question-Tqvs", kTypedLayout),
             "<table name=\"Question-Tqvs\" ><R></R><R></R></table>");
   EXPECT_EQ(recorder.Texts(),
-            std::vector<std::string>{"Error setting the database structure in PalmDB2Xml for Question-Tqvs"});
+            std::vector<std::string>{
+                "Error setting the database structure in PalmDB2Xml for Question-Tqvs"});
   // Any other layout number decodes without a structure, and without the box.
   recorder.Clear();
   EXPECT_EQ(util.PalmDB2XML("Question-Tqvs", 2),
@@ -169,8 +174,8 @@ TEST_F(ExportTest, PostrecWritesIntoTheExportFolderOnly) {
 
   const fs::path outside = exportFolder.path() / "sub";
   fs::create_directory(outside);
-  const std::vector<std::string> unsafe = {"sub/inner", "../escape", "..", ".", "/tmp/abs",
-                                           std::string("nul\0byte", 8)};
+  const std::vector<std::string> unsafe = {"sub/inner", "../escape", "..",
+                                           ".",         "/tmp/abs",  std::string("nul\0byte", 8)};
   for (const std::string& name : unsafe) {
     EXPECT_FALSE(util.postrec("x", name)) << name;
   }

@@ -100,9 +100,10 @@ TEST_F(ImportTest, TheRecordsWrittenAreReadableByLibpalmPerl) {
        "print unpack('H*', $_->{data}), \"\\n\" for @{$p->{records}};",
        file.string()});
   ASSERT_EQ(perl.exitStatus, 0) << perl.err;
-  EXPECT_EQ(perl.out, "Response-Tqvs|Tqvs|DATA|1\n"
-                      "596573003100000000\n"
-                      "4e6f00323200000000\n");
+  EXPECT_EQ(perl.out,
+            "Response-Tqvs|Tqvs|DATA|1\n"
+            "596573003100000000\n"
+            "4e6f00323200000000\n");
 }
 
 TEST_F(ImportTest, ACreateTableWithoutRowsGivesAnEmptyDatabase) {
@@ -119,7 +120,8 @@ TEST_F(ImportTest, OneRowIsLoggedInTheSingular) {
 
 TEST_F(ImportTest, DeleteRemovesTheDatabaseOrSaysItIsMissing) {
   handheld.AddDatabase("Session-Tqvs");
-  Apply(Document(Table("Session-Tqvs", "6", "delete", "") + Table("Answer-Tqvs", "6", "delete", "")));
+  Apply(
+      Document(Table("Session-Tqvs", "6", "delete", "") + Table("Answer-Tqvs", "6", "delete", "")));
   EXPECT_FALSE(handheld.HasDatabase("Session-Tqvs"));
   EXPECT_EQ(handheld.SyncLog(),
             (Lines{"Deleted DB: Session-Tqvs",
@@ -135,29 +137,31 @@ TEST_F(ImportTest, ReadExportsTheDatabaseIntoTheExportFolder) {
   handheld.AddDatabase("Bare-Tqvs", {MakeRecord({'Q', 0})});
   Apply(Document(Table("Question-Tqvs", "0", "read", "") + Table("Missing-Tqvs", "0", "read", "") +
                  Table("Bare-Tqvs", "0", "read", "")));
-  EXPECT_EQ(handheld.SyncLog(),
-            Join({{"Read 1 record from database: Question-Tqvs"}, Palm("Read  DB: Question-Tqvs"),
-                  Palm("Read  DB: Missing-Tqvs"), Palm("Unable to Read DB: Bare-Tqvs")}));
+  EXPECT_EQ(handheld.SyncLog(), Join({{"Read 1 record from database: Question-Tqvs"},
+                                      Palm("Read  DB: Question-Tqvs"),
+                                      Palm("Read  DB: Missing-Tqvs"),
+                                      Palm("Unable to Read DB: Bare-Tqvs")}));
   EXPECT_TRUE(fs::exists(exportFolder.path() / "Question-Tqvs.txt"));
   EXPECT_FALSE(fs::exists(exportFolder.path() / "Bare-Tqvs.txt"));
 }
 
 TEST_F(ImportTest, UnknownActionsAndMisplacedAttributesAreSkipped) {
-  Apply(Document(Table("Question-Tqvs", "1", "Create", Row({"x"})) +
-                 "<table name=\"Response-Tqvs\" action=\"create\" numfields=\"1\" creatorid=\"Tqvs\">"
-                 "<R><F1>y</F1></R></table>" +
-                 "<table name=\"Short-Tqvs\" numfields=\"1\"><R><F1>y</F1></R></table>"));
+  Apply(
+      Document(Table("Question-Tqvs", "1", "Create", Row({"x"})) +
+               "<table name=\"Response-Tqvs\" action=\"create\" numfields=\"1\" creatorid=\"Tqvs\">"
+               "<R><F1>y</F1></R></table>" +
+               "<table name=\"Short-Tqvs\" numfields=\"1\"><R><F1>y</F1></R></table>"));
   EXPECT_FALSE(handheld.HasDatabase("Question-Tqvs"));
   EXPECT_FALSE(handheld.HasDatabase("Response-Tqvs"));
   EXPECT_FALSE(handheld.HasDatabase("Short-Tqvs"));
-  EXPECT_EQ(handheld.SyncLog(), Join({Palm("Action = Create - Unknown"), Palm("Action = 1 - Unknown"),
-                                      Palm("Action =  - Unknown")}));
+  EXPECT_EQ(handheld.SyncLog(), Join({Palm("Action = Create - Unknown"),
+                                      Palm("Action = 1 - Unknown"), Palm("Action =  - Unknown")}));
 }
 
 TEST_F(ImportTest, TwoTablesOfOneNameAndANestedTable) {
   Apply("<database><group><deeper>" + Table("Question-Tqvs", "1", "create", Row({"first"})) +
-        "</deeper></group>" + Table("Question-Tqvs", "1", "create", Row({"second"}) + Row({"third"})) +
-        "</database>");
+        "</deeper></group>" +
+        Table("Question-Tqvs", "1", "create", Row({"second"}) + Row({"third"})) + "</database>");
   EXPECT_EQ(RecordImages(handheld, "Question-Tqvs"),
             (std::vector<Bytes>{CSolvaneUtil::EncodeRecordImage({"second"}, false),
                                 CSolvaneUtil::EncodeRecordImage({"third"}, false)}));
@@ -224,9 +228,11 @@ class UnremovableDatabases : public platform::FolderSyncSuite {
       std::unique_ptr<platform::RecordAdapter> Open(const std::string& name, int mode) override {
         return real_->Open(name, mode);
       }
-      std::unique_ptr<platform::RecordAdapter> CreateRecordDatabase(
-          const std::string& name, const std::string& creator, const std::string& type, int mode,
-          int flags, int version) override {
+      std::unique_ptr<platform::RecordAdapter> CreateRecordDatabase(const std::string& name,
+                                                                    const std::string& creator,
+                                                                    const std::string& type,
+                                                                    int mode, int flags,
+                                                                    int version) override {
         return real_->CreateRecordDatabase(name, creator, type, mode, flags, version);
       }
       void CreateResourceDatabase(const std::string& name, const std::string& creator,
@@ -252,9 +258,9 @@ TEST_F(ImportTest, AnOldDatabaseThatCannotBeRemovedStays) {
   Apply(Document(Table("Question-Tqvs", "1", "create", Row({"a"})) +
                  Table("Question-Tqvs", "1", "delete", "")));
   EXPECT_EQ(RecordImages(handheld, "Question-Tqvs"), std::vector<Bytes>{{1}});
-  EXPECT_EQ(handheld.SyncLog(),
-            Join({Palm("Unable to delete db: Question-Tqvs"), Palm("Unable to Create DB: Question-Tqvs"),
-                  {"Error trying to delete DB: Question-Tqvs"}}));
+  EXPECT_EQ(handheld.SyncLog(), Join({Palm("Unable to delete db: Question-Tqvs"),
+                                      Palm("Unable to Create DB: Question-Tqvs"),
+                                      {"Error trying to delete DB: Question-Tqvs"}}));
 }
 
 TEST_F(ImportTest, AMalformedDocumentIsRejectedWhole) {

@@ -51,9 +51,10 @@ TEST_F(MaintenanceTest, CreateCwDBMakesRecordAndResourceDatabases) {
 }
 
 TEST_F(MaintenanceTest, CreateCwDBWithAnEmptyArgumentCreatesNothing) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"", "Tqvs", "DATA", "1"}, {"A-Tqvs", "", "DATA", "1"},
-      {"A-Tqvs", "Tqvs", "", "1"}, {"A-Tqvs", "Tqvs", "DATA", ""}};
+  const std::vector<std::vector<std::string>> cases = {{"", "Tqvs", "DATA", "1"},
+                                                       {"A-Tqvs", "", "DATA", "1"},
+                                                       {"A-Tqvs", "Tqvs", "", "1"},
+                                                       {"A-Tqvs", "Tqvs", "DATA", ""}};
   for (const auto& args : cases) {
     EXPECT_TRUE(util.CreateCwDB(args[0], args[1], args[2], args[3], true));
   }

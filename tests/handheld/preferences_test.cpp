@@ -40,8 +40,8 @@ TEST_F(PreferencesTest, FindsTheSettingsValue) {
   const std::vector<Case> cases = {
       {{"LANG\0en\0"s, "USER\0P042\0"s}, "USER", "P042"},
       {{"LANG\0en\0"s, "USER\0P042\0"s}, "LANG", "en"},
-      {{"USER=P042\0"s}, "USER", "P042"},      // the separator may be any byte
-      {{"USER\0P042"s}, "USER", "P042"},       // no terminator: the rest of the record
+      {{"USER=P042\0"s}, "USER", "P042"},         // the separator may be any byte
+      {{"USER\0P042"s}, "USER", "P042"},          // no terminator: the rest of the record
       {{"USER\0P\xE9\0"s}, "USER", "P\xC3\xA9"},  // handheld bytes are Windows-1252
       // The name is searched for, not anchored: the cut at its length lands on the separator.
       {{"XUSER\0P042\0"s}, "USER", ""},
@@ -68,7 +68,8 @@ TEST_F(PreferencesTest, MissingDatabaseOrNameLogsAndGivesNothing) {
 TEST_F(PreferencesTest, DatabaseWithoutRecordsLogsAndGivesNothing) {
   AddSettings({});
   EXPECT_EQ(util.getsettings("USER", "Personalization-Tqvs"), "");
-  EXPECT_EQ(handheld.SyncLog(), Twice("No system preferences set, please configure Palm application"));
+  EXPECT_EQ(handheld.SyncLog(),
+            Twice("No system preferences set, please configure Palm application"));
 }
 
 TEST_F(PreferencesTest, SettingNotPresentLogsAndGivesNothing) {
