@@ -1,0 +1,144 @@
+// ardeno handheld init, ls, dump and setting, and the toolbox's help and
+// usage errors.
+#include <gtest/gtest.h>
+
+#include "platform/handheld_folder.h"
+#include "platform/palm_store.h"
+#include "tests/support/handheld_fixture.h"
+#include "tests/support/process_runner.h"
+
+namespace ardeno {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BuiltProgram;
+using testing::ProcessResult;
+using testing::RunProcess;
+
+ProcessResult Ardeno(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), BuiltProgram("ardeno"));
+  return RunProcess(arguments);
+}
+
+TEST(HandheldToolsTest, InitCreatesTheFolderWithItsUser) {
+  testing::TemporaryHandheld parent;
+  const fs::path with_user = parent.path() / "a" / "handheld";
+  const fs::path without_user = parent.path() / "b";
+  EXPECT_EQ(Ardeno({"handheld", "init", with_user.string(), "--user", "Ann Lee"}).exitStatus, 0);
+  EXPECT_EQ(Ardeno({"handheld", "init", without_user.string()}).exitStatus, 0);
+  EXPECT_EQ(platform::ReadHandheldUser(with_user), "Ann Lee");
+  EXPECT_TRUE(fs::is_directory(without_user));
+  EXPECT_FALSE(fs::exists(without_user / ".user"));
+}
+
+TEST(HandheldToolsTest, SettingAddsOrReplacesAHandheldWrittenRecord) {
+  testing::TemporaryHandheld handheld;
+  const std::string dir = handheld.path().string();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"USER", "P041"}, {"LANG", "en"}, {"USER", "P042"}, {"XUSER", "other"}}) {
+    const ProcessResult run = Ardeno({"handheld", "setting", dir, "Personalization-Tqvs", name, value});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+  }
+  platform::PalmStore store(handheld.path());
+  const platform::DatabaseInfo info = store.Information("Personalization-Tqvs");
+  EXPECT_EQ(info.creator, "Tqvs");
+  EXPECT_EQ(info.type, "DATA");
+  const auto database = store.Load("Personalization-Tqvs");
+  const std::vector<platform::PalmRecord>& records = database->database().records;
+  ASSERT_EQ(records.size(), 3u);
+  const std::string user("USER\0P042\0", 10);
+  EXPECT_EQ(records[0].data, platform::Bytes(user.begin(), user.end()));
+  for (const platform::PalmRecord& record : records) {
+    EXPECT_EQ(record.storedAttributes, platform::kRecordDirty);
+  }
+  EXPECT_FALSE(fs::exists(handheld.path() / ".Personalization-Tqvs.pdb.journal"));
+
+  const ProcessResult dump = Ardeno({"handheld", "dump", dir, "Personalization-Tqvs"});
+  EXPECT_EQ(dump.exitStatus, 0);
+  EXPECT_NE(dump.out.find(std::to_string(records[0].uniqueId) + "        0x40 0   USER|P042|\n"),
+            std::string::npos)
+      << dump.out;
+  EXPECT_NE(dump.out.find("LANG|en|\n"), std::string::npos);
+  EXPECT_NE(dump.out.find("type DATA, creator Tqvs, 3 records"), std::string::npos);
+
+  const ProcessResult list = Ardeno({"handheld", "ls", dir});
+  EXPECT_EQ(list.exitStatus, 0);
+  EXPECT_EQ(list.out,
+            "NAME                             TYPE CRTR RECORDS   DIRTY\n"
+            "Personalization-Tqvs             DATA Tqvs       3       3\n");
+}
+
+TEST(HandheldToolsTest, ListCountsDirtyRecordsOfEachDatabase) {
+  testing::TemporaryHandheld handheld;
+  platform::PalmStore store(handheld.path());
+  store.Create({"Answer-Tqvs", "Tqvs", "DATA", 0, 1, false});
+  store.Create({"Res", "Tqvs", "rsrc", 8, 1, true});
+  store.WriteRecord("Answer-Tqvs", 0, 0, platform::kRecordDirty, {1});
+  store.WriteRecord("Answer-Tqvs", 0, 0, 0, {2});
+  store.WriteRecord("Answer-Tqvs", 0, 0, platform::kRecordDirty | platform::kRecordDeleted, {3});
+  const ProcessResult list = Ardeno({"handheld", "ls", handheld.path().string()});
+  EXPECT_EQ(list.exitStatus, 0) << list.err;
+  EXPECT_NE(list.out.find("Answer-Tqvs                      DATA Tqvs       3       2\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("Res                              rsrc Tqvs       0       0\n"),
+            std::string::npos)
+      << list.out;
+}
+
+TEST(HandheldToolsTest, DumpEscapesControlBytesAndKeepsOneRecordPerLine) {
+  testing::TemporaryHandheld handheld;
+  platform::PalmStore store(handheld.path());
+  store.Create({"Answer-Tqvs", "Tqvs", "DATA", 0, 1, false});
+  store.WriteRecord("Answer-Tqvs", 0, 4, platform::kRecordSecret, {'a', '\n', 0, 0xE9, 0x01});
+  const ProcessResult dump = Ardeno({"handheld", "dump", handheld.path().string(), "Answer-Tqvs"});
+  EXPECT_NE(dump.out.find(" 0x10 4   a\\x0A|\xC3\xA9\\x01\n"), std::string::npos) << dump.out;
+}
+
+TEST(HandheldToolsTest, FailuresAndUsageErrorsHaveTheirStatus) {
+  testing::TemporaryHandheld handheld;
+  const std::string dir = handheld.path().string();
+  const struct {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    const char* message;
+  } cases[] = {
+      {{"handheld", "dump", dir, "Nothing"}, 1, "Database Nothing not found"},
+      {{"handheld", "ls", dir + "/none"}, 1, "Handheld folder not found"},
+      {{"handheld", "setting", dir + "/none", "Db", "A", "B"}, 1, "Handheld folder not found"},
+      {{"handheld", "dump", dir}, 2, "usage: ardeno handheld dump DIR DBNAME"},
+      {{"handheld", "setting", dir, "Db", "A"}, 2, "usage: ardeno handheld setting"},
+      {{"handheld", "ls", dir, "--bogus"}, 2, "unknown option --bogus"},
+      {{"handheld", "nothing"}, 2, "unknown command \"nothing\""},
+      {{"nothing"}, 2, "unknown command \"nothing\""},
+      {{}, 2, "usage: ardeno COMMAND"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult run = Ardeno(c.arguments);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST(HandheldToolsTest, HelpIsEverywhere) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* usage;
+  } cases[] = {
+      {{"--help"}, "usage: ardeno COMMAND"},
+      {{"hotsync", "--help"}, "usage: ardeno hotsync [--user NAME] HANDHELD"},
+      {{"handheld", "--help"}, "usage: ardeno handheld COMMAND"},
+      {{"handheld", "init", "--help"}, "usage: ardeno handheld init DIR [--user NAME]"},
+      {{"handheld", "ls", "x", "--help"}, "usage: ardeno handheld ls DIR"},
+      {{"handheld", "dump", "--help"}, "usage: ardeno handheld dump DIR DBNAME"},
+      {{"handheld", "setting", "--help"}, "usage: ardeno handheld setting DIR DBNAME NAME VALUE"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult run = Ardeno(c.arguments);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out.rfind(c.usage, 0), 0u) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace ardeno
