@@ -45,14 +45,21 @@ std::string Wrapped(pugi::xml_node node, const char* name) {
 
 std::string WrappedText(pugi::xml_node node) { return CSolvaneUtil::XmlCDATA(NodeText(node)); }
 
-// Lower and upper bound rows of a numeric item: code -9991 and -9992.
+// What the bound rows of a numeric item carry besides the bounds: F3 of the
+// lower and of the upper bound row, and F4 of both.
+struct BoundLabels {
+  std::string lower;
+  std::string upper;
+  std::string increment;
+};
+
+// Lower and upper bound rows of a numeric item: codes -9991 and -9992.
 std::string BoundRows(const ItemContext& context, pugi::xml_node response,
-                      const auto& lowerLabel, const auto& upperLabel, const auto& increment) {
-  std::string rows = context.Row(kLowerBoundCode, {Bare(response, "lower"), lowerLabel(response),
-                                 increment(response), "0"});
-  rows += context.Row(kUpperBoundCode, {Bare(response, "upper"), upperLabel(response),
-                      increment(response), "0"});
-  return rows;
+                      const BoundLabels& labels) {
+  std::string rows =
+      context.Row(kLowerBoundCode, {Bare(response, "lower"), labels.lower, labels.increment, "0"});
+  return rows +
+         context.Row(kUpperBoundCode, {Bare(response, "upper"), labels.upper, labels.increment, "0"});
 }
 
 // One row per range element below the response element, codes 0, 1, ...
@@ -103,10 +110,8 @@ std::string ChoiceRows(const ItemContext& context) {
 
 std::string IntResponseRows(const ItemContext& context) {
   const pugi::xml_node response = context.item.child("intresponse");
-  const auto blank = [](pugi::xml_node) { return std::string(" "); };
   std::string rows = BoundRows(
-      context, response, [](pugi::xml_node n) { return Wrapped(n, "lowerlabel"); },
-      [](pugi::xml_node n) { return Wrapped(n, "upperlabel"); }, blank);
+      context, response, {Wrapped(response, "lowerlabel"), Wrapped(response, "upperlabel"), " "});
   rows += context.DontKnow(response, DontKnowSource::Standard);
   return rows + RangeRows(context, response, "range");
 }
@@ -114,10 +119,7 @@ std::string IntResponseRows(const ItemContext& context) {
 std::string FreeFormIntRows(const ItemContext& context) {
   const pugi::xml_node response = context.item.child("freeformintresponse");
   std::string rows = context.DontKnow(response, DontKnowSource::Standard);
-  rows += BoundRows(
-      context, response, [](pugi::xml_node) { return std::string("lower"); },
-      [](pugi::xml_node) { return std::string("upper"); },
-      [](pugi::xml_node) { return std::string("increment"); });
+  rows += BoundRows(context, response, {"lower", "upper", "increment"});
   return rows + RangeRows(context, response, "freeformintrange");
 }
 
@@ -135,10 +137,9 @@ std::string DateTimeRows(const ItemContext& context) {
 std::string AnalogRows(const ItemContext& context) {
   std::string rows = context.DontKnow(context.item, DontKnowSource::Analog);
   const pugi::xml_node response = context.item.child("analogresponse");
-  rows += BoundRows(
-      context, response, [](pugi::xml_node n) { return Wrapped(n, "lowerlabel"); },
-      [](pugi::xml_node n) { return Wrapped(n, "upperlabel"); },
-      [](pugi::xml_node n) { return Bare(n, "increment"); });
+  rows += BoundRows(context, response,
+                    {Wrapped(response, "lowerlabel"), Wrapped(response, "upperlabel"),
+                     Bare(response, "increment")});
   return rows + RangeRows(context, response, "analogrange");
 }
 

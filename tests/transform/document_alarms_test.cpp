@@ -75,6 +75,8 @@ const AlarmCase kCases[] = {
      "Error in ContingentXml : ", "ContingentXml"},
 };
 
+void PrintTo(const AlarmCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 class DocumentAlarmTest : public ::testing::TestWithParam<AlarmCase> {};
 
 TEST_P(DocumentAlarmTest, BuildsTheRowFromTheAlert) {

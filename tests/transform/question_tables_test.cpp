@@ -166,6 +166,8 @@ const ResponseCase kResponseCases[] = {
      {"Error in AnswerDbXml : "}},
 };
 
+void PrintTo(const ResponseCase& testCase, std::ostream* out) { *out << testCase.name; }
+
 class ResponseRowsTest : public ::testing::TestWithParam<ResponseCase> {};
 
 TEST_P(ResponseRowsTest, WritesTheRowsOfTheItemType) {
