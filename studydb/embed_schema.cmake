@@ -9,3 +9,7 @@ if(ARDENO_SCHEMA_SQL MATCHES "\\)ardeno_schema\"")
   message(FATAL_ERROR "schema.sql must not contain the raw string's closing delimiter")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/schema_text.cpp.in ${SCHEMA_TEXT_OUTPUT} @ONLY)
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  # A changed schema.sql makes the build configure itself again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/schema.sql)
+endif()
