@@ -1,0 +1,124 @@
+// The study database fixture and the diary record images.
+#include "tests/support/study_fixture.h"
+
+#include <cmath>
+
+#include "platform/desktop_date_time.h"
+#include "platform/settings.h"
+#include "platform/text_encoding.h"
+#include "studydb/connection_string.h"
+#include "studydb/database_file.h"
+#include "studydb/recordset.h"
+#include "studydb/sql_routines.h"
+
+namespace ardeno::testing {
+
+namespace {
+
+void AppendText(platform::Bytes& bytes, const std::string& text) {
+  const std::string encoded = platform::Utf8ToCp1252(text);
+  bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  bytes.push_back(0);
+}
+
+void AppendBigEndian(platform::Bytes& bytes, std::uint32_t value, int size) {
+  for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
+}  // namespace
+
+StudyFixture::StudyFixture() {
+  studydb::CreateStudyDatabase(DatabasePath().string(), kPassword);
+  folder_.WriteFile(platform::kSettingsFileName,
+                    "database_password = " + std::string(kPassword) + "\n");
+}
+
+std::filesystem::path StudyFixture::DatabasePath() const {
+  return folder_.path() / studydb::kPreferredDatabaseFile;
+}
+
+studydb::Connection& StudyFixture::connection() {
+  if (!connection_) {
+    connection_ = std::make_unique<studydb::Connection>();
+    connection_->Open(studydb::ConnectionTarget{DatabasePath().string(), kPassword});
+  }
+  return *connection_;
+}
+
+std::int64_t StudyFixture::Insert(const std::string& sql, const studydb::Parameters& values) {
+  connection().Execute(sql, values);
+  return std::stoll(Value("SELECT last_insert_rowid()"));
+}
+
+std::vector<std::vector<std::string>> StudyFixture::Rows(const std::string& sql,
+                                                         const studydb::Parameters& values) {
+  studydb::Recordset set;
+  set.Open(connection(), sql, values);
+  std::vector<std::vector<std::string>> rows;
+  for (; !set.Eof(); set.MoveNext()) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (std::size_t i = 0; i < set.FieldCount(); ++i) {
+      row.push_back(set.Field(i).IsNull() ? "NULL" : set.Field(i).ToText());
+    }
+  }
+  return rows;
+}
+
+std::string StudyFixture::Value(const std::string& sql, const studydb::Parameters& values) {
+  const auto rows = Rows(sql, values);
+  return rows.empty() || rows.front().empty() ? "" : rows.front().front();
+}
+
+std::int64_t StudyFixture::AddAccount(const std::string& name) {
+  return Insert("INSERT INTO tbl_Account (Name) VALUES (?)", {name});
+}
+
+std::int64_t StudyFixture::AddProtocol(std::int64_t accountId, const std::string& name,
+                                       const std::string& syncId) {
+  return Insert("INSERT INTO tbl_Protocol (AccountId, Name, SyncId) VALUES (?, ?, ?)",
+                {accountId, name, syncId});
+}
+
+std::int64_t StudyFixture::AddParticipant(const std::string& code, std::int64_t protocolId,
+                                          bool active, const std::string& deviceType) {
+  return Insert(
+      "INSERT INTO tbl_Participant (ParticipantCode, ProtocolId, Active, DeviceType) "
+      "VALUES (?, ?, ?, ?)",
+      {code, protocolId, active, deviceType});
+}
+
+std::int64_t StudyFixture::AddQuestionnaire(std::int64_t protocolId, const std::string& name,
+                                            const std::string& syncId) {
+  return Insert("INSERT INTO tbl_Questionnaire (ProtocolID, Name, SyncId) VALUES (?, ?, ?)",
+                {protocolId, name, syncId});
+}
+
+std::uint32_t PalmTime(int year, int month, int day, int hour, int minute, int second) {
+  constexpr double kPalmEpochDays = 1462;  // 1 January 1904 as a desktop date-time
+  const DesktopDateTime when = FromCalendar({year, month, day, hour, minute, second});
+  return static_cast<std::uint32_t>(std::llround((when - kPalmEpochDays) * 86400));
+}
+
+platform::Bytes DiaryRecord(std::int16_t sessionKey, std::uint32_t palmTime,
+                            const std::string& f3, const std::string& f4, const std::string& f5) {
+  platform::Bytes bytes;
+  AppendBigEndian(bytes, static_cast<std::uint16_t>(sessionKey), 2);
+  AppendBigEndian(bytes, palmTime, 4);
+  AppendText(bytes, f3);
+  AppendText(bytes, f4);
+  AppendText(bytes, f5);
+  return bytes;
+}
+
+platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId) {
+  platform::Bytes bytes;
+  for (const std::string& field : {name, std::string("1"), std::string(), std::string(),
+                                   std::string(), syncId}) {
+    AppendText(bytes, field);
+  }
+  return bytes;
+}
+
+}  // namespace ardeno::testing

@@ -1,0 +1,68 @@
+// A study database for upload and sync tests: a keyed SQLCipher file with the
+// schema in a temporary program folder, beside the settings file that unlocks
+// it; rows put in with bound values and read back as text. Also the record
+// images of the handheld databases the upload reads.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sync_suite.h"
+#include "studydb/connection.h"
+#include "studydb/value.h"
+#include "tests/support/temp_program_folder.h"
+
+namespace ardeno::testing {
+
+class StudyFixture {
+ public:
+  // Unusual enough that finding it in a text cannot be chance.
+  static constexpr const char* kPassword = "Plum!vortex#42";
+
+  // The database is "ARDENO.2.0.0.5.cldf" in the program folder, whose
+  // "ArdenoSync.conf" (owner-only) holds the password.
+  StudyFixture();
+  StudyFixture(const StudyFixture&) = delete;
+  StudyFixture& operator=(const StudyFixture&) = delete;
+
+  TempProgramFolder& folder() { return folder_; }
+  std::filesystem::path DatabasePath() const;
+
+  // A connection of the test's own on the database, made on first use.
+  studydb::Connection& connection();
+  // Runs one statement; returns the key of the row it inserted, if any.
+  std::int64_t Insert(const std::string& sql, const studydb::Parameters& values = {});
+  // Every row of the query, each value as text ("NULL" for Null).
+  std::vector<std::vector<std::string>> Rows(const std::string& sql,
+                                             const studydb::Parameters& values = {});
+  // The first value of the first row as text; "" when there is no row.
+  std::string Value(const std::string& sql, const studydb::Parameters& values = {});
+
+  std::int64_t AddAccount(const std::string& name);
+  std::int64_t AddProtocol(std::int64_t accountId, const std::string& name,
+                           const std::string& syncId);
+  std::int64_t AddParticipant(const std::string& code, std::int64_t protocolId,
+                              bool active = true, const std::string& deviceType = "Palm");
+  std::int64_t AddQuestionnaire(std::int64_t protocolId, const std::string& name,
+                                const std::string& syncId);
+
+ private:
+  TempProgramFolder folder_;
+  std::unique_ptr<studydb::Connection> connection_;
+};
+
+// The Palm time (seconds since 1 January 1904) of a calendar time.
+std::uint32_t PalmTime(int year, int month, int day, int hour, int minute, int second);
+
+// A record of "Session-Tqvs" or "Answer-Tqvs": F1 the session key, F2 the Palm
+// time, F3 to F5 texts; F6 is the record's unique id.
+platform::Bytes DiaryRecord(std::int16_t sessionKey, std::uint32_t palmTime,
+                            const std::string& f3, const std::string& f4, const std::string& f5);
+
+// The record of "Protocol-Tqvs": six texts, F1 the name and F6 the sync id.
+platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId);
+
+}  // namespace ardeno::testing

@@ -1,0 +1,152 @@
+// The stage for the upload tests: a keyed study database in a temporary
+// program folder with one account, protocol, participant and two
+// questionnaires; a handheld folder with a HotSync session; recorded message
+// boxes; a fixed clock; and the session state of an identified participant.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/palm_store.h"
+#include "platform/sync_suite.h"
+#include "studydb/connection.h"
+#include "studydb/sql_routines.h"
+#include "sync/session_state.h"
+#include "tests/support/handheld_fixture.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/session_folder.h"
+#include "tests/support/study_fixture.h"
+
+namespace ardeno::testing {
+
+class SettableClock : public platform::Clock {
+ public:
+  std::time_t Now() override { return now; }
+  std::time_t now = 0;
+};
+
+// The process's time zone for the scope, as TZ names it.
+class ScopedZone {
+ public:
+  explicit ScopedZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    ::setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedZone() {
+    if (saved_) {
+      ::setenv("TZ", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    tzset();
+  }
+  ScopedZone(const ScopedZone&) = delete;
+  ScopedZone& operator=(const ScopedZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// One diary record as the handheld holds it.
+struct Diary {
+  std::int16_t key;
+  std::uint32_t time;
+  std::string f3, f4, f5;
+  bool dirty = true;
+};
+
+class UploadTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kCode = "P042";
+  static constexpr const char* kAccount = "Acme Research";
+  static constexpr const char* kProtocolSyncId = "SYNC-1";
+
+  UploadTest()
+      : environment_({&dialogs, nullptr, &clock, &study.folder()}) {
+    std::setlocale(LC_TIME, "C");
+    clock.now = 1700000000;  // 14 November 2023 22:13:20 UTC
+    accountId = study.AddAccount(kAccount);
+    protocolId = study.AddProtocol(accountId, "Mood Study", kProtocolSyncId);
+    study.AddParticipant(kCode, protocolId);
+    study.AddQuestionnaire(protocolId, "Morning", "Q-M");
+    study.AddQuestionnaire(protocolId, "Evening", "Q-E");
+
+    state.participantCode = kCode;
+    state.accountName = kAccount;
+    state.connection = std::make_shared<studydb::Connection>();
+    state.connection->Open(studydb::GetConnectionString(state.debugMode));
+  }
+  // Adds the records, dirty or not, to the handheld database (made when
+  // missing); returns their unique ids.
+  std::vector<std::uint32_t> AddDiaries(const std::string& dbname,
+                                        const std::vector<Diary>& records) {
+    if (!handheld.HasDatabase(dbname)) handheld.AddDatabase(dbname);
+    platform::PalmStore store(handheld.path());
+    std::vector<std::uint32_t> ids;
+    for (const Diary& d : records) {
+      ids.push_back(store.WriteRecord(dbname, 0, 0, d.dirty ? platform::kRecordDirty : 0,
+                                      DiaryRecord(d.key, d.time, d.f3, d.f4, d.f5)));
+    }
+    return ids;
+  }
+
+  void AddHandheldProtocol(const std::string& syncId, const std::string& name = "Mood Study") {
+    handheld.AddDatabase("Protocol-Tqvs", {MakeRecord(ProtocolRecord(name, syncId))});
+  }
+
+  // The unique ids of the records of dbname whose dirty flag is set.
+  std::vector<std::uint32_t> DirtyIds(const std::string& dbname) const {
+    std::vector<std::uint32_t> ids;
+    const auto database = handheld.Load(dbname);
+    for (const auto& record : database->records) {
+      if (record.storedAttributes & platform::kRecordDirty) ids.push_back(record.uniqueId);
+    }
+    return ids;
+  }
+
+  // The local date-time of the fixed clock as the database stores it.
+  std::string LocalNowText() const {
+    char text[32];
+    std::tm local{};
+    localtime_r(&clock.now, &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+  }
+
+  std::vector<std::vector<std::string>> Sessions() {
+    return study.Rows(
+        "SELECT SessionID, ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode, "
+        "SourceQuestionnaire, SourceAccount, LastServerUpdateTime, Dirty "
+        "FROM tbl_DeviceSession ORDER BY SessionID");
+  }
+  std::vector<std::vector<std::string>> Results() {
+    return study.Rows(
+        "SELECT SessionID, ResultTime, Item, result, LastServerUpdateTime, Dirty "
+        "FROM tbl_Result ORDER BY ResultId");
+  }
+
+  ScopedZone zone{"UTC0"};
+  StudyFixture study;
+  SessionFolder handheld;
+  RecordingDialogs dialogs;
+  SettableClock clock;
+  std::int64_t accountId = 0;
+  std::int64_t protocolId = 0;
+  SessionState state;
+
+ private:
+  platform::ScopedEnvironment environment_;
+};
+
+}  // namespace ardeno::testing
