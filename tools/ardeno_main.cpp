@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "tools/commands.h"
+#include "tools/diary_command.h"
 
 namespace ardeno::tools {
 
@@ -16,6 +17,9 @@ constexpr Command kHandheldCommands[] = {
     {"dump", "DIR DBNAME", "show every record of a database", HandheldDumpCommand},
     {"setting", "DIR DBNAME NAME VALUE", "add or replace a settings record",
      HandheldSettingCommand},
+    {"diary", "DIR [--days N] [--seed S] [--start YYYY-MM-DD]",
+     "add a simulated participant's diary (sessions, answers, alarm audit entries)",
+     HandheldDiaryCommand},
 };
 
 constexpr Command kCommands[] = {
