@@ -27,7 +27,8 @@ std::optional<fs::path> HandheldFolder() {
   if (value == nullptr) return std::nullopt;
   std::error_code error;
   if (!fs::is_directory(value, error)) {
-    throw Error(kErrHandheld, std::string(kHandheldVariable) + " names no folder: \"" + value + "\"");
+    throw Error(kErrHandheld,
+                std::string(kHandheldVariable) + " names no folder: \"" + value + "\"");
   }
   return fs::path(value);
 }

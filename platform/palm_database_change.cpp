@@ -47,8 +47,8 @@ PalmChange IndexedDatabase::PrepareRecordWrite(std::uint32_t uniqueId, std::uint
   write.seedAfter = database_.header.uniqueIdSeed;
   if (uniqueId != 0) {
     if (Find(uniqueId) == nullptr || uniqueId > kMaxUniqueId) {
-      throw Error(kErrHandheld, Named(database_) + " has no record with unique id " +
-                                    std::to_string(uniqueId));
+      throw Error(kErrHandheld,
+                  Named(database_) + " has no record with unique id " + std::to_string(uniqueId));
     }
     write.uniqueId = uniqueId;
   } else {
@@ -69,8 +69,8 @@ PalmChange IndexedDatabase::PrepareRecordWrite(std::uint32_t uniqueId, std::uint
 
 PalmChange IndexedDatabase::PrepareRecordSetRemoval(int selector, int category) const {
   if (selector != kRemoveAllRecords && selector != kPurgeDeletedRecords) {
-    throw Error(kErrHandheld, Named(database_) + ": unknown record set selector " +
-                                  std::to_string(selector));
+    throw Error(kErrHandheld,
+                Named(database_) + ": unknown record set selector " + std::to_string(selector));
   }
   return {PalmNow(), RecordSetRemoval{selector, category}};
 }
@@ -96,8 +96,8 @@ void IndexedDatabase::Apply(const PalmChange& change) {
     std::erase_if(database_.records, [removal](const PalmRecord& record) {
       const bool in_category = removal->category == kAllCategories ||
                                (record.storedAttributes & kCategoryBits) == removal->category;
-      const bool selected = removal->selector == kRemoveAllRecords ||
-                            (record.storedAttributes & kRecordDeleted) != 0;
+      const bool selected =
+          removal->selector == kRemoveAllRecords || (record.storedAttributes & kRecordDeleted) != 0;
       return in_category && selected;
     });
     Reindex();

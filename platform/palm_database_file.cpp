@@ -118,13 +118,15 @@ PalmDatabase ParsePalmDatabase(const Bytes& image, const std::string& origin) {
     }
     return bounds.Add(offset);
   };
-  const std::size_t app_info = app_info_offset != 0 ? add_block(app_info_offset, "application info block") : 0;
+  const std::size_t app_info =
+      app_info_offset != 0 ? add_block(app_info_offset, "application info block") : 0;
   const std::size_t sort_info =
       sort_info_offset != 0 ? add_block(sort_info_offset, "sort info block") : 0;
   std::vector<std::size_t> blocks(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t entry = kHeaderSize + i * entry_size;
-    blocks[i] = add_block(ReadU32(image, resource ? entry + 6 : entry), resource ? "resource" : "record");
+    blocks[i] =
+        add_block(ReadU32(image, resource ? entry + 6 : entry), resource ? "resource" : "record");
   }
   bounds.Close();
 
@@ -147,7 +149,8 @@ Bytes SerializePalmDatabase(const PalmDatabase& database) {
   const bool resource = database.IsResourceDatabase();
   const std::size_t count = resource ? database.resources.size() : database.records.size();
   if (count > 0xFFFF) {
-    throw Error(kErrHandheld, "Database " + database.header.name + " holds more than 65535 records");
+    throw Error(kErrHandheld,
+                "Database " + database.header.name + " holds more than 65535 records");
   }
   const std::size_t data_start =
       kHeaderSize + count * (resource ? kResourceEntrySize : kRecordEntrySize) + kPadSize;
@@ -158,7 +161,8 @@ Bytes SerializePalmDatabase(const PalmDatabase& database) {
     offset += size;
     return start;
   };
-  const std::uint32_t app_info_offset = database.appInfo.empty() ? 0 : take(database.appInfo.size());
+  const std::uint32_t app_info_offset =
+      database.appInfo.empty() ? 0 : take(database.appInfo.size());
   const std::uint32_t sort_info_offset =
       database.sortInfo.empty() ? 0 : take(database.sortInfo.size());
 

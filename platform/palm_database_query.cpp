@@ -59,9 +59,7 @@ class StoreRecordAdapter : public RecordAdapter {
     return database->database().appInfo;
   }
 
-  void WriteAppInfoBlock(const Bytes& block) override {
-    access_().WriteAppInfoBlock(name_, block);
-  }
+  void WriteAppInfoBlock(const Bytes& block) override { access_().WriteAppInfoBlock(name_, block); }
 
  private:
   HandheldRecord ReadNextWhere(bool modified_only) {
@@ -87,9 +85,7 @@ class StoreDatabaseQuery : public DatabaseQuery {
  public:
   explicit StoreDatabaseQuery(StoreAccess access) : access_(std::move(access)) {}
 
-  DatabaseInfo Information(const std::string& name) override {
-    return access_().Information(name);
-  }
+  DatabaseInfo Information(const std::string& name) override { return access_().Information(name); }
 
   std::unique_ptr<RecordAdapter> Open(const std::string& name, int) override {
     if (access_().Information(name).resource) {
@@ -101,15 +97,14 @@ class StoreDatabaseQuery : public DatabaseQuery {
 
   std::unique_ptr<RecordAdapter> CreateRecordDatabase(const std::string& name,
                                                       const std::string& creator,
-                                                      const std::string& type, int,
-                                                      int flags, int version) override {
+                                                      const std::string& type, int, int flags,
+                                                      int version) override {
     Create(name, creator, type, flags, version, false);
     return std::make_unique<StoreRecordAdapter>(access_, name);
   }
 
   void CreateResourceDatabase(const std::string& name, const std::string& creator,
-                              const std::string& type, int, int flags,
-                              int version) override {
+                              const std::string& type, int, int flags, int version) override {
     Create(name, creator, type, flags, version, true);
   }
 

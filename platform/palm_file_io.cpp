@@ -53,8 +53,8 @@ class Descriptor {
 }  // namespace
 
 void ThrowFileError(const std::string& action, const fs::path& path, int error_number) {
-  throw Error(kErrHandheld, "Cannot " + action + " " + path.string() + ": " +
-                                std::strerror(error_number));
+  throw Error(kErrHandheld,
+              "Cannot " + action + " " + path.string() + ": " + std::strerror(error_number));
 }
 
 Bytes ReadFileBytes(const fs::path& path) {
@@ -94,7 +94,8 @@ void AppendFileBytes(const fs::path& path, const Bytes& content) {
 }
 
 void TruncateFile(const fs::path& path, std::uintmax_t size) {
-  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) ThrowFileError("truncate", path, errno);
+  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+    ThrowFileError("truncate", path, errno);
 }
 
 void RemoveFileIfPresent(const fs::path& path) {

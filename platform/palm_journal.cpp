@@ -35,7 +35,8 @@ std::uint32_t Crc32Of(const std::uint8_t* data, std::size_t size) {
 }
 
 void PutU32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void PutU64(Bytes& out, std::uint64_t value) {
@@ -155,7 +156,8 @@ Bytes EncodeJournalEntry(const PalmChange& change) {
 
 JournalContents ReadJournal(const Bytes& journal, const JournalBase& base) {
   JournalContents contents;
-  if (journal.size() < kHeaderSize || !std::equal(std::begin(kMagic), std::end(kMagic), journal.begin())) {
+  if (journal.size() < kHeaderSize ||
+      !std::equal(std::begin(kMagic), std::end(kMagic), journal.begin())) {
     return contents;
   }
   Reader header(journal.data() + 4, kHeaderSize - 4);

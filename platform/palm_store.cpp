@@ -85,14 +85,14 @@ bool PalmStore::Exists(const std::string& name) const { return !FileOf(folder_, 
 
 DatabaseInfo PalmStore::Information(const std::string& name) const {
   const std::shared_ptr<const IndexedDatabase> indexed = Load(name);
-  const PalmDatabase* database = &indexed->database();
+  const PalmDatabase& database = indexed->database();
   DatabaseInfo info;
-  info.name = Cp1252ToUtf8(database->header.name);
-  info.creator = Cp1252ToUtf8(database->header.creator);
-  info.type = Cp1252ToUtf8(database->header.type);
-  info.resource = database->IsResourceDatabase();
-  info.recordCount = static_cast<int>(info.resource ? database->resources.size()
-                                                    : database->records.size());
+  info.name = Cp1252ToUtf8(database.header.name);
+  info.creator = Cp1252ToUtf8(database.header.creator);
+  info.type = Cp1252ToUtf8(database.header.type);
+  info.resource = database.IsResourceDatabase();
+  info.recordCount =
+      static_cast<int>(info.resource ? database.resources.size() : database.records.size());
   return info;
 }
 
@@ -133,7 +133,6 @@ void PalmStore::Create(const NewDatabase& description) {
 void PalmStore::Remove(const std::string& name) {
   RemoveDatabaseFile(RequireFileOf(folder_, name));
 }
-
 
 std::uint32_t PalmStore::WriteRecord(const std::string& name, std::uint32_t uniqueId,
                                      std::uint8_t category, std::uint8_t attributes,

@@ -45,8 +45,8 @@ class PalmStore {
   // uniqueId 0 adds a record under a fresh id; otherwise the record with that id
   // is replaced. The stored attribute byte is (attributes & 0xF0) | (category & 0x0F).
   // Returns the record's id.
-  std::uint32_t WriteRecord(const std::string& name, std::uint32_t uniqueId,
-                            std::uint8_t category, std::uint8_t attributes, const Bytes& bytes);
+  std::uint32_t WriteRecord(const std::string& name, std::uint32_t uniqueId, std::uint8_t category,
+                            std::uint8_t attributes, const Bytes& bytes);
   // Selector 0 removes every record, selector 1 the records marked deleted;
   // category 255 means every category.
   void RemoveRecordSet(const std::string& name, int selector, int category);

@@ -83,7 +83,8 @@ int HandheldInitCommand(const Arguments& arguments) {
 
 int HandheldListCommand(const Arguments& arguments) {
   const platform::PalmStore store = ExistingHandheld(ExactlyPositional(arguments, 1, "DIR")[0]);
-  std::cout << std::left << std::setw(32) << "NAME" << " TYPE CRTR RECORDS   DIRTY\n";
+  std::cout << std::left << std::setw(32) << "NAME"
+            << " TYPE CRTR RECORDS   DIRTY\n";
   for (const std::string& name : store.DatabaseNames()) {
     const auto loaded = store.Load(name);
     const platform::PalmDatabase& database = loaded->database();
@@ -150,12 +151,11 @@ int HandheldSettingCommand(const Arguments& arguments) {
   std::uint8_t category = 0;
   for (const platform::PalmRecord& existing : store.Load(database_name)->database().records) {
     const platform::Bytes& data = existing.data;
-    const bool same_setting = (existing.storedAttributes & platform::kRecordDeleted) == 0 &&
-                              data.size() > name.size() && data[name.size()] == 0 &&
-                              std::equal(name.begin(), name.end(), data.begin(),
-                                         [](char a, std::uint8_t b) {
-                                           return static_cast<std::uint8_t>(a) == b;
-                                         });
+    const bool same_setting =
+        (existing.storedAttributes & platform::kRecordDeleted) == 0 && data.size() > name.size() &&
+        data[name.size()] == 0 &&
+        std::equal(name.begin(), name.end(), data.begin(),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     if (same_setting) {
       unique_id = existing.uniqueId;
       category = static_cast<std::uint8_t>(existing.storedAttributes & 0x0F);

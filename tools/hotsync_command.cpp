@@ -24,7 +24,8 @@ int RunAndWait(const std::vector<std::string>& command) {
 
   // Like system(): an interrupt from the terminal is the conduit's to handle,
   // and the manager stays to end the session.
-  struct sigaction ignore {}, old_interrupt {}, old_quit {};
+  struct sigaction ignore {
+  }, old_interrupt{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &old_interrupt);

@@ -108,12 +108,12 @@ void HotSyncSessionScope::End(std::optional<int> exitStatus) {
   }
   platform::RemoveSessionFile(folder_);
   if (!settle_failure.empty()) {
-    platform::AppendSyncLog(folder_, "Bringing the database files up to date failed: " +
-                                         settle_failure);
+    platform::AppendSyncLog(folder_,
+                            "Bringing the database files up to date failed: " + settle_failure);
   }
-  platform::AppendSyncLog(folder_, exitStatus ? "HotSync ended (exit status " +
-                                                    std::to_string(*exitStatus) + ")"
-                                              : std::string("HotSync ended"));
+  platform::AppendSyncLog(
+      folder_, exitStatus ? "HotSync ended (exit status " + std::to_string(*exitStatus) + ")"
+                          : std::string("HotSync ended"));
 }
 
 std::string HotSyncSessionScope::SessionLog() const {

@@ -36,7 +36,8 @@ TEST(HandheldToolsTest, SettingAddsOrReplacesAHandheldWrittenRecord) {
   const std::string dir = handheld.path().string();
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"USER", "P041"}, {"LANG", "en"}, {"USER", "P042"}, {"XUSER", "other"}}) {
-    const ProcessResult run = Ardeno({"handheld", "setting", dir, "Personalization-Tqvs", name, value});
+    const ProcessResult run =
+        Ardeno({"handheld", "setting", dir, "Personalization-Tqvs", name, value});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
   }
   platform::PalmStore store(handheld.path());

@@ -1,9 +1,8 @@
 // ardeno hotsync: the session file and variable the conduit sees, the sync
 // log, the exit status, the user name and the refusal of a second session.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -24,7 +23,7 @@ using testing::ReadFileText;
 using testing::RunProcess;
 
 ProcessResult HotSync(std::vector<std::string> options, const fs::path& handheld,
-                   const std::string& shell_command) {
+                      const std::string& shell_command) {
   std::vector<std::string> argv = {BuiltProgram("ardeno"), "hotsync"};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), {handheld.string(), "--", "/bin/sh", "-c", shell_command});
@@ -35,9 +34,9 @@ TEST(HotSyncSessionTest, ConduitRunsInsideTheSessionAndTheLogShowsItsBounds) {
   testing::TemporaryHandheld handheld;
   platform::AppendSyncLog(handheld.path(), "from an earlier session");
   const ProcessResult run = HotSync({"--user", "Ann"}, handheld.path(),
-                                 "test -f \"$ARDENO_HANDHELD/.hotsync-session\" && "
-                                 "printf %s \"$ARDENO_HANDHELD\" > \"$ARDENO_HANDHELD/seen\" && "
-                                 "echo 'conduit line' >> \"$ARDENO_HANDHELD/sync.log\"");
+                                    "test -f \"$ARDENO_HANDHELD/.hotsync-session\" && "
+                                    "printf %s \"$ARDENO_HANDHELD\" > \"$ARDENO_HANDHELD/seen\" && "
+                                    "echo 'conduit line' >> \"$ARDENO_HANDHELD/sync.log\"");
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_FALSE(fs::exists(handheld.path() / ".hotsync-session"));
   EXPECT_EQ(ReadFileText(handheld.path() / "seen"), fs::canonical(handheld.path()).string());
@@ -127,14 +126,14 @@ TEST(HotSyncSessionTest, DatabaseFilesAreWholeWhenTheSessionEnds) {
   EXPECT_EQ(HotSync({}, handheld.path(), "true").exitStatus, 0);
   EXPECT_FALSE(fs::exists(handheld.path() / ".Answer-Tqvs.pdb.journal"));
   const fs::path file = handheld.path() / "Answer-Tqvs.pdb";
-  EXPECT_EQ(platform::ParsePalmDatabase(platform::ReadFileBytes(file), file.string()).records.size(),
-            3u);
+  EXPECT_EQ(
+      platform::ParsePalmDatabase(platform::ReadFileBytes(file), file.string()).records.size(), 3u);
 }
 
 TEST(HotSyncSessionTest, FailuresToStartAreReported) {
   testing::TemporaryHandheld handheld;
-  const ProcessResult missing_folder =
-      RunProcess({BuiltProgram("ardeno"), "hotsync", (handheld.path() / "none").string(), "--", "true"});
+  const ProcessResult missing_folder = RunProcess(
+      {BuiltProgram("ardeno"), "hotsync", (handheld.path() / "none").string(), "--", "true"});
   EXPECT_EQ(missing_folder.exitStatus, 1);
   EXPECT_NE(missing_folder.err.find("Handheld folder not found"), std::string::npos);
 
@@ -144,8 +143,10 @@ TEST(HotSyncSessionTest, FailuresToStartAreReported) {
   EXPECT_NE(missing_program.err.find("cannot run /nonexistent/conduit"), std::string::npos);
   EXPECT_FALSE(fs::exists(handheld.path() / ".hotsync-session"));
 
-  for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{}, {"a", "b"}, {handheld.path().string(), "--"}, {"--nope", "a"}}) {
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{},
+                                                {"a", "b"},
+                                                {handheld.path().string(), "--"},
+                                                {"--nope", "a"}}) {
     std::vector<std::string> argv = {BuiltProgram("ardeno"), "hotsync"};
     argv.insert(argv.end(), wrong.begin(), wrong.end());
     const ProcessResult run = RunProcess(argv);

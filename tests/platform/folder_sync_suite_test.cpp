@@ -37,7 +37,10 @@ TEST(FolderSyncSuiteStatusTest, AnswersFromTheVariableAndTheSessionFile) {
       {"variable unset", std::nullopt, [] {}, false},
       {"folder without session file", handheld.path().string(), [] {}, false},
       {"folder with session file", handheld.path().string(),
-       [&] { ASSERT_TRUE(CreateSessionFile(handheld.path(), {"Ann", 1, "now"})); }, true},
+       [&] {
+         ASSERT_TRUE(CreateSessionFile(handheld.path(), {"Ann", 1, "now"}));
+       },
+       true},
       {"variable names no folder", (handheld.path() / "missing").string(), [] {}, std::nullopt},
       {"variable names a file", (handheld.path() / "sync.log").string(),
        [&] { AppendSyncLog(handheld.path(), "x"); }, std::nullopt},
@@ -109,7 +112,8 @@ TEST_F(FolderSyncSuiteTest, CurrentUserIsTheSessionUser) {
 }
 
 TEST_F(FolderSyncSuiteTest, AdapterReadsInOrderAndSignalsTheEndAfterTheLastRecord) {
-  auto adapter = query->CreateRecordDatabase("Answer-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
+  auto adapter =
+      query->CreateRecordDatabase("Answer-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
   const std::uint32_t first = adapter->Write(0, 2, kRecordDirty, {'a'});
   const std::uint32_t second = adapter->Write(0, 5, 0, {'b'});
   const std::uint32_t third = adapter->Write(0, 15, kRecordDirty | kRecordSecret, {'c'});
@@ -118,7 +122,8 @@ TEST_F(FolderSyncSuiteTest, AdapterReadsInOrderAndSignalsTheEndAfterTheLastRecor
   adapter = query->Open("Answer-Tqvs", kOpenReadWriteSecret);
   adapter->RestartIteration();
   std::vector<std::uint32_t> ids;
-  for (HandheldRecord record = adapter->ReadNext(); !adapter->AtEnd(); record = adapter->ReadNext()) {
+  for (HandheldRecord record = adapter->ReadNext(); !adapter->AtEnd();
+       record = adapter->ReadNext()) {
     ids.push_back(record.uniqueId);
   }
   EXPECT_EQ(ids, (std::vector<std::uint32_t>{first, second, third}));
@@ -142,7 +147,8 @@ TEST_F(FolderSyncSuiteTest, AdapterReadsInOrderAndSignalsTheEndAfterTheLastRecor
 }
 
 TEST_F(FolderSyncSuiteTest, WritingAttributeZeroClearsTheDirtyFlag) {
-  auto adapter = query->CreateRecordDatabase("Session-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
+  auto adapter =
+      query->CreateRecordDatabase("Session-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
   const std::uint32_t id = adapter->Write(0, 3, kRecordDirty, {1, 2});
   const HandheldRecord before = adapter->ReadById(id);
   adapter->Write(id, before.category, 0, before.bytes);
@@ -198,7 +204,8 @@ TEST_F(FolderSyncSuiteTest, ResourceDatabaseIsCreatedAsPrcAndHasNoRecordAdapter)
 }
 
 TEST_F(FolderSyncSuiteTest, RemoveRecordSetThroughTheAdapter) {
-  auto adapter = query->CreateRecordDatabase("Answer-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
+  auto adapter =
+      query->CreateRecordDatabase("Answer-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
   adapter->Write(0, 1, kRecordDeleted, {1});
   adapter->Write(0, 1, kRecordDirty, {2});
   adapter->RemoveRecordSet(1, 255);

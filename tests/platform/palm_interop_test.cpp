@@ -46,7 +46,8 @@ std::string RunPerl(const char* script, const fs::path& database) {
   const testing::TemporaryHandheld scratch;
   const fs::path file = scratch.path() / "script.pl";
   std::ofstream(file) << script;
-  const testing::ProcessResult run = testing::RunProcess({"/usr/bin/perl", file.string(), database.string()});
+  const testing::ProcessResult run =
+      testing::RunProcess({"/usr/bin/perl", file.string(), database.string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   return run.out;
 }
@@ -58,18 +59,18 @@ TEST(PalmInteropTest, DatabaseWrittenHereReadsBackInPalmPdb) {
   store.WriteAppInfoBlock("Session-Tqvs", {0x00, 0x06, 'U', 0x00});
   const std::uint32_t a = store.WriteRecord("Session-Tqvs", 0, 3, kRecordDirty, {'S', 0, '1', 0});
   const std::uint32_t b = store.WriteRecord("Session-Tqvs", 0, 0, kRecordSecret, {});
-  const std::uint32_t c = store.WriteRecord("Session-Tqvs", 0, 0, kRecordDeleted | kRecordDirty, {0xFF});
+  const std::uint32_t c =
+      store.WriteRecord("Session-Tqvs", 0, 0, kRecordDeleted | kRecordDirty, {0xFF});
   const std::uint32_t d = store.WriteRecord("Session-Tqvs", 0, 15, kRecordBusy, {1, 2});
   store.Settle();
 
-  // Palm::PDB gives no category for deleted or busy records: their low nibble means something else to it.
+  // Palm::PDB gives no category for deleted or busy records: their low nibble means something else
+  // to it.
   EXPECT_EQ(RunPerl(kPerlReader, handheld.path() / "Session-Tqvs.pdb"),
             "Session-Tqvs|DATA|Tqvs|1\n"
             "appinfo 00065500\n" +
-                std::to_string(a) + " -d-- 3 53003100\n" +
-                std::to_string(b) + " ---s 0 \n" +
-                std::to_string(c) + " Dd-- none ff\n" +
-                std::to_string(d) + " --b- none 0102\n");
+                std::to_string(a) + " -d-- 3 53003100\n" + std::to_string(b) + " ---s 0 \n" +
+                std::to_string(c) + " Dd-- none ff\n" + std::to_string(d) + " --b- none 0102\n");
 }
 
 TEST(PalmInteropTest, DatabaseWrittenByPalmPdbReadsBackUnchanged) {

@@ -1,10 +1,9 @@
 // Crash safety and cost of the database files: journal replay, torn tails,
 // stale journals, folding, abrupt process ends and linear cost of many writes.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
@@ -44,7 +43,9 @@ std::size_t RecordsInFileAlone(const fs::path& folder) {
   return ParsePalmDatabase(ReadFileBytes(file), file.string()).records.size();
 }
 
-fs::path JournalOf(const fs::path& folder) { return JournalPathOf(folder / (std::string(kName) + ".pdb")); }
+fs::path JournalOf(const fs::path& folder) {
+  return JournalPathOf(folder / (std::string(kName) + ".pdb"));
+}
 
 class PalmJournalTest : public ::testing::Test {
  protected:
@@ -73,7 +74,8 @@ TEST_F(PalmJournalTest, ChangesReachTheNextReaderThroughTheJournal) {
   const auto copy = PalmStore(elsewhere.path()).Load(kName);
   EXPECT_EQ(copy->database().records.size(), 2u);
   EXPECT_EQ(copy->database().appInfo, (Bytes{1, 2, 3}));
-  EXPECT_EQ(copy->database().records[0].uniqueId, store.Load(kName)->database().records[0].uniqueId);
+  EXPECT_EQ(copy->database().records[0].uniqueId,
+            store.Load(kName)->database().records[0].uniqueId);
 }
 
 TEST_F(PalmJournalTest, TornLastEntryIsDroppedAndTheNextChangeFollowsTheWholeOnes) {

@@ -202,12 +202,9 @@ TEST_F(PalmStoreTest, NamesMapToFilesInsideTheFolderAndBack) {
     std::string file;
   };
   const Case cases[] = {
-      {"Session-Tqvs", "Session-Tqvs.pdb"},
-      {"../x", "%2E%2E%2Fx.pdb"},
-      {"/etc/passwd", "%2Fetc%2Fpasswd.pdb"},
-      {"a b.c", "a%20b%2Ec.pdb"},
-      {"Caf\xC3\xA9", "Caf%E9.pdb"},
-      {"%41", "%2541.pdb"},
+      {"Session-Tqvs", "Session-Tqvs.pdb"},   {"../x", "%2E%2E%2Fx.pdb"},
+      {"/etc/passwd", "%2Fetc%2Fpasswd.pdb"}, {"a b.c", "a%20b%2Ec.pdb"},
+      {"Caf\xC3\xA9", "Caf%E9.pdb"},          {"%41", "%2541.pdb"},
   };
   for (const Case& c : cases) {
     CreateRecordDatabase(c.name);

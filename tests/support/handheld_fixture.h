@@ -54,5 +54,4 @@ class ScopedHandheldSession {
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileText(const std::filesystem::path& path);
 
-
 }  // namespace ardeno::testing
