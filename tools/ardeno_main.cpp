@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "tools/commands.h"
+#include "tools/demo_command.h"
 #include "tools/diary_command.h"
 
 namespace ardeno::tools {
@@ -26,6 +27,11 @@ constexpr Command kCommands[] = {
     {"hotsync", "[--user NAME] HANDHELD [-- PROGRAM ARGS...]",
      "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
     {"handheld", "COMMAND ...", "inspect and fill a handheld folder", nullptr, kHandheldCommands},
+    {"demo", "[--dir D]",
+     "set up the sample study and a participant's handheld in D (default ./ardeno-demo; an "
+     "earlier demo folder is replaced, any other non-empty folder refused), then run a HotSync, "
+     "a week of diary and two more HotSyncs",
+     DemoCommand},
 };
 
 void PrintCommandList(std::ostream& out, const std::string& prefix,

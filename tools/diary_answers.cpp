@@ -24,8 +24,8 @@ constexpr std::int64_t kDontKnow = -9999;
 constexpr int kMaximumSteps = 1000;
 
 constexpr std::array<const char*, 10> kNotes = {
-    "Busy day at work", "Went for a long walk", "Headache in the afternoon",
-    "Quiet day at home", "Visited friends",     "Late dinner",
+    "Busy day at work",         "Went for a long walk",  "Headache in the afternoon",
+    "Quiet day at home",        "Visited friends",       "Late dinner",
     "Exercised in the morning", "Worried about an exam", "Noisy neighbours",
     "Nothing special"};
 
@@ -66,8 +66,8 @@ class ItemAnswerer {
   static constexpr std::int64_t kNoUpperCode = std::numeric_limits<std::int64_t>::max();
 
   [[noreturn]] void Fail(const std::string& what) const {
-    throw Error(kErrRunTime, "questionnaire " + questionnaire_.name + ", item " +
-                                 question_.itemId + ": " + what);
+    throw Error(kErrRunTime, "questionnaire " + questionnaire_.name + ", item " + question_.itemId +
+                                 ": " + what);
   }
 
   const DiaryResponse& Row(std::int64_t code) const {

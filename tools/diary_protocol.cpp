@@ -144,7 +144,8 @@ void ReadQuestions(const platform::PalmStore& store, DiaryProtocol& protocol) {
 void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
   for (const Row& row : Rows(store, "FAlarm-Tqvs", 9)) {
     const std::string id = Trimmed(row[0]);
-    protocol.fixedAlarms.push_back({id, Days(row), ClockTime("FAlarm-Tqvs", id, "the time", row[8])});
+    protocol.fixedAlarms.push_back(
+        {id, Days(row), ClockTime("FAlarm-Tqvs", id, "the time", row[8])});
   }
   for (const Row& row : Rows(store, "FInterval-Tqvs", 11)) {
     const std::string id = Trimmed(row[0]);

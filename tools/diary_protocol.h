@@ -32,11 +32,11 @@ struct DiaryQuestion {
 };
 
 struct DiaryQuestionnaire {
-  std::string name;       // F1
-  std::string id;         // F2, the questionnaire id in the study database
+  std::string name;  // F1
+  std::string id;    // F2, the questionnaire id in the study database
   std::int64_t timeoutMinutes = 0;
-  std::string firstItem;  // F5
-  std::string syncId;     // F6
+  std::string firstItem;                           // F5
+  std::string syncId;                              // F6
   std::map<std::string, DiaryQuestion> questions;  // by item id
 };
 
@@ -65,8 +65,7 @@ struct FixedIntervalAlarm {
 struct RandomIntervalAlarm {
   std::string questionnaireId;
   DayFlags days;
-  std::int64_t startLow = 0, startHigh = 0, end = 0, minIntervalMinutes = 0,
-               maxIntervalMinutes = 0;
+  std::int64_t startLow = 0, startHigh = 0, end = 0, minIntervalMinutes = 0, maxIntervalMinutes = 0;
 };
 
 // "AContingent-Tqvs": delay minutes after a session of the questionnaire named

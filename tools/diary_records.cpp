@@ -32,11 +32,10 @@ std::string TextAt(const platform::Bytes& bytes, std::size_t& position) {
 
 platform::Bytes EncodeDiaryRecord(const DiaryRecord& record) {
   const auto key = static_cast<std::uint16_t>(record.key);
-  platform::Bytes bytes = {static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key),
-                           static_cast<std::uint8_t>(record.time >> 24),
-                           static_cast<std::uint8_t>(record.time >> 16),
-                           static_cast<std::uint8_t>(record.time >> 8),
-                           static_cast<std::uint8_t>(record.time)};
+  platform::Bytes bytes = {
+      static_cast<std::uint8_t>(key >> 8),          static_cast<std::uint8_t>(key),
+      static_cast<std::uint8_t>(record.time >> 24), static_cast<std::uint8_t>(record.time >> 16),
+      static_cast<std::uint8_t>(record.time >> 8),  static_cast<std::uint8_t>(record.time)};
   AppendText(bytes, record.text1);
   AppendText(bytes, record.text2);
   AppendText(bytes, record.text3);

@@ -34,8 +34,8 @@ std::optional<CalendarDate> ParseDate(const std::string& text);
 // "HH:MM" or "HH:MM:SS" as seconds since midnight; nothing for another form.
 std::optional<std::int64_t> ParseClockTime(const std::string& text);
 
-std::string FormatDate(const CalendarDate& date);        // "YYYY-MM-DD"
-std::string FormatClockTime(std::int64_t secondOfDay);   // "HH:MM"
+std::string FormatDate(const CalendarDate& date);       // "YYYY-MM-DD"
+std::string FormatClockTime(std::int64_t secondOfDay);  // "HH:MM"
 
 // The local calendar date of today.
 CalendarDate Today();

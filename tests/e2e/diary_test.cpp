@@ -38,8 +38,9 @@ struct Table {
 // Follow-up (9): contingent on Daily, ends through "END" without an end item.
 const std::vector<Table>& Protocol() {
   static const std::vector<Table> tables = {
-      {"Protocol-Tqvs", {{"Test Protocol", "1.0", "2024-01-01T00:00:00", "2024-01-02T00:00:00",
-                          "secret", "SYNC-PROTOCOL"}}},
+      {"Protocol-Tqvs",
+       {{"Test Protocol", "1.0", "2024-01-01T00:00:00", "2024-01-02T00:00:00", "secret",
+         "SYNC-PROTOCOL"}}},
       {"Questionaire-Tqvs",
        {{"Daily", "7", "20", "true", "D0", "SYNC-DAILY"},
         {"Snack", "8", "10", "false", "S1", "SYNC-SNACK"},
@@ -87,7 +88,8 @@ const std::vector<Table>& Protocol() {
         {"9-F1-2", "2", "No", "END", "2"}}},
       {"FAlarm-Tqvs", {{"7", "1", "1", "1", "1", "1", "1", "1", "08:00:00"}}},
       {"FInterval-Tqvs", {{"8", "0", "1", "1", "1", "1", "1", "0", "12:00", "16:00", "120"}}},
-      {"RInterval-Tqvs", {{"7", "", "", "", "", "", "", "", "18:00", "19:00", "21:00", "60", "90"}}},
+      {"RInterval-Tqvs",
+       {{"7", "", "", "", "", "", "", "", "18:00", "19:00", "21:00", "60", "90"}}},
       {"AUnprompted-Tqvs", {{"Snack", "8"}}},
       {"AContingent-Tqvs", {{"9", "1", "1", "1", "1", "1", "1", "1", "Daily", "true", "30"}}},
   };
@@ -217,8 +219,8 @@ void CheckSession(const QuestionnaireRow& questionnaire, const std::vector<Recor
     } else if (type == "datetime") {
       const Row& row = rows.at(1);
       const char* pattern = row[1] == "true" && row[2] == "true" ? R"(\d{4}-\d\d-\d\d \d\d:\d\d)"
-                            : row[1] == "true"                 ? R"(\d{4}-\d\d-\d\d)"
-                                                               : R"(\d\d:\d\d)";
+                            : row[1] == "true"                   ? R"(\d{4}-\d\d-\d\d)"
+                                                                 : R"(\d\d:\d\d)";
       EXPECT_TRUE(std::regex_match(answer.f5, std::regex(pattern)));
       next = row[3];
     } else if (type == "freeform") {
@@ -245,7 +247,8 @@ class DiaryTest : public ::testing::Test {
 
 TEST_F(DiaryTest, SessionsAndAnswersFollowTheProtocol) {
   WriteTables(handheld_.path(), Protocol());
-  const auto result = Diary(handheld_.path(), {"--days", "6", "--seed", "11", "--start", "2024-03-04"});
+  const auto result =
+      Diary(handheld_.path(), {"--days", "6", "--seed", "11", "--start", "2024-03-04"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
 
   const std::vector<Record> sessions = ReadRecords(handheld_.path(), "Session-Tqvs");
@@ -291,7 +294,8 @@ TEST_F(DiaryTest, SessionsAndAnswersFollowTheProtocol) {
 
 TEST_F(DiaryTest, AlarmsLeaveAuditEntriesUnderSessionKeyZero) {
   WriteTables(handheld_.path(), Protocol());
-  const auto result = Diary(handheld_.path(), {"--days", "5", "--seed", "3", "--start", "2024-03-04"});
+  const auto result =
+      Diary(handheld_.path(), {"--days", "5", "--seed", "3", "--start", "2024-03-04"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   const std::vector<Record> sessions = ReadRecords(handheld_.path(), "Session-Tqvs");
 
@@ -337,7 +341,8 @@ TEST_F(DiaryTest, AlarmsLeaveAuditEntriesUnderSessionKeyZero) {
   for (const Record& session : sessions) {
     bool alarmed = false;
     for (const Record& entry : ReadRecords(handheld_.path(), "Answer-Tqvs")) {
-      alarmed = alarmed || (entry.key == 0 && entry.f5 == "Alarm answered" && entry.time == session.time);
+      alarmed =
+          alarmed || (entry.key == 0 && entry.f5 == "Alarm answered" && entry.time == session.time);
     }
     if (!alarmed) {
       EXPECT_EQ(session.f4, "Snack") << "only the unprompted questionnaire starts without an alarm";
@@ -432,7 +437,10 @@ TEST_F(DiaryTest, FailuresWriteNothing) {
   const std::vector<Row> broken_link = {{"7-D0-1", "1", "OK", "NOPE", "0"}};
   const std::vector<FailureCase> cases = {
       {"no protocol", {}, {}, 1, "no questionnaires"},
-      {"missing next item", WithResponses(broken_link), {"--start", "2024-03-04"}, 1,
+      {"missing next item",
+       WithResponses(broken_link),
+       {"--start", "2024-03-04"},
+       1,
        "leads to item \"NOPE\""},
       {"zero days", Protocol(), {"--days", "0"}, 2, "--days takes a whole number"},
       {"bad start", Protocol(), {"--start", "2024-02-30"}, 2, "--start takes a date"},

@@ -1,0 +1,11 @@
+// ardeno demo: the user's path through the system on one machine.
+#pragma once
+
+#include "tools/commands.h"
+
+namespace ardeno::tools {
+
+// demo [--dir D]
+int DemoCommand(const Arguments& arguments);
+
+}  // namespace ardeno::tools
