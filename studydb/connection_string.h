@@ -12,9 +12,10 @@ struct ConnectionTarget {
 
 // Reads "key=value" items separated by ";" (keys without regard to case, blanks
 // around keys and values ignored, a value may be quoted with ' or " and then
-// holds the quote doubled): "Data Source" and "...Database Password". The provider and any other key are accepted as
-// written. Throws ardeno::Error when no Data Source is given; the error text never
-// repeats the string, which holds the password.
+// holds the quote doubled): "Data Source" and "...Database Password". The
+// provider and any other key are accepted as written. Throws ardeno::Error when
+// no Data Source is given; the error text never repeats the string, which holds
+// the password.
 ConnectionTarget ParseConnectionString(const std::string& text);
 
 // The value as it is written into a connection string: unchanged, unless a ";",

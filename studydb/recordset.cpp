@@ -42,6 +42,12 @@ std::string QuotedName(const std::string& name) {
               "ordinal.");
 }
 
+[[noreturn]] void ThrowNoCurrentRecord() {
+  throw Error(kErrNoCurrentRecord,
+              "Either BOF or EOF is True, or the current record has been deleted. Requested "
+              "operation requires a current record.");
+}
+
 [[noreturn]] void ThrowNotAllowed() {
   throw Error(kErrNotAllowed, "Operation is not allowed in this context.");
 }
@@ -49,7 +55,9 @@ std::string QuotedName(const std::string& name) {
 std::vector<Value> ReadRow(const Statement& statement, std::size_t columns) {
   std::vector<Value> row;
   row.reserve(columns);
-  for (std::size_t i = 0; i < columns; ++i) row.push_back(statement.ColumnValue(static_cast<int>(i)));
+  for (std::size_t i = 0; i < columns; ++i) {
+    row.push_back(statement.ColumnValue(static_cast<int>(i)));
+  }
   return row;
 }
 
@@ -61,7 +69,8 @@ void Recordset::Open(Connection& connection, const std::string& sql, const Param
   Statement statement(handle->get(), sql, params);
   std::vector<Column> columns;
   for (int i = 0; i < statement.ColumnCount(); ++i) {
-    columns.push_back({statement.ColumnName(i), statement.ColumnTable(i), statement.ColumnOrigin(i)});
+    columns.push_back(
+        {statement.ColumnName(i), statement.ColumnTable(i), statement.ColumnOrigin(i)});
   }
   std::vector<std::vector<Value>> rows;
   while (statement.Step()) rows.push_back(ReadRow(statement, columns.size()));
@@ -80,11 +89,7 @@ void Recordset::Close() {
 }
 
 void Recordset::MoveNext() {
-  if (Eof()) {
-    throw Error(kErrNoCurrentRecord,
-                "Either BOF or EOF is True, or the current record has been deleted. Requested "
-                "operation requires a current record.");
-  }
+  if (Eof()) ThrowNoCurrentRecord();
   ++position_;
 }
 
@@ -95,11 +100,7 @@ const std::string& Recordset::FieldName(std::size_t position) const {
 
 const Value& Recordset::Field(std::size_t position) const {
   if (position >= columns_.size()) ThrowNoSuchField();
-  if (Eof()) {
-    throw Error(kErrNoCurrentRecord,
-                "Either BOF or EOF is True, or the current record has been deleted. Requested "
-                "operation requires a current record.");
-  }
+  if (Eof()) ThrowNoCurrentRecord();
   return rows_[position_][position];
 }
 
@@ -114,7 +115,9 @@ std::size_t Recordset::ColumnIndex(std::string_view name) const {
 
 // Rows can be added when every column is read straight from one table.
 const std::string& Recordset::UpdatableTable() const {
-  if (!handle_) throw Error(kErrObjectClosed, "Operation is not allowed when the object is closed.");
+  if (!handle_) {
+    throw Error(kErrObjectClosed, "Operation is not allowed when the object is closed.");
+  }
   const bool oneTable =
       !columns_.empty() && std::all_of(columns_.begin(), columns_.end(), [&](const Column& c) {
         return !c.table.empty() && !c.origin.empty() && c.table == columns_.front().table;
@@ -174,7 +177,9 @@ void Recordset::Update() {
   }
   select += " FROM " + table + " WHERE rowid = ?";
   Statement stored(db, select, {static_cast<std::int64_t>(sqlite3_last_insert_rowid(db))});
-  if (!stored.Step()) throw Error(kErrNoCurrentRecord, "The row just stored could not be read back.");
+  if (!stored.Step()) {
+    throw Error(kErrNoCurrentRecord, "The row just stored could not be read back.");
+  }
   rows_.push_back(ReadRow(stored, columns_.size()));
   position_ = rows_.size() - 1;
 }

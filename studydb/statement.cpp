@@ -93,7 +93,9 @@ bool Statement::Step() {
   ThrowEngineError(db_);
 }
 
-int Statement::ColumnCount() const { return statement_ ? sqlite3_column_count(statement_.get()) : 0; }
+int Statement::ColumnCount() const {
+  return statement_ ? sqlite3_column_count(statement_.get()) : 0;
+}
 
 std::string Statement::ColumnName(int column) const {
   return TextOrEmpty(sqlite3_column_name(statement_.get(), column));
@@ -112,12 +114,15 @@ Value Statement::ColumnValue(int column) const {
     case SQLITE_NULL: return Value();
     case SQLITE_INTEGER: {
       const sqlite3_int64 number = sqlite3_column_int64(statement_.get(), column);
-      if (DeclaredBoolean(sqlite3_column_decltype(statement_.get(), column))) return Value(number != 0);
+      if (DeclaredBoolean(sqlite3_column_decltype(statement_.get(), column))) {
+        return Value(number != 0);
+      }
       return Value(number);
     }
     case SQLITE_FLOAT: return Value(sqlite3_column_double(statement_.get(), column));
     default: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
+      const auto* text =
+          reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
       const int size = sqlite3_column_bytes(statement_.get(), column);
       return Value(std::string(text ? text : "", static_cast<std::size_t>(size)));
     }

@@ -1,8 +1,8 @@
 // A typed value of the study database.
 #include "studydb/value.h"
 
-#include "platform/error.h"
 #include "platform/desktop_date_time.h"
+#include "platform/error.h"
 #include "studydb/number_text.h"
 
 namespace ardeno::studydb {

@@ -24,7 +24,6 @@ class Value {
   enum class Kind { Null, Integer, Real, Text, Boolean, DateTime };
 
   Value() = default;  // Null
-  Value(std::nullptr_t) {}
   Value(const char* text) : data_(std::string(text)) {}
   Value(std::string text) : data_(std::move(text)) {}
   template <std::integral T>
@@ -36,7 +35,6 @@ class Value {
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
   bool IsNull() const { return kind() == Kind::Null; }
-  bool IsNumber() const { return kind() == Kind::Integer || kind() == Kind::Real; }
 
   // The stored alternative; each throws ardeno::Error when the value is of another kind.
   std::int64_t AsInteger() const;
