@@ -5,6 +5,8 @@
 #include "tools/commands.h"
 #include "tools/demo_command.h"
 #include "tools/diary_command.h"
+#include "tools/handheld_transfer_command.h"
+#include "tools/studydb_command.h"
 
 namespace ardeno::tools {
 
@@ -18,15 +20,27 @@ constexpr Command kHandheldCommands[] = {
     {"dump", "DIR DBNAME", "show every record of a database", HandheldDumpCommand},
     {"setting", "DIR DBNAME NAME VALUE", "add or replace a settings record",
      HandheldSettingCommand},
+    {"export", "DIR DBNAME [--modified] [--escaped]",
+     "print a database as a table of the table exchange document", HandheldExportCommand},
+    {"apply", "DIR DOCUMENT.xml", "carry a table exchange document out on the handheld",
+     HandheldApplyCommand},
     {"diary", "DIR [--days N] [--seed S] [--start YYYY-MM-DD]",
      "add a simulated participant's diary (sessions, answers, alarm audit entries)",
      HandheldDiaryCommand},
+};
+
+constexpr Command kStudyDbCommands[] = {
+    {"init", "FILE [--password-file F]", "create an empty keyed study database with the schema",
+     StudyDbInitCommand},
+    {"sql", "FILE SQL [VALUE...] [--password-file F]",
+     "run one statement with bound values and print the rows", StudyDbSqlCommand},
 };
 
 constexpr Command kCommands[] = {
     {"hotsync", "[--user NAME] HANDHELD [-- PROGRAM ARGS...]",
      "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
     {"handheld", "COMMAND ...", "inspect and fill a handheld folder", nullptr, kHandheldCommands},
+    {"studydb", "COMMAND ...", "create and inspect a study database", nullptr, kStudyDbCommands},
     {"demo", "[--dir D]",
      "set up the sample study and a participant's handheld in D (default ./ardeno-demo; an "
      "earlier demo folder is replaced, any other non-empty folder refused), then run a HotSync, "
