@@ -21,7 +21,8 @@ SolvaneHResult Guarded(Body&& body) noexcept {
 // The object a pointer argument points at; a null pointer fails the call.
 template <typename T>
 T& Required(T* pointer) {
-  if (pointer == nullptr) throw Error(SOLVANE_E_POINTER, "Invalid pointer: a required argument is NULL");
+  if (pointer == nullptr)
+    throw Error(SOLVANE_E_POINTER, "Invalid pointer: a required argument is NULL");
   return *pointer;
 }
 

@@ -74,8 +74,7 @@ using namespace ardeno::component;
 
 extern "C" {
 
-SolvaneHResult DllGetClassObject(const SolvaneGuid* clsid, const SolvaneGuid* iid,
-                                 void** object) {
+SolvaneHResult DllGetClassObject(const SolvaneGuid* clsid, const SolvaneGuid* iid, void** object) {
   if (object == nullptr) return SOLVANE_E_POINTER;
   *object = nullptr;
   if (clsid == nullptr) return SOLVANE_E_POINTER;

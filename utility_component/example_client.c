@@ -60,10 +60,10 @@ static int Register(const char* path) {
 }
 
 /* Runs one call; on failure reports it and leaves the example. */
-#define CALL(method, expression)                                 \
-  if (SOLVANE_FAILED(result = (expression))) {                   \
-    Report(library, method, result);                             \
-    goto done;                                                   \
+#define CALL(method, expression)               \
+  if (SOLVANE_FAILED(result = (expression))) { \
+    Report(library, method, result);           \
+    goto done;                                 \
   }
 
 /* The calls of the example on one instance; 1 when all succeeded. */
@@ -122,8 +122,7 @@ int main(int argc, char** argv) {
   SolvaneLibrary library;
   Solvane_CSolvaneUtil* util = NULL;
   SolvaneHResult result = SolvaneCreateObject(SOLVANE_PROGID_CSolvaneUtil,
-                                              &SOLVANE_IID__CSolvaneUtil, &library,
-                                              (void**)&util);
+                                              &SOLVANE_IID__CSolvaneUtil, &library, (void**)&util);
   if (SOLVANE_FAILED(result)) {
     fprintf(stderr, "Cannot create %s: %s\n", SOLVANE_PROGID_CSolvaneUtil, library.error);
     return 1;

@@ -32,7 +32,9 @@ constexpr const char* kDatabaseType = "USER";
 constexpr int kDatabaseFlags = 0;
 constexpr int kDatabaseVersion = 1;
 
-void Append(Bytes& block, const auto& bytes) { block.insert(block.end(), bytes.begin(), bytes.end()); }
+void Append(Bytes& block, const auto& bytes) {
+  block.insert(block.end(), bytes.begin(), bytes.end());
+}
 
 }  // namespace
 
@@ -69,9 +71,8 @@ bool LibraryUtility::CreateDB(const std::string& dbname, std::int16_t nofields,
                               const std::string& creatorid) {
   const Bytes block = ApplicationInfoBlock(nofields);
   try {
-    const auto adapter = Databases().CreateRecordDatabase(dbname, creatorid, kDatabaseType,
-                                                          kOpenReadWrite, kDatabaseFlags,
-                                                          kDatabaseVersion);
+    const auto adapter = Databases().CreateRecordDatabase(
+        dbname, creatorid, kDatabaseType, kOpenReadWrite, kDatabaseFlags, kDatabaseVersion);
     adapter->WriteAppInfoBlock(block);
     return true;
   } catch (...) {

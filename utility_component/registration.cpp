@@ -31,7 +31,8 @@ std::string TypeLibrarySection() { return "TypeLib\\" + GuidText(SOLVANE_LIBID_S
 // The absolute path of the file this code was loaded from.
 std::string LibraryPath() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 || info.dli_fname == nullptr) {
+  if (dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) == 0 ||
+      info.dli_fname == nullptr) {
     throw Error(SOLVANE_SELFREG_E_CLASS, "Cannot find the path of the SolvaneUtility library");
   }
   const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(info.dli_fname, nullptr),

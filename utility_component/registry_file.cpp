@@ -43,7 +43,8 @@ std::optional<std::string> SectionName(const std::string& line) {
 
 bool SameNameAnyCase(const std::string& a, const std::string& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -70,8 +71,8 @@ void WriteBlocks(const fs::path& file, const std::vector<Block>& blocks) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
   if (error) {
-    throw Error(kErrPathFileAccess, "Cannot create the folder " + file.parent_path().string() + ": " +
-                                  error.message());
+    throw Error(kErrPathFileAccess,
+                "Cannot create the folder " + file.parent_path().string() + ": " + error.message());
   }
   platform::ReplaceFileAtomically(file, platform::Bytes(text.begin(), text.end()));
 }
@@ -89,7 +90,8 @@ Block BlockOf(const RegistrySection& section) {
   for (const auto& [key, value] : section.values) {
     // A line break inside a value would start a line of its own.
     if (value.find_first_of("\r\n") != std::string::npos) {
-      throw Error(kErrPathFileAccess, "The registry cannot hold a value with a line break: " + value);
+      throw Error(kErrPathFileAccess,
+                  "The registry cannot hold a value with a line break: " + value);
     }
     block.lines.push_back(key + " = " + value);
   }

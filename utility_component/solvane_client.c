@@ -32,8 +32,7 @@ static int TakeExport(SolvaneLibrary* library, const char* name, void* slot, siz
   return 1;
 }
 
-#define TAKE(field, name) \
-  TakeExport(library, name, (void*)&library->field, sizeof library->field)
+#define TAKE(field, name) TakeExport(library, name, (void*)&library->field, sizeof library->field)
 
 SolvaneHResult SolvaneLoadLibrary(const char* path, SolvaneLibrary* library) {
   memset(library, 0, sizeof *library);
@@ -41,18 +40,16 @@ SolvaneHResult SolvaneLoadLibrary(const char* path, SolvaneLibrary* library) {
   if (library->handle == NULL) return Fail(library, SOLVANE_E_FAIL, "%s", dlerror());
   if (!TAKE(DllRegisterServer, "DllRegisterServer") ||
       !TAKE(DllUnregisterServer, "DllUnregisterServer") ||
-      !TAKE(DllGetClassObject, "DllGetClassObject") ||
-      !TAKE(DllCanUnloadNow, "DllCanUnloadNow") || !TAKE(AllocString, "SolvaneAllocString") ||
-      !TAKE(AllocStringLen, "SolvaneAllocStringLen") ||
-      !TAKE(AllocStringUtf8, "SolvaneAllocStringUtf8") ||
-      !TAKE(FreeString, "SolvaneFreeString") || !TAKE(StringLen, "SolvaneStringLen") ||
-      !TAKE(StringToUtf8, "SolvaneStringToUtf8") ||
+      !TAKE(DllGetClassObject, "DllGetClassObject") || !TAKE(DllCanUnloadNow, "DllCanUnloadNow") ||
+      !TAKE(AllocString, "SolvaneAllocString") || !TAKE(AllocStringLen, "SolvaneAllocStringLen") ||
+      !TAKE(AllocStringUtf8, "SolvaneAllocStringUtf8") || !TAKE(FreeString, "SolvaneFreeString") ||
+      !TAKE(StringLen, "SolvaneStringLen") || !TAKE(StringToUtf8, "SolvaneStringToUtf8") ||
       !TAKE(SafeArrayCreateBytes, "SolvaneSafeArrayCreateBytes") ||
       !TAKE(SafeArrayDestroy, "SolvaneSafeArrayDestroy") ||
       !TAKE(VariantInit, "SolvaneVariantInit") || !TAKE(VariantClear, "SolvaneVariantClear") ||
       !TAKE(GetErrorInfo, "SolvaneGetErrorInfo")) {
-    SolvaneHResult result = Fail(library, SOLVANE_E_FAIL, "%s is not a SolvaneUtility library: %s",
-                                 path, dlerror());
+    SolvaneHResult result =
+        Fail(library, SOLVANE_E_FAIL, "%s is not a SolvaneUtility library: %s", path, dlerror());
     dlclose(library->handle);
     library->handle = NULL;
     return result;
@@ -118,9 +115,9 @@ static int RegistryValue(const char* file, const char* section, const char* key,
 static int ParseGuid(const char* text, SolvaneGuid* guid) {
   unsigned int data1, data2, data3, data4[8];
   char end;
-  int fields = sscanf(text, "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}%c", &data1, &data2, &data3,
-                      &data4[0], &data4[1], &data4[2], &data4[3], &data4[4], &data4[5],
-                      &data4[6], &data4[7], &end);
+  int fields =
+      sscanf(text, "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}%c", &data1, &data2, &data3, &data4[0],
+             &data4[1], &data4[2], &data4[3], &data4[4], &data4[5], &data4[6], &data4[7], &end);
   if (fields != 11) return 0;
   guid->data1 = data1;
   guid->data2 = (uint16_t)data2;
@@ -134,8 +131,7 @@ static SolvaneHResult Lookup(SolvaneLibrary* library, const char* file, const ch
   int found = RegistryValue(file, section, key, value, size);
   if (found < 0) return Fail(library, SOLVANE_REGDB_E_CLASSNOTREG, "Cannot read %s", file);
   if (found == 0) {
-    return Fail(library, SOLVANE_REGDB_E_CLASSNOTREG, "%s has no %s in [%s]", file, key,
-                section);
+    return Fail(library, SOLVANE_REGDB_E_CLASSNOTREG, "%s has no %s in [%s]", file, key, section);
   }
   return SOLVANE_S_OK;
 }

@@ -68,12 +68,10 @@ typedef int32_t SolvaneHResult;
 
 #define SOLVANE_S_OK ((SolvaneHResult)0)
 #define SOLVANE_S_FALSE ((SolvaneHResult)1)
-#define SOLVANE_E_NOTIMPL ((SolvaneHResult)0x80004001u)
 #define SOLVANE_E_NOINTERFACE ((SolvaneHResult)0x80004002u)
 #define SOLVANE_E_POINTER ((SolvaneHResult)0x80004003u)
 #define SOLVANE_E_FAIL ((SolvaneHResult)0x80004005u)
 #define SOLVANE_E_OUTOFMEMORY ((SolvaneHResult)0x8007000Eu)
-#define SOLVANE_E_INVALIDARG ((SolvaneHResult)0x80070057u)
 #define SOLVANE_CLASS_E_NOAGGREGATION ((SolvaneHResult)0x80040110u)
 #define SOLVANE_CLASS_E_CLASSNOTAVAILABLE ((SolvaneHResult)0x80040111u)
 #define SOLVANE_REGDB_E_CLASSNOTREG ((SolvaneHResult)0x80040154u)
@@ -140,7 +138,7 @@ typedef struct SolvaneSafeArrayBound {
 } SolvaneSafeArrayBound;
 
 typedef struct SolvaneSafeArray {
-  uint16_t dimensions;  /* 1 */
+  uint16_t dimensions; /* 1 */
   uint16_t features;
   uint32_t elementSize; /* 1 for bytes */
   uint32_t locks;
@@ -164,15 +162,15 @@ typedef struct SolvaneVariant {
   uint16_t reserved2;
   uint16_t reserved3;
   union {
-    int16_t iVal;                      /* VT_I2 */
-    SolvaneBool boolVal;               /* VT_BOOL */
-    SolvaneBstr bstrVal;               /* VT_BSTR */
-    SolvaneSafeArray* parray;          /* VT_ARRAY | VT_UI1 */
-    int16_t* piVal;                    /* VT_BYREF | VT_I2 */
-    SolvaneBool* pboolVal;             /* VT_BYREF | VT_BOOL */
-    SolvaneBstr* pbstrVal;             /* VT_BYREF | VT_BSTR */
-    SolvaneSafeArray** pparray;        /* VT_BYREF | VT_ARRAY | VT_UI1 */
-    struct SolvaneVariant* pvarVal;    /* VT_BYREF | VT_VARIANT */
+    int16_t iVal;                   /* VT_I2 */
+    SolvaneBool boolVal;            /* VT_BOOL */
+    SolvaneBstr bstrVal;            /* VT_BSTR */
+    SolvaneSafeArray* parray;       /* VT_ARRAY | VT_UI1 */
+    int16_t* piVal;                 /* VT_BYREF | VT_I2 */
+    SolvaneBool* pboolVal;          /* VT_BYREF | VT_BOOL */
+    SolvaneBstr* pbstrVal;          /* VT_BYREF | VT_BSTR */
+    SolvaneSafeArray** pparray;     /* VT_BYREF | VT_ARRAY | VT_UI1 */
+    struct SolvaneVariant* pvarVal; /* VT_BYREF | VT_VARIANT */
   };
 } SolvaneVariant;
 
@@ -265,18 +263,17 @@ typedef struct Solvane_CSolvaneUtilVtbl {
   /* The methods, in the order of the interface. */
   SolvaneHResult (*getsettings)(Solvane_CSolvaneUtil* self, SolvaneBstr* setting,
                                 SolvaneBstr* result);
-  SolvaneHResult (*dbexist)(Solvane_CSolvaneUtil* self, SolvaneBstr* dbname,
-                            SolvaneBool* result);
-  SolvaneHResult (*writelog)(Solvane_CSolvaneUtil* self, SolvaneBstr* logstring,
-                             SolvaneBool* palm, SolvaneVariant* result);
+  SolvaneHResult (*dbexist)(Solvane_CSolvaneUtil* self, SolvaneBstr* dbname, SolvaneBool* result);
+  SolvaneHResult (*writelog)(Solvane_CSolvaneUtil* self, SolvaneBstr* logstring, SolvaneBool* palm,
+                             SolvaneVariant* result);
   SolvaneHResult (*CreateDB)(Solvane_CSolvaneUtil* self, SolvaneBstr* dbname, int16_t* nofields,
                              SolvaneBstr* creatorid, SolvaneBool* result);
   SolvaneHResult (*postrec)(Solvane_CSolvaneUtil* self, SolvaneBstr* rec, SolvaneBstr* tablename,
                             SolvaneBool* result);
   SolvaneHResult (*cleardb)(Solvane_CSolvaneUtil* self, SolvaneBstr* dbname, int16_t* action,
                             SolvaneBool* result);
-  SolvaneHResult (*PalmDB2XML)(Solvane_CSolvaneUtil* self, SolvaneBstr* dbname,
-                               int16_t* nofields, SolvaneBstr* result);
+  SolvaneHResult (*PalmDB2XML)(Solvane_CSolvaneUtil* self, SolvaneBstr* dbname, int16_t* nofields,
+                               SolvaneBstr* result);
   SolvaneHResult (*getnumberoffields)(Solvane_CSolvaneUtil* self, SolvaneBstr* dbname,
                                       int16_t* result);
   SolvaneHResult (*readaction)(Solvane_CSolvaneUtil* self, SolvaneBstr* tablename,

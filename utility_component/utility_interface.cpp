@@ -46,8 +46,9 @@ std::uint32_t AddRef(Self* self) { return UtilityObject::Of(self).AddRef(); }
 std::uint32_t Release(Self* self) { return UtilityObject::Of(self).Release(); }
 
 SolvaneHResult getsettings(Self* self, SolvaneBstr* setting, SolvaneBstr* result) {
-  return Method(self, result,
-                [&](LibraryUtility& utility) { return utility.getsettings(ArgumentText(setting)); });
+  return Method(self, result, [&](LibraryUtility& utility) {
+    return utility.getsettings(ArgumentText(setting));
+  });
 }
 
 SolvaneHResult dbexist(Self* self, SolvaneBstr* dbname, SolvaneBool* result) {
@@ -69,15 +70,13 @@ SolvaneHResult CreateDB(Self* self, SolvaneBstr* dbname, std::int16_t* nofields,
   });
 }
 
-SolvaneHResult postrec(Self* self, SolvaneBstr* rec, SolvaneBstr* tablename,
-                       SolvaneBool* result) {
+SolvaneHResult postrec(Self* self, SolvaneBstr* rec, SolvaneBstr* tablename, SolvaneBool* result) {
   return Method(self, result, [&](LibraryUtility& utility) {
     return utility.postrec(ArgumentText(rec), ArgumentText(tablename));
   });
 }
 
-SolvaneHResult cleardb(Self* self, SolvaneBstr* dbname, std::int16_t* action,
-                       SolvaneBool* result) {
+SolvaneHResult cleardb(Self* self, SolvaneBstr* dbname, std::int16_t* action, SolvaneBool* result) {
   return Method(self, result, [&](LibraryUtility& utility) {
     return utility.cleardb(ArgumentText(dbname), Required(action));
   });
@@ -97,8 +96,9 @@ SolvaneHResult getnumberoffields(Self* self, SolvaneBstr* dbname, std::int16_t* 
 }
 
 SolvaneHResult readaction(Self* self, SolvaneBstr* tablename, SolvaneBool* result) {
-  return Method(self, result,
-                [&](LibraryUtility& utility) { return utility.readaction(ArgumentText(tablename)); });
+  return Method(self, result, [&](LibraryUtility& utility) {
+    return utility.readaction(ArgumentText(tablename));
+  });
 }
 
 SolvaneHResult writerec(Self* self, SolvaneBstr* tablename, SolvaneVariant* binarray,

@@ -36,8 +36,7 @@ extern const Solvane_CSolvaneUtilVtbl kUtilityInterface;
 // The dispatch half of the table.
 SolvaneHResult DispatchGetIDsOfNames(Solvane_CSolvaneUtil* self, const SolvaneChar* name,
                                      std::int32_t* dispid);
-SolvaneHResult DispatchInvoke(Solvane_CSolvaneUtil* self, std::int32_t dispid,
-                              SolvaneVariant* args, std::uint32_t argCount,
-                              SolvaneVariant* result);
+SolvaneHResult DispatchInvoke(Solvane_CSolvaneUtil* self, std::int32_t dispid, SolvaneVariant* args,
+                              std::uint32_t argCount, SolvaneVariant* result);
 
 }  // namespace ardeno::component

@@ -48,10 +48,10 @@ SolvaneVariant ByValue(std::int16_t number) {
 
 TEST_F(DispatchTest, EveryMethodNameGivesItsDispatchIdInAnyCase) {
   const std::vector<Name> names = {
-      {u"getsettings", 0x60030000}, {u"dbexist", 0x60030001},       {u"writelog", 0x60030003},
-      {u"CreateDB", 0x60030004},    {u"postrec", 0x60030008},       {u"cleardb", 0x60030009},
-      {u"PalmDB2XML", 0x6003000A},  {u"getnumberoffields", 0x6003000B},
-      {u"readaction", 0x6003000C},  {u"writerec", 0x6003000D},      {u"CREATEdb", 0x60030004},
+      {u"getsettings", 0x60030000}, {u"dbexist", 0x60030001},           {u"writelog", 0x60030003},
+      {u"CreateDB", 0x60030004},    {u"postrec", 0x60030008},           {u"cleardb", 0x60030009},
+      {u"PalmDB2XML", 0x6003000A},  {u"getnumberoffields", 0x6003000B}, {u"readaction", 0x6003000C},
+      {u"writerec", 0x6003000D},    {u"CREATEdb", 0x60030004},
   };
   for (const Name& entry : names) {
     std::int32_t dispid = 0;
@@ -70,14 +70,13 @@ TEST_F(DispatchTest, EveryMethodNameGivesItsDispatchIdInAnyCase) {
 TEST_F(DispatchTest, ArgumentsMayAlsoComeByValue) {
   Text name("ByValue"), creator("Tqvs");
   SolvaneVariant result{};
-  ASSERT_EQ(Invoke(SOLVANE_DISPID_CreateDB,
-                   {ByValue(name.get()), ByValue(std::int16_t{4}), ByValue(creator.get())},
-                   &result),
-            SOLVANE_S_OK);
+  ASSERT_EQ(
+      Invoke(SOLVANE_DISPID_CreateDB,
+             {ByValue(name.get()), ByValue(std::int16_t{4}), ByValue(creator.get())}, &result),
+      SOLVANE_S_OK);
   EXPECT_EQ(result.vt, SOLVANE_VT_BOOL);
   EXPECT_EQ(result.boolVal, SOLVANE_TRUE);
-  ASSERT_EQ(Invoke(SOLVANE_DISPID_getnumberoffields, {ByValue(name.get())}, &result),
-            SOLVANE_S_OK);
+  ASSERT_EQ(Invoke(SOLVANE_DISPID_getnumberoffields, {ByValue(name.get())}, &result), SOLVANE_S_OK);
   EXPECT_EQ(result.vt, SOLVANE_VT_I2);
   EXPECT_EQ(result.iVal, 4);
 
@@ -86,8 +85,7 @@ TEST_F(DispatchTest, ArgumentsMayAlsoComeByValue) {
   record.vt = SOLVANE_VT_ARRAY | SOLVANE_VT_UI1;
   const std::uint8_t bytes[] = {'x', 0};
   record.parray = Library().SafeArrayCreateBytes(bytes, sizeof bytes);
-  EXPECT_EQ(Invoke(SOLVANE_DISPID_writerec, {ByValue(name.get()), record}, nullptr),
-            SOLVANE_S_OK);
+  EXPECT_EQ(Invoke(SOLVANE_DISPID_writerec, {ByValue(name.get()), record}, nullptr), SOLVANE_S_OK);
   Library().VariantClear(&record);
   EXPECT_EQ(handheld_.Load("ByValue")->records.size(), 1u);
 }

@@ -2,7 +2,6 @@
 // it registers the library, creates the class through the registry by its
 // programmatic identifier, uses it and releases it.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -52,8 +51,7 @@ TEST_F(ExampleClientTest, RunsEndToEndThroughTheRegistry) {
                            "%3C%2FR%3E%3C%2Ftable%3E"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("Released; the library may be unloaded"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("Released; the library may be unloaded"), std::string::npos) << run.out;
   }
   EXPECT_NE(testing::ReadFileText(registryFile()).find("[ProgID\\SolvaneUtility.CSolvaneUtil]"),
             std::string::npos);

@@ -1,8 +1,10 @@
 // Self-registration in the registry file, the class factory and the rule
 // that the library may be unloaded only when no instance is alive.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,9 +58,9 @@ TEST_F(RegistrationTest, RegisterMapsEveryIdentifierToTheLibrarysPath) {
   EXPECT_EQ(SectionLines(file, kInterfaceSection),
             (std::vector<std::string>{"Name = _CSolvaneUtil",
                                       "TypeLib = {C20F7F5F-7F9F-4479-91CF-99695EE27903}", path}));
-  EXPECT_EQ(SectionLines(file, kTypeLibrarySection),
-            (std::vector<std::string>{"Name = SolvaneUtility", "Version = 1.0", "Locale = 0x409",
-                                      path}));
+  EXPECT_EQ(
+      SectionLines(file, kTypeLibrarySection),
+      (std::vector<std::string>{"Name = SolvaneUtility", "Version = 1.0", "Locale = 0x409", path}));
 
   ASSERT_EQ(Library().DllRegisterServer(), SOLVANE_S_OK);
   EXPECT_EQ(testing::ReadFileText(registryFile()), file) << "registering again changes nothing";
@@ -66,8 +68,9 @@ TEST_F(RegistrationTest, RegisterMapsEveryIdentifierToTheLibrarysPath) {
 
 TEST_F(RegistrationTest, UnregisterRemovesEveryEntryAndKeepsOtherComponents) {
   fs::create_directories(registryFile().parent_path());
-  const std::string other = "; shared registry\n[CLSID\\{00000000-1111-2222-3333-444444444444}]\n"
-                            "Path = /opt/other/libother.so\n\n";
+  const std::string other =
+      "; shared registry\n[CLSID\\{00000000-1111-2222-3333-444444444444}]\n"
+      "Path = /opt/other/libother.so\n\n";
   std::ofstream(registryFile()) << other;
 
   ASSERT_EQ(Library().DllRegisterServer(), SOLVANE_S_OK);
@@ -89,6 +92,22 @@ TEST_F(RegistrationTest, RegisterReportsARegistryItCannotWrite) {
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->number, SOLVANE_SELFREG_E_CLASS);
   EXPECT_NE(record->description.find("solvane"), std::string::npos) << record->description;
+}
+
+TEST_F(RegistrationTest, APathWithALineBreakIsRefusedRatherThanWrittenAsTwoLines) {
+  // A copy of the library in a folder whose name would start a line of its own.
+  const fs::path folder = scratch_.path() / "odd\n[CLSID\\{00000000-0000-0000-0000-000000000000}]";
+  fs::create_directories(folder);
+  fs::copy_file(Library().path, folder / "libSolvaneUtility.so");
+  void* copy = dlopen((folder / "libSolvaneUtility.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(copy, nullptr) << dlerror();
+  SolvaneDllRegisterServerFn registerCopy = nullptr;
+  void* symbol = dlsym(copy, "DllRegisterServer");
+  std::memcpy(&registerCopy, &symbol, sizeof registerCopy);
+
+  EXPECT_EQ(registerCopy(), SOLVANE_SELFREG_E_CLASS);
+  EXPECT_FALSE(fs::exists(registryFile()));
+  dlclose(copy);
 }
 
 TEST_F(RegistrationTest, TheClassFactoryMakesInstancesOfCSolvaneUtilOnly) {

@@ -159,7 +159,8 @@ TEST_P(UtilityMethodsTest, DbexistCleardbAndWriterecKeepTheirNamesakesBehaviour)
   EXPECT_TRUE(handheld_.Load("Box")->records.empty());
   EXPECT_EQ(calls_->cleardb("Box", 0).value, SOLVANE_TRUE);
   EXPECT_EQ(calls_->dbexist("Box").value, SOLVANE_FALSE);
-  EXPECT_EQ(calls_->cleardb("Box", 0).value, SOLVANE_TRUE) << "a missing database counts as removed";
+  EXPECT_EQ(calls_->cleardb("Box", 0).value, SOLVANE_TRUE)
+      << "a missing database counts as removed";
 }
 
 TEST_P(UtilityMethodsTest, WriterecFailuresReachTheCaller) {
@@ -216,7 +217,8 @@ TEST_P(UtilityMethodsTest, GetsettingsLogsWhyItHasNoValue) {
   handheld_.AddDatabase("SystemDB");
   handheld_.ClearSyncLog();
   EXPECT_EQ(calls_->getsettings("USER").value, "");
-  EXPECT_EQ(handheld_.SyncLog(), Twice("No system preferences set, please configure Palm application"));
+  EXPECT_EQ(handheld_.SyncLog(),
+            Twice("No system preferences set, please configure Palm application"));
 
   ASSERT_EQ(calls_->cleardb("SystemDB", 0).value, SOLVANE_TRUE);
   handheld_.AddDatabase("SystemDB", {MakeRecord(TextLayout({"LANG", "en"}))});
@@ -260,8 +262,9 @@ TEST_P(UtilityMethodsTest, PalmDB2XMLPurgesTheRecordsMarkedDeletedFirst) {
   handheld_.AddDatabase("Mixed", {MakeRecord(TextLayout({"keep"})),
                                   MakeRecord(TextLayout({"gone"}), platform::kRecordDeleted)});
   const Outcome<std::string> table = calls_->PalmDB2XML("Mixed", 1);
-  EXPECT_EQ(table.value,
-            "%3Ctable name %3D%22Mixed%22%3E%3CR%3E%3CF1%3Ekeep%3C%2FF1%3E%3C%2FR%3E%3C%2Ftable%3E");
+  EXPECT_EQ(
+      table.value,
+      "%3Ctable name %3D%22Mixed%22%3E%3CR%3E%3CF1%3Ekeep%3C%2FF1%3E%3C%2FR%3E%3C%2Ftable%3E");
   EXPECT_EQ(handheld_.SyncLog(), std::vector<std::string>{"Read 1 record from database: Mixed"});
   ASSERT_EQ(handheld_.Load("Mixed")->records.size(), 1u);
 }
