@@ -42,7 +42,9 @@
  *
  * Threads: an instance is used from one thread at a time (apartment model);
  * the handheld is reached through the HotSync session that ARDENO_HANDHELD
- * names in the caller's environment.
+ * names in the caller's environment. readaction and postrec write their export
+ * file into ARDENO_EXPORT_FOLDER, by default the folder of the calling program.
+ * No method shows a message box.
  */
 #ifndef SOLVANE_UTILITY_H
 #define SOLVANE_UTILITY_H
