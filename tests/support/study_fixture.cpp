@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/desktop_date_time.h"
+#include "platform/palm_store.h"
 #include "platform/settings.h"
 #include "platform/text_encoding.h"
 #include "studydb/connection_string.h"
@@ -119,6 +120,36 @@ platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncI
     AppendText(bytes, field);
   }
   return bytes;
+}
+
+std::vector<std::uint32_t> AddDiaries(const std::filesystem::path& handheld,
+                                      const std::string& dbname,
+                                      const std::vector<Diary>& records) {
+  platform::PalmStore store(handheld);
+  if (!store.Exists(dbname)) store.Create({dbname, "Tqvs", "DATA", 0, 1, false});
+  std::vector<std::uint32_t> ids;
+  for (const Diary& d : records) {
+    ids.push_back(store.WriteRecord(dbname, 0, 0, d.dirty ? platform::kRecordDirty : 0,
+                                    DiaryRecord(d.key, d.time, d.f3, d.f4, d.f5)));
+  }
+  return ids;
+}
+
+void AddHandheldProtocol(const std::filesystem::path& handheld, const std::string& name,
+                         const std::string& syncId) {
+  platform::PalmStore store(handheld);
+  store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
+  store.WriteRecord("Protocol-Tqvs", 0, 0, 0, ProtocolRecord(name, syncId));
+}
+
+std::vector<std::uint32_t> DirtyIds(const std::filesystem::path& handheld,
+                                    const std::string& dbname) {
+  std::vector<std::uint32_t> ids;
+  const auto database = platform::PalmStore(handheld).Load(dbname);
+  for (const platform::PalmRecord& record : database->database().records) {
+    if (record.storedAttributes & platform::kRecordDirty) ids.push_back(record.uniqueId);
+  }
+  return ids;
 }
 
 }  // namespace ardeno::testing

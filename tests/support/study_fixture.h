@@ -65,4 +65,25 @@ platform::Bytes DiaryRecord(std::int16_t sessionKey, std::uint32_t palmTime,
 // The record of "Protocol-Tqvs": six texts, F1 the name and F6 the sync id.
 platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId);
 
+// One record of the handheld's diary databases.
+struct Diary {
+  std::int16_t key;
+  std::uint32_t time;
+  std::string f3, f4, f5;
+  bool dirty = true;
+};
+
+// Adds the records, dirty or not, to the database of the handheld folder (made
+// when missing); returns their unique ids.
+std::vector<std::uint32_t> AddDiaries(const std::filesystem::path& handheld,
+                                      const std::string& dbname, const std::vector<Diary>& records);
+
+// Adds "Protocol-Tqvs" with its one record.
+void AddHandheldProtocol(const std::filesystem::path& handheld, const std::string& name,
+                         const std::string& syncId);
+
+// The unique ids of the records of the database whose dirty flag is set.
+std::vector<std::uint32_t> DirtyIds(const std::filesystem::path& handheld,
+                                    const std::string& dbname);
+
 }  // namespace ardeno::testing

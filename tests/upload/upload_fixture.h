@@ -17,7 +17,6 @@
 
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "platform/palm_store.h"
 #include "platform/sync_suite.h"
 #include "studydb/connection.h"
 #include "studydb/sql_routines.h"
@@ -58,14 +57,6 @@ class ScopedZone {
   std::optional<std::string> saved_;
 };
 
-// One diary record as the handheld holds it.
-struct Diary {
-  std::int16_t key;
-  std::uint32_t time;
-  std::string f3, f4, f5;
-  bool dirty = true;
-};
-
 class UploadTest : public ::testing::Test {
  protected:
   static constexpr const char* kCode = "P042";
@@ -87,32 +78,15 @@ class UploadTest : public ::testing::Test {
     state.connection = std::make_shared<studydb::Connection>();
     state.connection->Open(studydb::GetConnectionString(state.debugMode));
   }
-  // Adds the records, dirty or not, to the handheld database (made when
-  // missing); returns their unique ids.
   std::vector<std::uint32_t> AddDiaries(const std::string& dbname,
                                         const std::vector<Diary>& records) {
-    if (!handheld.HasDatabase(dbname)) handheld.AddDatabase(dbname);
-    platform::PalmStore store(handheld.path());
-    std::vector<std::uint32_t> ids;
-    for (const Diary& d : records) {
-      ids.push_back(store.WriteRecord(dbname, 0, 0, d.dirty ? platform::kRecordDirty : 0,
-                                      DiaryRecord(d.key, d.time, d.f3, d.f4, d.f5)));
-    }
-    return ids;
+    return testing::AddDiaries(handheld.path(), dbname, records);
   }
-
-  void AddHandheldProtocol(const std::string& syncId, const std::string& name = "Mood Study") {
-    handheld.AddDatabase("Protocol-Tqvs", {MakeRecord(ProtocolRecord(name, syncId))});
+  void AddHandheldProtocol(const std::string& syncId) {
+    testing::AddHandheldProtocol(handheld.path(), "Mood Study", syncId);
   }
-
-  // The unique ids of the records of dbname whose dirty flag is set.
   std::vector<std::uint32_t> DirtyIds(const std::string& dbname) const {
-    std::vector<std::uint32_t> ids;
-    const auto database = handheld.Load(dbname);
-    for (const auto& record : database->records) {
-      if (record.storedAttributes & platform::kRecordDirty) ids.push_back(record.uniqueId);
-    }
-    return ids;
+    return testing::DirtyIds(handheld.path(), dbname);
   }
 
   // The local date-time of the fixed clock as the database stores it.
