@@ -14,6 +14,10 @@
 
 namespace ardeno {
 
+namespace component {
+class UtilityInternals;
+}
+
 using platform::Bytes;
 
 // Field types of a database structure.
@@ -71,6 +75,8 @@ class CSolvaneUtil {
 
  private:
   friend class CSolvaneUtilTestAccess;
+  // The component library's own variants build on the database query object and the text layout.
+  friend class component::UtilityInternals;
 
   static std::string XmlSafeNiceString(const std::string& text);
   static std::int16_t TerminatorSize(const std::string& text);

@@ -31,26 +31,29 @@ std::string ProtocolBaseFolder() {
   return folder;
 }
 
-// A name from the study database may only ever name a file inside Backup/.
-bool IsPlainFileName(const std::string& name) {
-  return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-bool DocumentExists(std::string& path, const std::string& fileName) {
-  return IsPlainFileName(fileName) && FileExists(path);
+// Names from the study database may only ever name a file inside Backup/:
+// a "/" in them is written as "%2F" (and NUL as "%00"), as in handheld file names.
+std::string ConfinedFileName(const std::string& name) {
+  std::string confined;
+  for (char c : name) {
+    if (c == '/') confined += "%2F";
+    else if (c == '\0') confined += "%00";
+    else confined += c;
+  }
+  return confined;
 }
 
 }  // namespace
 
 std::string ProtocolFilePath(SessionState& state, const std::string& protocolName) {
   const std::string backup = ProtocolBaseFolder() + "Backup/";
-  const std::string qualified = state.accountName + "-" + protocolName + ".tqv";
-  const std::string plain = protocolName + ".tqv";
+  const std::string qualified = ConfinedFileName(state.accountName + "-" + protocolName + ".tqv");
+  const std::string plain = ConfinedFileName(protocolName + ".tqv");
   const bool local = Lowered(state.accountName) == "local";
   const std::string first = local ? plain : qualified;
   const std::string second = local ? qualified : plain;
   std::string path = backup + first;
-  if (DocumentExists(path, first)) return path;
+  if (FileExists(path)) return path;
   return backup + second;
 }
 

@@ -31,7 +31,7 @@ std::string LibraryUtility::PalmDB2XML(const std::string& dbname, std::int16_t n
     std::string table = "%3Ctable name %3D%22" + dbname + "%22%3E";
     for (platform::HandheldRecord record = adapter->ReadNext(); !adapter->AtEnd();
          record = adapter->ReadNext()) {
-      table += CSolvaneUtilTestAccess::TextRecordToXml(record.bytes, nofields);
+      table += UtilityInternals::TextRecordToXml(record.bytes, nofields);
     }
     util_.WriteSyncLog(ReadLogLine(recordCount, dbname), false);
     return table + kEscapedTableEnd;

@@ -22,7 +22,7 @@ std::optional<std::string> SettingValue(const Bytes& record, const std::string& 
   const std::u16string name = Utf16FromUtf8(setting);
   if (text.find(name) == std::u16string::npos) return std::nullopt;
   const std::size_t start =
-      name.size() + static_cast<std::size_t>(CSolvaneUtilTestAccess::TerminatorSize(setting));
+      name.size() + static_cast<std::size_t>(UtilityInternals::TerminatorSize(setting));
   const std::u16string remainder = start < text.size() ? text.substr(start) : u"";
   return Utf8FromUtf16(remainder.substr(0, remainder.find(u'|')));
 }

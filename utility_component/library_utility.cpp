@@ -8,7 +8,7 @@
 namespace ardeno::component {
 
 platform::DatabaseQuery& LibraryUtility::Databases() {
-  return CSolvaneUtilTestAccess::Databases(util_);
+  return UtilityInternals::Databases(util_);
 }
 
 bool LibraryUtility::dbexist(const std::string& dbname) { return util_.dbexist(dbname); }

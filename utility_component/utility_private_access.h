@@ -8,9 +8,9 @@
 
 #include "handheld/solvane_util.h"
 
-namespace ardeno {
+namespace ardeno::component {
 
-class CSolvaneUtilTestAccess {
+class UtilityInternals {
  public:
   static platform::DatabaseQuery& Databases(CSolvaneUtil& util) { return util.Databases(); }
   static std::int16_t TerminatorSize(const std::string& text) {
@@ -21,4 +21,4 @@ class CSolvaneUtilTestAccess {
   }
 };
 
-}  // namespace ardeno
+}  // namespace ardeno::component
