@@ -4,27 +4,18 @@
 
 #include "handheld/xml_document.h"
 #include "platform/error.h"
+#include "platform/text_trim.h"
 #include "sync/logs/error_handler.h"
 #include "sync/logs/logs.h"
 
 namespace ardeno {
-
-namespace {
-
-std::string WithoutSurroundingBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
 
 std::string XmlElement(const std::string& tag, const std::string& value) {
   return "<" + tag + ">" + value + "</" + tag + ">";
 }
 
 std::string XmlAttribute(const std::string& name, const std::string& value) {
-  return name + "=\"" + WithoutSurroundingBlanks(value) + "\" ";
+  return name + "=\"" + TrimBlanks(value) + "\" ";
 }
 
 std::string CreatePalmDBXml(const std::string& lsName, const std::string& lsNumFields,

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "platform/text_trim.h"
 #include "studydb/sql_routines.h"
 #include "studydb/utc_time.h"
 
@@ -13,15 +14,9 @@ namespace {
 constexpr const char* kActiveProtocolIds =
     "SELECT ProtocolId FROM tbl_Participant WHERE ParticipantCode = ? AND Active = 1";
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The whole number the text holds, when it holds nothing else.
 bool ReadInteger(const std::string& text, std::int64_t& number) {
-  const std::string digits = Trimmed(text);
+  const std::string digits = TrimBlanks(text);
   const char* end = digits.data() + digits.size();
   const auto [stop, error] = std::from_chars(digits.data(), end, number);
   return error == std::errc() && stop == end;
@@ -44,7 +39,7 @@ std::string GetProtocolIdByUser(Connection& connection, const std::string& lsUse
 }
 
 std::string LookupAccountName(Connection& connection, const std::string& participantCode) {
-  const std::string accountId = Trimmed(GetSqlResult(
+  const std::string accountId = TrimBlanks(GetSqlResult(
       connection,
       std::string("SELECT AccountId FROM tbl_Protocol WHERE ProtocolId IN (") + kActiveProtocolIds +
           ")",
@@ -52,7 +47,7 @@ std::string LookupAccountName(Connection& connection, const std::string& partici
   if (accountId.empty()) return "";
   std::int64_t number = 0;
   const Value accountKey = ReadInteger(accountId, number) ? Value(number) : Value(accountId);
-  return Trimmed(
+  return TrimBlanks(
       GetSqlResult(connection, "SELECT Name FROM tbl_Account WHERE AccountId = ?", {accountKey}));
 }
 

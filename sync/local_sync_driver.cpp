@@ -8,6 +8,7 @@
 
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
+#include "platform/text_trim.h"
 #include "studydb/connection.h"
 #include "studydb/participant_lookups.h"
 #include "studydb/sql_routines.h"
@@ -20,12 +21,6 @@
 namespace ardeno {
 
 namespace {
-
-std::string WithoutSurroundingBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 void CloseStudyDatabase(SessionState& state) {
   if (state.connection) state.connection->Close();
@@ -40,7 +35,7 @@ void SyncParticipant(SessionState& state) {
 
   state.connection = std::make_shared<studydb::Connection>();
   state.connection->Open(studydb::GetConnectionString(state.debugMode));
-  state.participantCode = WithoutSurroundingBlanks(code);
+  state.participantCode = TrimBlanks(code);
   state.accountName = studydb::LookupAccountName(*state.connection, state.participantCode);
   state.participantId = studydb::GetUserId(*state.connection, state.participantCode);
 

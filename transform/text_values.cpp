@@ -51,12 +51,6 @@ bool IsDecimalNotation(std::string_view text) {
 
 }  // namespace
 
-std::string TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 bool BooleanFromText(std::string_view text) {
   const std::string trimmed = TrimBlanks(text);
   if (EqualsIgnoringCase(trimmed, "true")) return true;

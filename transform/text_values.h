@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace ardeno::transform {
+#include "platform/text_trim.h"
 
-// The text without leading and trailing blanks (space characters only).
-std::string TrimBlanks(std::string_view text);
+namespace ardeno::transform {
 
 // "true" or "false" in any letter case, or a decimal number (true when not 0).
 // Throws ardeno::Error (type mismatch) for any other text.

@@ -5,19 +5,13 @@
 #include <string_view>
 
 #include "platform/environment.h"
+#include "platform/text_trim.h"
 
 namespace ardeno {
 
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 std::string NowText() { return GeneralDateTimeText(platform::clock().Now()); }
 
@@ -45,7 +39,7 @@ std::string ProgramFolder() {
 }
 
 bool FileExists(std::string& path) {
-  path = Trimmed(path);
+  path = TrimBlanks(path);
   if (path.empty() || path.back() == '/') return false;
   return platform::files().IsNormalFile(path);
 }
