@@ -27,20 +27,6 @@ std::string AuditUniqueName(DesktopDateTime when) {
          std::to_string(t.hour) + std::to_string(t.minute) + std::to_string(t.second);
 }
 
-// The regional general date-time text of a local date-time.
-std::string GeneralDateText(DesktopDateTime when) {
-  const CalendarTime t = ToCalendar(when);
-  std::tm local{};
-  local.tm_year = t.year - 1900;
-  local.tm_mon = t.month - 1;
-  local.tm_mday = t.day;
-  local.tm_hour = t.hour;
-  local.tm_min = t.minute;
-  local.tm_sec = t.second;
-  local.tm_isdst = -1;
-  return GeneralDateTimeText(std::mktime(&local));
-}
-
 }  // namespace
 
 std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, std::int64_t protocolId,
@@ -101,7 +87,7 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, const AnswerDocument& answe
         row.sessionId = auditSessionId;
         row.resultTime = studydb::DateTime{entryTime};
         row.item = FieldOf(record, 4) + " - " + FieldOf(record, 5);
-        row.result = GeneralDateText(entryTime);
+        row.result = GeneralDateTimeText(ToCalendar(entryTime));
         row.lastServerUpdateTime = studydb::LocalNowPlusBias(state.zoneBias);
         const std::int32_t recordId = RecordIdOf(record);
         AddResult(results, row);

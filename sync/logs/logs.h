@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/desktop_date_time.h"
+
 namespace ardeno {
 
 // Folder of the running program, ending in "/", with no "//" anywhere.
@@ -19,6 +21,8 @@ bool FileExists(std::string& path);
 // The regional general date-time text of `when` (local time): date and time,
 // the time left out at exactly midnight.
 std::string GeneralDateTimeText(std::time_t when);
+// The same text for a desktop date-time that already is local time.
+std::string GeneralDateTimeText(const CalendarTime& local);
 
 // Appends CR LF, the record, CR LF CR LF to the file, creating it when missing.
 void AppendLogRecord(const std::string& path, const std::string& record);

@@ -151,6 +151,8 @@ TEST(GeneralDateTime, MidnightLeavesTheTimeOut) {
   tzset();
   EXPECT_EQ(GeneralDateTimeText(1078444800), "03/05/04");
   EXPECT_EQ(GeneralDateTimeText(1078513689), "03/05/04 19:08:09");
+  EXPECT_EQ(GeneralDateTimeText(CalendarTime{2004, 3, 5, 19, 8, 9}), "03/05/04 19:08:09");
+  EXPECT_EQ(GeneralDateTimeText(CalendarTime{2004, 3, 5, 0, 0, 0}), "03/05/04");
   unsetenv("TZ");
   tzset();
 }
