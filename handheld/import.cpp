@@ -140,7 +140,8 @@ bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
     pugi::xml_node field = record.first_child();
     for (int k = 1; k <= fieldCount; ++k, field = field.next_sibling()) {
       if (!field) throw Error(kErrMissingNode, "Object variable or With block variable not set");
-      fields.push_back(FieldText(field));
+      // The encoder drops trailing blanks; leading blanks are part of the value.
+      fields.push_back(NodeText(field));
     }
     util_.writerec(name, CSolvaneUtil::EncodeRecordImage(fields, evenPadding));
     ++written;

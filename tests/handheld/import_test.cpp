@@ -83,7 +83,7 @@ TEST_F(ImportTest, CreateWritesEachRowAsANewRecord) {
   for (const auto& record : database->records) EXPECT_EQ(record.storedAttributes, 0);
   EXPECT_EQ(database->records[0].data, (Bytes{65, 66, 0, 0, 67, 0, 0, 0, 0, 0}));
   EXPECT_EQ(database->records[1].data,
-            CSolvaneUtil::EncodeRecordImage({"lead", "x&y", "caf\xC3\xA9"}, false));
+            CSolvaneUtil::EncodeRecordImage({" lead", "x&y", "caf\xC3\xA9"}, false));
   EXPECT_EQ(handheld.SyncLog(), Join({{"Inserted 2 records into Palm database: Question-Tqvs"},
                                       Palm("Created DB: Question-Tqvs")}));
   EXPECT_TRUE(dialogs.boxes().empty());
