@@ -20,6 +20,9 @@ constexpr double kDontKnowChance = 0.05;
 constexpr std::int64_t kLowerBound = -9991;
 constexpr std::int64_t kUpperBound = -9992;
 constexpr std::int64_t kDontKnow = -9999;
+// Numeric answers are 32-bit on the handheld.
+constexpr std::int64_t kSmallestNumber = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kLargestNumber = std::numeric_limits<std::int32_t>::max();
 // No questionnaire a participant can finish has this many steps.
 constexpr int kMaximumSteps = 1000;
 
@@ -117,6 +120,9 @@ class ItemAnswerer {
     const std::int64_t lower = Integer(Row(kLowerBound).f2, "the lower bound");
     const std::int64_t upper = Integer(Row(kUpperBound).f2, "the upper bound");
     if (upper < lower) Fail("the upper bound lies below the lower one");
+    if (lower < kSmallestNumber || upper > kLargestNumber) {
+      Fail("the bounds lie beyond the handheld's 32-bit numbers");
+    }
     const std::int64_t value = lower + step * random_.Between(0, (upper - lower) / step);
     for (const DiaryResponse& range : question_.responses) {
       if (range.code < 0) continue;

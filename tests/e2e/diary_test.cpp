@@ -435,6 +435,10 @@ std::vector<Table> WithResponses(std::vector<Row> responses) {
 
 TEST_F(DiaryTest, FailuresWriteNothing) {
   const std::vector<Row> broken_link = {{"7-D0-1", "1", "OK", "NOPE", "0"}};
+  const std::vector<Row> too_wide = {{"7-D0-1", "1", "OK", "D3", "0"},
+                                     {"7-D3--9991", "-99999999999", "", "", "0"},
+                                     {"7-D3--9992", "9", "", "", "0"},
+                                     {"7-D3-0", "-99999999999", "9", "D9", "0"}};
   const std::vector<FailureCase> cases = {
       {"no protocol", {}, {}, 1, "no questionnaires"},
       {"missing next item",
@@ -442,6 +446,8 @@ TEST_F(DiaryTest, FailuresWriteNothing) {
        {"--start", "2024-03-04"},
        1,
        "leads to item \"NOPE\""},
+      {"numbers beyond 32 bits", WithResponses(too_wide), {"--start", "2024-03-04"}, 1,
+       "item D3: the bounds lie beyond"},
       {"zero days", Protocol(), {"--days", "0"}, 2, "--days takes a whole number"},
       {"bad start", Protocol(), {"--start", "2024-02-30"}, 2, "--start takes a date"},
   };
