@@ -5,7 +5,6 @@
 #include "tools/diary_answers.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -37,12 +36,6 @@ struct Step {
   std::string next;
 };
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 class ItemAnswerer {
  public:
   ItemAnswerer(const DiaryQuestionnaire& questionnaire, const DiaryQuestion& question,
@@ -51,7 +44,7 @@ class ItemAnswerer {
 
   Step Answer() {
     const std::string& type = question_.type;
-    if (type == "instruction") return {std::nullopt, Trimmed(Row(1).f4)};
+    if (type == "instruction") return {std::nullopt, Row(1).f4};
     if (const auto dont_know = DontKnow()) return *dont_know;
     if (type == "binary") return Pick(1, 2, &DiaryResponse::f5);
     if (type == "choice") return Pick(1, kNoUpperCode, &DiaryResponse::f2);
@@ -60,7 +53,7 @@ class ItemAnswerer {
     if (type == "datetime") return DateTime();
     if (type == "freeform") {
       const auto note = random_.Between(0, static_cast<std::int64_t>(kNotes.size()) - 1);
-      return {kNotes[static_cast<std::size_t>(note)], Trimmed(Row(1).f4)};
+      return {kNotes[static_cast<std::size_t>(note)], Row(1).f4};
     }
     Fail("has the type \"" + type + "\", which the handheld cannot show");
   }
@@ -80,20 +73,15 @@ class ItemAnswerer {
   }
 
   std::int64_t Integer(const std::string& text, const std::string& what) const {
-    const std::string trimmed = Trimmed(text);
-    std::int64_t value = 0;
-    const auto [end, error] =
-        std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-    if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size()) {
-      Fail(what + " \"" + text + "\" is not a whole number");
-    }
-    return value;
+    const auto value = WholeNumber(text);
+    if (!value) Fail(what + " \"" + text + "\" is not a whole number");
+    return *value;
   }
 
   std::optional<Step> DontKnow() {
     const DiaryResponse* row = question_.Find(kDontKnow);
     if (row == nullptr || !random_.Chance(kDontKnowChance)) return std::nullopt;
-    return Step{kDontKnowValue, Trimmed(row->f4)};
+    return Step{kDontKnowValue, row->f4};
   }
 
   // One of the rows with a code from low to high, uniformly.
@@ -105,7 +93,7 @@ class ItemAnswerer {
     if (rows.empty()) Fail("offers nothing to choose");
     const auto chosen = random_.Between(0, static_cast<std::int64_t>(rows.size()) - 1);
     const DiaryResponse& row = *rows[static_cast<std::size_t>(chosen)];
-    return {Trimmed(row.*value), Trimmed(row.f4)};
+    return {row.*value, row.f4};
   }
 
   std::int64_t Increment() const {
@@ -128,7 +116,7 @@ class ItemAnswerer {
       if (range.code < 0) continue;
       if (Integer(range.f2, "a range's lower end") <= value &&
           value <= Integer(range.f3, "a range's upper end")) {
-        return {std::to_string(value), Trimmed(range.f4)};
+        return {std::to_string(value), range.f4};
       }
     }
     Fail("no range holds the answer " + std::to_string(value));
@@ -137,8 +125,8 @@ class ItemAnswerer {
   // A moment of the last twelve hours, on the five minutes, in the parts asked for.
   Step DateTime() {
     const DiaryResponse& row = Row(1);
-    const bool date = Trimmed(row.f2) == "true";
-    const bool time = Trimmed(row.f3) == "true";
+    const bool date = row.f2 == "true";
+    const bool time = row.f3 == "true";
     const std::int64_t minutes_back = random_.Between(0, 12 * 60);
     std::int64_t moment = static_cast<std::int64_t>(now_) - minutes_back * 60;
     moment -= moment % 300;
@@ -146,7 +134,7 @@ class ItemAnswerer {
     std::string value;
     if (date) value = FormatDate(DateOfDay(DayOfPalmTime(palm)));
     if (time) value += (value.empty() ? "" : " ") + FormatClockTime(SecondOfPalmTime(palm));
-    return {value, Trimmed(row.f4)};
+    return {value, row.f4};
   }
 
   const DiaryQuestionnaire& questionnaire_;

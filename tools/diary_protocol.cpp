@@ -35,7 +35,7 @@ std::vector<Row> Rows(const platform::PalmStore& store, const std::string& table
     for (const std::uint8_t byte : record.data) {
       if (field == fieldCount) break;
       if (byte == 0) {
-        row[field++] = platform::Cp1252ToUtf8(bytes);
+        row[field++] = Trimmed(platform::Cp1252ToUtf8(bytes));
         bytes.clear();
       } else {
         bytes += static_cast<char>(byte);
@@ -46,16 +46,6 @@ std::vector<Row> Rows(const platform::PalmStore& store, const std::string& table
   return rows;
 }
 
-std::optional<std::int64_t> Integer(const std::string& text) {
-  const std::string trimmed = Trimmed(text);
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-  if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 [[noreturn]] void Unreadable(const std::string& table, const std::string& questionnaireId,
                              const std::string& what, const std::string& text) {
   throw Error(kErrTypeMismatch, table + ", questionnaire " + questionnaireId + ": " + what +
@@ -64,14 +54,14 @@ std::optional<std::int64_t> Integer(const std::string& text) {
 
 std::int64_t Minutes(const std::string& table, const std::string& questionnaireId,
                      const std::string& what, const std::string& text) {
-  const auto minutes = Integer(text);
+  const auto minutes = WholeNumber(text);
   if (!minutes || *minutes < 0) Unreadable(table, questionnaireId, what, text);
   return *minutes;
 }
 
 std::int64_t ClockTime(const std::string& table, const std::string& questionnaireId,
                        const std::string& what, const std::string& text) {
-  const auto time = ParseClockTime(Trimmed(text));
+  const auto time = ParseClockTime(text);
   if (!time) Unreadable(table, questionnaireId, what, text);
   return *time;
 }
@@ -81,7 +71,7 @@ DayFlags Days(const Row& row) {
   bool any = false;
   std::array<bool, 7> days{};
   for (std::size_t day = 0; day < 7; ++day) {
-    const std::string flag = Trimmed(row[day + 1]);
+    const std::string& flag = row[day + 1];
     any = any || !flag.empty();
     days[day] = flag == "1";
   }
@@ -92,12 +82,12 @@ DayFlags Days(const Row& row) {
 void ReadQuestionnaires(const platform::PalmStore& store, DiaryProtocol& protocol) {
   for (const Row& row : Rows(store, "Questionaire-Tqvs", 6)) {
     DiaryQuestionnaire questionnaire;
-    questionnaire.name = Trimmed(row[0]);
-    questionnaire.id = Trimmed(row[1]);
+    questionnaire.name = row[0];
+    questionnaire.id = row[1];
     questionnaire.timeoutMinutes =
         Minutes("Questionaire-Tqvs", questionnaire.id, "the timeout", row[2]);
-    questionnaire.firstItem = Trimmed(row[4]);
-    questionnaire.syncId = Trimmed(row[5]);
+    questionnaire.firstItem = row[4];
+    questionnaire.syncId = row[5];
     protocol.questionnaires.push_back(std::move(questionnaire));
   }
   if (protocol.questionnaires.empty()) {
@@ -111,22 +101,22 @@ void ReadQuestions(const platform::PalmStore& store, DiaryProtocol& protocol) {
   // Question key (questionnaire id, "-", item id) -> the question.
   std::map<std::string, DiaryQuestion*> by_key;
   for (const Row& row : Rows(store, "Question-Tqvs", 7)) {
-    const std::string key = Trimmed(row[0]);
-    const std::string item = Trimmed(row[1]);
+    const std::string& key = row[0];
+    const std::string& item = row[1];
     for (DiaryQuestionnaire& questionnaire : protocol.questionnaires) {
       if (key != questionnaire.id + "-" + item) continue;
       DiaryQuestion& question = questionnaire.questions[item];
       question.itemId = item;
-      question.type = Trimmed(row[4]);
+      question.type = row[4];
       by_key[key] = &question;
     }
   }
   // A response key is the question key, "-" and the code, which may be negative.
   for (const Row& row : Rows(store, "Response-Tqvs", 5)) {
-    const std::string key = Trimmed(row[0]);
+    const std::string& key = row[0];
     const std::size_t dash = key.rfind('-');
     if (dash == std::string::npos || dash == 0) continue;
-    const auto magnitude = Integer(key.substr(dash + 1));
+    const auto magnitude = WholeNumber(key.substr(dash + 1));
     if (!magnitude) continue;
     const std::string prefix = key.substr(0, dash);
     DiaryQuestion* question = nullptr;
@@ -143,12 +133,12 @@ void ReadQuestions(const platform::PalmStore& store, DiaryProtocol& protocol) {
 
 void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
   for (const Row& row : Rows(store, "FAlarm-Tqvs", 9)) {
-    const std::string id = Trimmed(row[0]);
+    const std::string& id = row[0];
     protocol.fixedAlarms.push_back(
         {id, Days(row), ClockTime("FAlarm-Tqvs", id, "the time", row[8])});
   }
   for (const Row& row : Rows(store, "FInterval-Tqvs", 11)) {
-    const std::string id = Trimmed(row[0]);
+    const std::string& id = row[0];
     const char* table = "FInterval-Tqvs";
     FixedIntervalAlarm alarm{id, Days(row), ClockTime(table, id, "the start", row[8]),
                              ClockTime(table, id, "the end", row[9]),
@@ -157,7 +147,7 @@ void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
     protocol.fixedIntervals.push_back(alarm);
   }
   for (const Row& row : Rows(store, "RInterval-Tqvs", 13)) {
-    const std::string id = Trimmed(row[0]);
+    const std::string& id = row[0];
     const char* table = "RInterval-Tqvs";
     RandomIntervalAlarm alarm{id,
                               Days(row),
@@ -174,11 +164,11 @@ void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
     protocol.randomIntervals.push_back(alarm);
   }
   for (const Row& row : Rows(store, "AUnprompted-Tqvs", 2)) {
-    protocol.unprompted.push_back(Trimmed(row[1]));
+    protocol.unprompted.push_back(row[1]);
   }
   for (const Row& row : Rows(store, "AContingent-Tqvs", 11)) {
-    const std::string id = Trimmed(row[0]);
-    protocol.contingents.push_back({id, Days(row), Trimmed(row[8]), Trimmed(row[9]) == "true",
+    const std::string& id = row[0];
+    protocol.contingents.push_back({id, Days(row), row[8], row[9] == "true",
                                     Minutes("AContingent-Tqvs", id, "the delay", row[10])});
   }
 }
@@ -190,6 +180,13 @@ const DiaryResponse* DiaryQuestion::Find(std::int64_t code) const {
     if (response.code == code) return &response;
   }
   return nullptr;
+}
+
+std::optional<std::int64_t> WholeNumber(const std::string& text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 const DiaryQuestionnaire* DiaryProtocol::FindById(const std::string& id) const {

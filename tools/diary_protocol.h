@@ -89,8 +89,11 @@ struct DiaryProtocol {
   const DiaryQuestionnaire* FindById(const std::string& id) const;
 };
 
-// Reads the protocol tables. Throws ardeno::Error when the handheld has no
-// questionnaires or a row does not hold what the handheld needs (naming it).
+// The text as a whole decimal number; nothing for anything else.
+std::optional<std::int64_t> WholeNumber(const std::string& text);
+
+// Reads the protocol tables (every field without its surrounding blanks). Throws ardeno::Error when
+// the handheld has no questionnaires or a row does not hold what the handheld needs (naming it).
 DiaryProtocol ReadDiaryProtocol(const platform::PalmStore& store);
 
 }  // namespace ardeno::tools
