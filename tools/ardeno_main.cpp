@@ -25,7 +25,8 @@ constexpr Command kHandheldCommands[] = {
     {"apply", "DIR DOCUMENT.xml", "carry a table exchange document out on the handheld",
      HandheldApplyCommand},
     {"diary", "DIR [--days N] [--seed S] [--start YYYY-MM-DD]",
-     "add a simulated participant's diary (sessions, answers, alarm audit entries)",
+     "add a simulated participant's sessions, answers and alarm audit entries for N days "
+     "(default 7, ending yesterday; seed 1)",
      HandheldDiaryCommand},
 };
 
