@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/palm_store.h"
 #include "platform/text_encoding.h"
+#include "platform/text_trim.h"
 #include "tools/diary_time.h"
 
 namespace ardeno::tools {
@@ -14,12 +15,6 @@ namespace ardeno::tools {
 namespace {
 
 using Row = std::vector<std::string>;
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The live records of a table, each as its first fieldCount texts; a table
 // that is missing has no rows.
@@ -35,7 +30,7 @@ std::vector<Row> Rows(const platform::PalmStore& store, const std::string& table
     for (const std::uint8_t byte : record.data) {
       if (field == fieldCount) break;
       if (byte == 0) {
-        row[field++] = Trimmed(platform::Cp1252ToUtf8(bytes));
+        row[field++] = TrimBlanks(platform::Cp1252ToUtf8(bytes));
         bytes.clear();
       } else {
         bytes += static_cast<char>(byte);
