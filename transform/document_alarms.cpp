@@ -56,7 +56,7 @@ void setFixedAlarmDaysOfWeek(pugi::xml_node recnode, DayFlags& days) {
   const pugi::xml_node activeOn = recnode.child("activeon");
   if (!activeOn) return;
   for (std::size_t day = 0; day < kDayAttributes.size(); ++day) {
-    days[day] = RequiredAttribute(activeOn, kDayAttributes[day]) == "true" ? "1" : "0";
+    days[day].assign(1, RequiredAttribute(activeOn, kDayAttributes[day]) == "true" ? '1' : '0');
   }
 }
 

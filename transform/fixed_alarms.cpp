@@ -76,7 +76,7 @@ void setAlarmDaysOfWeek(SessionState& state, std::int64_t liAlertId, DayFlags& d
   alert.Open(StudyDatabase(state), "SELECT * FROM tbl_Alert WHERE AlertID = ?", {liAlertId});
   if (alert.RecordCount() == 0) return;
   for (std::size_t day = 0; day < kDayColumns.size(); ++day) {
-    days[day] = HoldsYes(alert.Field(kDayColumns[day])) ? "1" : "0";
+    days[day].assign(1, HoldsYes(alert.Field(kDayColumns[day])) ? '1' : '0');
   }
 }
 
