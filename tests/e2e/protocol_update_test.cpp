@@ -171,6 +171,24 @@ TEST_F(ProtocolUpdateTest, UnprocessedSessionsAreKeptUnlessTheUserAgrees) {
   EXPECT_EQ(Status(), "Downloaded New Protocol");
 }
 
+TEST_F(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
+  HotSync();
+  AddUnprocessedSession();
+  const std::string protocolBefore =
+      Ardeno({"handheld", "dump", handheld_.path().string(), "Protocol-Tqvs"}).out;
+  WriteProtocolDocument(study_.folder().path() / "Backup" / kProtocolFile, "<protocol name=");
+
+  const std::string log = HotSync("yes");
+  EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
+  EXPECT_NE(Dialogs().find("\"Error getting Protocol - New Protocol not loaded\""),
+            std::string::npos)
+      << Dialogs();
+  EXPECT_TRUE(OnHandheld("Session-Tqvs"));
+  EXPECT_EQ(Ardeno({"handheld", "dump", handheld_.path().string(), "Protocol-Tqvs"}).out,
+            protocolBefore);
+  EXPECT_EQ(Status(), "Uploaded Data");
+}
+
 TEST_F(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice) {
   fs::remove(study_.folder().path() / "Backup" / kProtocolFile);
   const std::string log = HotSync();
