@@ -1,5 +1,6 @@
 // The library's PalmDB2XML: every record of a database in the text layout, as
 // one table of the escaped form, after the records marked deleted are purged.
+// Only a database that cannot be found is reported in the sync log.
 #include "handheld/database_query_access.h"
 #include "handheld/table_document.h"
 #include "utility_component/library_utility.h"
@@ -22,6 +23,12 @@ std::string ReadLogLine(int recordCount, const std::string& dbname) {
 std::string LibraryUtility::PalmDB2XML(const std::string& dbname, std::int16_t nofields) {
   try {
     Databases().Information(dbname);
+  } catch (...) {
+    util_.WriteSyncLog(CurrentFailure().description, true);
+    return "";
+  }
+  // Once the database is known, a failure ends the export without a log line.
+  try {
     const auto adapter = Databases().Open(dbname, platform::kOpenReadWriteSecret);
     adapter->RemoveRecordSet(kPurgeDeletedRecords, kAllCategories);
     const int recordCount = Databases().Information(dbname).recordCount;
@@ -36,7 +43,6 @@ std::string LibraryUtility::PalmDB2XML(const std::string& dbname, std::int16_t n
     util_.WriteSyncLog(ReadLogLine(recordCount, dbname), false);
     return table + kEscapedTableEnd;
   } catch (...) {
-    util_.WriteSyncLog(CurrentFailure().description, true);
     return "";
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/palm_store.h"
 #include "platform/sync_suite.h"
 #include "tests/component/component_fixture.h"
 #include "tests/component/utility_calls.h"
@@ -276,6 +277,15 @@ TEST_P(UtilityMethodsTest, PalmDB2XMLOfAMissingDatabaseLogsWhy) {
   const std::vector<std::string> log = handheld_.SyncLog();
   ASSERT_EQ(log.size(), 2u) << "the description, with Palm True";
   EXPECT_NE(log[0].find("Nowhere"), std::string::npos) << log[0];
+}
+
+TEST_P(UtilityMethodsTest, PalmDB2XMLFailingAfterTheDatabaseIsFoundLogsNothing) {
+  // Found, but a resource database has no record adapter to read it through.
+  platform::PalmStore(handheld_.path()).Create({"Resources", "Tqvs", "code", 0, 1, true});
+  const Outcome<std::string> table = calls_->PalmDB2XML("Resources", 2);
+  EXPECT_EQ(table.result, SOLVANE_S_OK);
+  EXPECT_EQ(table.value, "");
+  EXPECT_TRUE(handheld_.SyncLog().empty());
 }
 
 TEST_P(UtilityMethodsTest, ReadactionWritesTheEscapedDocumentOfTheLibrarysExport) {
