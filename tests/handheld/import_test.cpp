@@ -273,6 +273,13 @@ TEST_F(ImportTest, AMalformedDocumentIsRejectedWhole) {
   EXPECT_EQ(dialogs.Texts(), Lines{ParseErrorMessage(expected.parseError())});
 }
 
+TEST_F(ImportTest, ATableNameWithAnAmpersandMakesTheDocumentMalformed) {
+  Apply(Document(Table("Question&Tqvs", "1", "create", Row({"a"}))));
+  EXPECT_FALSE(handheld.HasDatabase("Question&Tqvs"));
+  EXPECT_EQ(handheld.SyncLog(), Palm("There was an error parsing incoming XML:14"));
+  EXPECT_EQ(dialogs.boxes().size(), 1u);
+}
+
 TEST_F(ImportTest, ADocumentWithoutTablesDoesNothing) {
   Apply("<database>\r\n</database>");
   EXPECT_TRUE(handheld.SyncLog().empty());

@@ -36,6 +36,12 @@ TEST(XmlDocument, MalformedTextGivesPositionLineColumnAndSourceLine) {
       {"<a></a>\r\n<b></b>", 2, "<b></b>"},
       {"<a/>\njunk", 2, "junk"},
       {"junk<a/>", 1, "junk<a/>"},
+      // A bare "&" and a "<" in an attribute value, which pugixml alone lets through.
+      {"<table name=\"A&B\" >\n<R/></table>", 1, "<table name=\"A&B\" >"},
+      {"<table name=\"A<B\" ></table>", 1, "<table name=\"A<B\" ></table>"},
+      {"<a>\nx & y</a>", 2, "x & y</a>"},
+      {"<a>&#;</a>", 1, "<a>&#;</a>"},
+      {"<a>&amp</a>", 1, "<a>&amp</a>"},
   };
   for (const Case& c : cases) {
     XmlDocument document;
@@ -47,6 +53,15 @@ TEST(XmlDocument, MalformedTextGivesPositionLineColumnAndSourceLine) {
     EXPECT_FALSE(error.reason.empty());
     EXPECT_GE(error.linePosition, 1);
     EXPECT_GE(error.filePosition, error.linePosition);
+  }
+}
+
+TEST(XmlDocument, ReferencesCommentsAndCdataAreNoStrayCharacters) {
+  for (const std::string text :
+       {"<a b=\"x&amp;y&#60;&#x3C;\">&lt;&gt;&quot;&apos;&#38;</a>", "<a><![CDATA[x & <y>]]></a>",
+        "<a><!-- & < --></a>", "<?xml version=\"1.0\"?><a b='>'>&amp;</a>"}) {
+    XmlDocument document;
+    EXPECT_TRUE(document.LoadXml(text)) << text << ": " << document.parseError().reason;
   }
 }
 
