@@ -118,6 +118,37 @@ TEST_F(SessionImportTest, RunTimeErrorKeepsEarlierSessionsAndClearsTheirFlags) {
   EXPECT_EQ(DirtyIds("Session-Tqvs"), (std::vector<std::uint32_t>{ids[1], ids[2]}));
 }
 
+// The box of a run-time error tells how far the import had come.
+TEST_F(SessionImportTest, RunTimeErrorNamesThePlaceReached) {
+  study.connection().Execute(
+      "CREATE TRIGGER refuse_session BEFORE INSERT ON tbl_DeviceSession "
+      "WHEN NEW.SourceQuestionnaire = 'Evening' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
+  const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
+  const std::string good = Record("1", time, "QM", "Q-M", std::to_string(ids[0]));
+  const std::string f2 = "<F2> " + std::to_string(time) + "</F2>";
+  struct Case {
+    const char* name;
+    std::string records;
+    const char* box;
+  } cases[] = {
+      {"FirstRecordWithoutKey", "<R>" + f2 + "</R>",
+       "TransformSessionXmlToDB: Error Object variable or With block variable not setliLoc:3"},
+      {"NoQuestionnaireField", "<R><F1>1</F1>" + f2 + "<F5>Q-M</F5><F6>1</F6></R>",
+       "TransformSessionXmlToDB: Error Object variable or With block variable not setliLoc:4"},
+      {"RowRefused", Record("2", time, "QE", "Q-E", "2"),
+       "TransformSessionXmlToDB: Error refusedliLoc:7"},
+      {"LaterRecordWithoutKey", good + "<R>" + f2 + "</R>",
+       "TransformSessionXmlToDB: Error Object variable or With block variable not setliLoc:9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.Clear();
+    EXPECT_FALSE(Import("<table name=\"Session-Tqvs\" >" + c.records + "</table>"));
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{c.box}));
+  }
+}
+
 TEST_F(SessionImportTest, SessionWhoseAnswersFailStaysDirtyButKeepsItsRow) {
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
   const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"},
