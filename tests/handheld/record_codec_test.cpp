@@ -8,6 +8,7 @@
 #include "handheld/solvane_util.h"
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
+#include "tests/support/percent_decoding.h"
 
 namespace ardeno {
 
@@ -50,19 +51,7 @@ class BoxRecorder : public platform::Dialogs {
   platform::ScopedEnvironment scope_;
 };
 
-// Undoes the %-escapes of the escaped form.
-std::string PercentDecoded(const std::string& text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      plain += text[i];
-    }
-  }
-  return plain;
-}
+using testing::PercentDecoded;
 
 const DatabaseStructureInfo kSessionStructure{
     true, 6,

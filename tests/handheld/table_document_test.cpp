@@ -11,6 +11,7 @@
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "tests/support/handheld_fixture.h"
+#include "tests/support/percent_decoding.h"
 
 namespace ardeno {
 namespace {
@@ -59,19 +60,7 @@ class TableDocumentTest : public ::testing::Test {
   platform::ScopedEnvironment scope_{platform::Environment{&dialogs_, &suite_, nullptr, &files_}};
 };
 
-// Undoes the %-escapes of the escaped form.
-std::string PercentDecoded(const std::string& text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      plain += text[i];
-    }
-  }
-  return plain;
-}
+using testing::PercentDecoded;
 
 const std::string kTwoRowProtocol =
     "<table name=\"Protocol-Tqvs\" ><R><F1><![CDATA[Study A]]></F1><F2> 5</F2>"
