@@ -3,6 +3,7 @@
 #include <string>
 
 #include "handheld/database_query_access.h"
+#include "handheld/export_log.h"
 #include "handheld/export_structure.h"
 #include "handheld/solvane_util.h"
 #include "handheld/table_document.h"
@@ -74,10 +75,7 @@ std::string CSolvaneUtil::PalmDB2XML(const std::string& dbname, std::int16_t dbT
                   : TypedRecordToXml(record.bytes, structure, structure.fieldCount,
                                      SpecialEncoding, record.uniqueId);
     }
-    WriteSyncLog("Read " + std::to_string(recordCount) +
-                     (recordCount == 1 ? " record from database: " : " records from database: ") +
-                     dbname,
-                 false);
+    WriteSyncLog(ReadRecordsLine(recordCount, dbname), false);
     return text + (SpecialEncoding ? kEscapedTableEnd : "</table>");
   } catch (...) {
     WriteSyncLog(CurrentFailure().description, true);

@@ -2,6 +2,7 @@
 // one table of the escaped form, after the records marked deleted are purged.
 // Only a database that cannot be found is reported in the sync log.
 #include "handheld/database_query_access.h"
+#include "handheld/export_log.h"
 #include "handheld/table_document.h"
 #include "utility_component/library_utility.h"
 #include "utility_component/utility_private_access.h"
@@ -12,11 +13,6 @@ namespace {
 
 constexpr int kPurgeDeletedRecords = 1;
 constexpr int kAllCategories = 255;
-
-std::string ReadLogLine(int recordCount, const std::string& dbname) {
-  return "Read " + std::to_string(recordCount) +
-         (recordCount == 1 ? " record from database: " : " records from database: ") + dbname;
-}
 
 }  // namespace
 
@@ -40,7 +36,7 @@ std::string LibraryUtility::PalmDB2XML(const std::string& dbname, std::int16_t n
          record = adapter->ReadNext()) {
       table += UtilityInternals::TextRecordToXml(record.bytes, nofields);
     }
-    util_.WriteSyncLog(ReadLogLine(recordCount, dbname), false);
+    util_.WriteSyncLog(ReadRecordsLine(recordCount, dbname), false);
     return table + kEscapedTableEnd;
   } catch (...) {
     return "";
