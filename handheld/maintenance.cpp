@@ -1,6 +1,5 @@
 // Whole-database upkeep on the handheld: existence, creation, clearing, the
 // dirty flags of uploaded records and the stored field count.
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -9,6 +8,7 @@
 #include "handheld/solvane_util.h"
 #include "platform/environment.h"
 #include "platform/error.h"
+#include "platform/number_parsing.h"
 
 namespace ardeno {
 
@@ -23,24 +23,6 @@ constexpr std::int32_t kErrSubscriptOutOfRange = 9;
 constexpr const char* kNoHotSyncText =
     "COM Sync Suite objects are only active during the HotSync process. Refer to the "
     "COMSyncCompanion.pdf manual for more information on how to create a debug environment.";
-
-// The version text as a 16-bit integer, blanks around it allowed.
-int VersionNumber(const std::string& version) {
-  const auto first = version.find_first_not_of(' ');
-  const auto last = version.find_last_not_of(' ');
-  if (first == std::string::npos) throw Error(kErrTypeMismatch, "Type mismatch");
-  const char* begin = version.data() + first;
-  const char* end = version.data() + last + 1;
-  long long value = 0;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (error == std::errc::result_out_of_range) throw Error(kErrOverflow, "Overflow");
-  if (error != std::errc() || stop != end) throw Error(kErrTypeMismatch, "Type mismatch");
-  if (value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
-    throw Error(kErrOverflow, "Overflow");
-  }
-  return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -57,7 +39,8 @@ bool CSolvaneUtil::CreateCwDB(const std::string& dbname, const std::string& crea
                               const std::string& dbType, const std::string& version,
                               bool lbRecordDB) {
   if (dbname.empty() || creatorid.empty() || dbType.empty() || version.empty()) return true;
-  const int versionNumber = VersionNumber(version);
+  const auto versionNumber = static_cast<int>(WholeNumber(
+      version, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
   if (lbRecordDB) {
     Databases().CreateRecordDatabase(dbname, creatorid, dbType, platform::kOpenReadWriteSecret,
                                      kRecordDatabaseFlags, versionNumber);

@@ -1,5 +1,4 @@
 // Handheld time stamps and XML date-times as desktop date-times.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -7,6 +6,7 @@
 #include "handheld/solvane_util.h"
 #include "platform/environment.h"
 #include "platform/error.h"
+#include "platform/number_parsing.h"
 
 namespace ardeno {
 
@@ -19,22 +19,6 @@ constexpr double kUnsigned32Range = 4294967296.0;
 // 1 January 100 and 31 December 9999 23:59:59, the range a date-time may hold.
 constexpr double kFirstDateTime = -657434.0;
 constexpr double kLastDateTime = 2958465.99999;
-
-// A decimal number with blanks around it; throws a type mismatch for anything else.
-double NumberFromText(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  if (first == std::string::npos) throw Error(kErrTypeMismatch, "Type mismatch");
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last + 1;
-  if (*begin == '+' && begin + 1 != end && begin[1] != '-') ++begin;
-  double value = 0;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) {
-    throw Error(kErrTypeMismatch, "Type mismatch");
-  }
-  return value;
-}
 
 // Reads the whole text with a scanf format of three numbers; true when it matched exactly.
 bool ScanThree(const std::string& text, const char* format, int& a, int& b, int& c) {

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "handheld/xml_document.h"
+#include "platform/number_parsing.h"
 
 namespace ardeno {
 
@@ -19,11 +20,6 @@ std::vector<pugi::xml_node> RecordsOf(const XmlDocument& document);
 // The text of field F<number> without leading and trailing white space. Throws
 // ardeno::Error when the record has no such field.
 std::string FieldOf(pugi::xml_node record, int number);
-
-// A decimal text as a whole number, halves rounded to the even number. Throws
-// ardeno::Error: type mismatch for text that is not a number, overflow outside
-// [minimum, maximum].
-std::int64_t WholeNumber(std::string_view text, std::int64_t minimum, std::int64_t maximum);
 
 // F6, the handheld record's unique id, as a 32-bit integer.
 std::int32_t RecordIdOf(pugi::xml_node record);
