@@ -11,9 +11,13 @@
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
 #include "tests/support/recording_dialogs.h"
+#include "tests/support/time_fixtures.h"
 
 namespace ardeno {
 namespace {
+
+using testing::FixedClock;
+using testing::ScopedTimeZone;
 
 DesktopDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   return FromCalendar({year, month, day, hour, minute, second});
@@ -82,36 +86,6 @@ TEST(PalmTimeTest, VBDateFromXmlReadsDateAndTimeAroundTheT) {
     EXPECT_NEAR(CSolvaneUtil::VBDateFromXML(text), expected, 1e-9) << text;
   }
 }
-
-// Puts the process in another time zone for a scope.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (saved_) {
-      ::setenv("TZ", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
-class FixedClock : public platform::Clock {
- public:
-  explicit FixedClock(std::time_t now) : now_(now) {}
-  std::time_t Now() override { return now_; }
-
- private:
-  std::time_t now_;
-};
 
 constexpr std::time_t kWinter = 1705320000;  // 2024-01-15 12:00:00 UTC
 constexpr std::time_t kSummer = 1721044800;  // 2024-07-15 12:00:00 UTC

@@ -9,6 +9,7 @@
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "tests/support/percent_decoding.h"
+#include "tests/support/recording_dialogs.h"
 
 namespace ardeno {
 
@@ -36,20 +37,6 @@ class CSolvaneUtilTestAccess {
 namespace {
 
 using Access = CSolvaneUtilTestAccess;
-
-// Records the boxes shown while it is installed.
-class BoxRecorder : public platform::Dialogs {
- public:
-  BoxRecorder() : scope_(platform::Environment{this, nullptr, nullptr, nullptr}) {}
-  platform::Answer Show(const std::string& text, platform::Buttons, const std::string&) override {
-    texts.push_back(text);
-    return platform::Answer::Ok;
-  }
-  std::vector<std::string> texts;
-
- private:
-  platform::ScopedEnvironment scope_;
-};
 
 using testing::PercentDecoded;
 
@@ -227,7 +214,8 @@ TEST(XmlSafeNiceString, NiceTable) {
 }
 
 TEST(Escaping, TextsLongerThan32767CharactersShowTheirBoxAndGiveNothing) {
-  BoxRecorder boxes;
+  testing::RecordingDialogs boxes;
+  const platform::ScopedEnvironment scope{{&boxes, nullptr, nullptr, nullptr}};
   const std::string longest(32767, 'x');
   EXPECT_EQ(CSolvaneUtil::XmlSafeString(longest), longest);
   EXPECT_EQ(Access::XmlSafeNiceString(longest), longest);
@@ -235,14 +223,14 @@ TEST(Escaping, TextsLongerThan32767CharactersShowTheirBoxAndGiveNothing) {
   std::string accented;
   for (int i = 0; i < 20000; ++i) accented += "\xC3\xA9";
   EXPECT_EQ(CSolvaneUtil::XmlSafeString(accented), std::string(20000, ' '));
-  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_TRUE(boxes.Texts().empty());
 
   const std::string tooLong(32768, 'y');
   EXPECT_EQ(CSolvaneUtil::XmlSafeString(tooLong), "");
   EXPECT_EQ(Access::XmlSafeNiceString(tooLong), "");
-  ASSERT_EQ(boxes.texts.size(), 2u);
-  EXPECT_EQ(boxes.texts[0], "Error in XmlSafeString : Input " + tooLong);
-  EXPECT_EQ(boxes.texts[1], "Error in XmlSafeNiceString : Input " + tooLong);
+  ASSERT_EQ(boxes.Texts().size(), 2u);
+  EXPECT_EQ(boxes.Texts()[0], "Error in XmlSafeString : Input " + tooLong);
+  EXPECT_EQ(boxes.Texts()[1], "Error in XmlSafeNiceString : Input " + tooLong);
 }
 
 TEST(XmlCDATA, WrapsTextAndKeepsEmbeddedSectionEndsReadable) {

@@ -10,53 +10,21 @@
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "platform/error.h"
-#include "tests/support/handheld_fixture.h"
 #include "tests/support/percent_decoding.h"
+#include "tests/support/recording_dialogs.h"
+#include "tests/support/recording_sync_suite.h"
+#include "tests/support/temp_program_folder.h"
 
 namespace ardeno {
 namespace {
 
-struct LogEntry {
-  std::string text;
-  bool flag;
-};
-
-class RecordingSyncSuite : public platform::SyncSuite {
- public:
-  bool HotSyncInProgress() override { return true; }
-  void AddLogEntry(const std::string& text, bool, int, bool flag) override {
-    entries.push_back({text, flag});
-  }
-  std::string CurrentUserName() override { return "Tester"; }
-  std::unique_ptr<platform::DatabaseQuery> NewDatabaseQuery() override {
-    throw Error(kErrHandheld, "no databases in this test");
-  }
-  std::vector<LogEntry> entries;
-};
-
-class RecordingDialogs : public platform::Dialogs {
- public:
-  platform::Answer Show(const std::string& text, platform::Buttons, const std::string&) override {
-    texts.push_back(text);
-    return platform::Answer::Ok;
-  }
-  std::vector<std::string> texts;
-};
-
-// The program folder is a temporary folder, so "Hotsync.txt" can be read back.
-class TemporaryProgramFolder : public platform::PosixFileSystem {
- public:
-  std::string ExecutableFolder() override { return folder.path().string(); }
-  testing::TemporaryHandheld folder;
-};
-
 class TableDocumentTest : public ::testing::Test {
  protected:
-  std::string HotSyncLog() { return testing::ReadFileText(files_.folder.path() / "Hotsync.txt"); }
+  std::string HotSyncLog() { return files_.ReadFile("Hotsync.txt"); }
 
-  RecordingSyncSuite suite_;
-  RecordingDialogs dialogs_;
-  TemporaryProgramFolder files_;
+  testing::RecordingSyncSuite suite_;
+  testing::RecordingDialogs dialogs_;
+  testing::TempProgramFolder files_;
   platform::ScopedEnvironment scope_{platform::Environment{&dialogs_, &suite_, nullptr, &files_}};
 };
 
@@ -134,22 +102,22 @@ TEST_F(TableDocumentTest, FieldFromTableXmlReadsTheFirstRowsFieldTrimmed) {
                                   "<table><R><F1>other</F1></R></table></database>",
                               "R/F1"),
             "Study A");
-  EXPECT_TRUE(dialogs_.texts.empty());
+  EXPECT_TRUE(dialogs_.Texts().empty());
   EXPECT_TRUE(suite_.entries.empty());
 }
 
 TEST_F(TableDocumentTest, FieldFromTableXmlWithoutATableIsEmptyAndSilent) {
   EXPECT_EQ(FieldFromTableXML("<database><R><F1>x</F1></R></database>", "R/F1"), "");
-  EXPECT_TRUE(dialogs_.texts.empty());
+  EXPECT_TRUE(dialogs_.Texts().empty());
   EXPECT_TRUE(suite_.entries.empty());
   EXPECT_EQ(HotSyncLog(), "");
 }
 
 TEST_F(TableDocumentTest, FieldFromTableXmlWithAPatternThatMatchesNothingReportsIt) {
   EXPECT_EQ(FieldFromTableXML(kTwoRowProtocol, "R/F6"), "");
-  ASSERT_EQ(dialogs_.texts.size(), 1u);
+  ASSERT_EQ(dialogs_.Texts().size(), 1u);
   const std::string description = "Object variable or With block variable not set";
-  EXPECT_EQ(dialogs_.texts[0], "FieldFromTableXml:  " + description);
+  EXPECT_EQ(dialogs_.Texts()[0], "FieldFromTableXml:  " + description);
   const std::string log = HotSyncLog();
   EXPECT_EQ(log.rfind("\r\nHotsync:  Function: FieldFromTableXml at ", 0), 0u) << log;
   EXPECT_NE(log.find("\r\n" + description + "\r\n Position -  0\r\n\r\n"), std::string::npos)
@@ -167,7 +135,7 @@ TEST_F(TableDocumentTest, FieldFromTableXmlOnTextThatIsNotXmlLogsLine16) {
     EXPECT_EQ(suite_.entries[1].text, "There was an error parsing incoming XML:16\n");
     EXPECT_TRUE(suite_.entries[1].flag);
   }
-  EXPECT_TRUE(dialogs_.texts.empty());
+  EXPECT_TRUE(dialogs_.Texts().empty());
   EXPECT_EQ(HotSyncLog(), "");
 }
 

@@ -9,55 +9,19 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "tests/support/recording_sync_suite.h"
+#include "tests/support/temp_program_folder.h"
+#include "tests/support/time_fixtures.h"
 
 namespace ardeno {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FixedFolderFiles : public platform::PosixFileSystem {
- public:
-  std::string reported;
-  std::string ExecutableFolder() override { return reported; }
-};
-
-class LoggingSuite : public platform::SyncSuite {
- public:
-  struct Entry {
-    std::string text;
-    bool flag;
-  };
-  std::vector<Entry> entries;
-  std::string user = "P042";
-  bool HotSyncInProgress() override { return true; }
-  void AddLogEntry(const std::string& text, bool, int, bool flag) override {
-    entries.push_back({text, flag});
-  }
-  std::string CurrentUserName() override { return user; }
-  std::unique_ptr<platform::DatabaseQuery> NewDatabaseQuery() override { return nullptr; }
-};
-
-class FixedClock : public platform::Clock {
- public:
-  std::time_t now = 1078513689;  // 2004-03-05 19:08:09 UTC
-  std::time_t Now() override { return now; }
-};
-
 class LogsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    folder_ = fs::temp_directory_path() / ("logs-test-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    files_.reported = folder_.string();
-  }
-  void TearDown() override {
-    fs::remove_all(folder_);
-    unsetenv("TZ");
-    tzset();
-  }
+  void SetUp() override { suite_.user = "P042"; }
+
   static std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -65,10 +29,11 @@ class LogsTest : public ::testing::Test {
     return text.str();
   }
 
-  fs::path folder_;
-  FixedFolderFiles files_;
-  LoggingSuite suite_;
-  FixedClock clock_;
+  testing::ScopedTimeZone utc_{"UTC"};
+  testing::TempProgramFolder files_;
+  const fs::path folder_ = files_.path();
+  testing::RecordingSyncSuite suite_;
+  testing::FixedClock clock_{1078513689};  // 2004-03-05 19:08:09 UTC
   platform::ScopedEnvironment environment_{{nullptr, &suite_, &clock_, &files_}};
 };
 
@@ -83,7 +48,7 @@ TEST_F(LogsTest, ProgramFolderEndsInOneSlashAndCollapsesPairs) {
       {"/opt//ardeno", "/opt/ardeno/"},
   };
   for (const Case& c : cases) {
-    files_.reported = c.reported;
+    files_.ReportFolderAs(c.reported);
     EXPECT_EQ(ProgramFolder(), c.expected) << c.reported;
   }
 }
@@ -147,14 +112,11 @@ TEST_F(LogsTest, SyncLogGetsASecondEntryWithLineFeedForThePalm) {
 }
 
 TEST(GeneralDateTime, MidnightLeavesTheTimeOut) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  const testing::ScopedTimeZone utc("UTC");
   EXPECT_EQ(GeneralDateTimeText(1078444800), "03/05/04");
   EXPECT_EQ(GeneralDateTimeText(1078513689), "03/05/04 19:08:09");
   EXPECT_EQ(GeneralDateTimeText(CalendarTime{2004, 3, 5, 19, 8, 9}), "03/05/04 19:08:09");
   EXPECT_EQ(GeneralDateTimeText(CalendarTime{2004, 3, 5, 0, 0, 0}), "03/05/04");
-  unsetenv("TZ");
-  tzset();
 }
 
 }  // namespace

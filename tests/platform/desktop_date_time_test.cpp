@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/time_fixtures.h"
+
 namespace ardeno {
 namespace {
 
@@ -38,13 +40,10 @@ TEST(DesktopDateTime, SecondFractionsRoundToTheNearestSecond) {
 }
 
 TEST(DesktopDateTime, LocalTimeFollowsTheZone) {
-  setenv("TZ", "America/New_York", 1);
-  tzset();
+  const testing::ScopedTimeZone newYork("America/New_York");
   // 2004-01-15 15:00:00 UTC is 10:00 in New York.
   EXPECT_EQ(ToDatabaseText(FromLocalTime(1074178800)), "2004-01-15 10:00:00");
   EXPECT_EQ(ToDatabaseText(AddMinutes(FromLocalTime(1074178800), 300)), "2004-01-15 15:00:00");
-  unsetenv("TZ");
-  tzset();
 }
 
 }  // namespace

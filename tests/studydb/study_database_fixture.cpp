@@ -10,21 +10,6 @@
 
 namespace ardeno::testing {
 
-ScopedTimeZone::ScopedTimeZone(const std::string& zone) {
-  if (const char* old = std::getenv("TZ")) saved_ = old;
-  ::setenv("TZ", zone.c_str(), 1);
-  tzset();
-}
-
-ScopedTimeZone::~ScopedTimeZone() {
-  if (saved_) {
-    ::setenv("TZ", saved_->c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  tzset();
-}
-
 std::time_t UtcMoment(int year, int month, int day, int hour, int minute, int second) {
   std::tm utc{};
   utc.tm_year = year - 1900;

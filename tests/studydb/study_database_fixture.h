@@ -16,26 +16,9 @@
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/temp_program_folder.h"
+#include "tests/support/time_fixtures.h"
 
 namespace ardeno::testing {
-
-class FixedClock : public platform::Clock {
- public:
-  std::time_t Now() override { return now; }
-  std::time_t now = 0;
-};
-
-// A zone for the scope, as TZ names it, with the C library told.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const std::string& zone);
-  ~ScopedTimeZone();
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
 
 // The moment of a UTC calendar time.
 std::time_t UtcMoment(int year, int month, int day, int hour, int minute, int second);

@@ -56,7 +56,7 @@ TEST_F(AlarmAuditImportTest, EntriesHangOnOneAuditSessionOfTheRun) {
 }
 
 TEST_F(AlarmAuditImportTest, AuditSessionTimesAreLocalWhileEntriesAreStampedInUtc) {
-  const ScopedZone newYork("EST5");
+  const ScopedTimeZone newYork("EST5");
   state.zoneBias = 300;
   const AnswerDocument answers(Document({{"0", PalmTime(2004, 3, 5, 19, 8, 9), "A", "B"}}));
   EXPECT_TRUE(TransformAlarmAuditXmlToDB(state, answers, protocolId));

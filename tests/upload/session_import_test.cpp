@@ -54,7 +54,7 @@ TEST_F(SessionImportTest, QuestionnaireWithoutNameIsNamedByTheHandheldsIdentifie
 }
 
 TEST_F(SessionImportTest, LastServerUpdateTimeIsTheLocalTimeTurnedToUtc) {
-  const ScopedZone newYork("EST5");  // five hours west of UTC, no daylight saving
+  const ScopedTimeZone newYork("EST5");  // five hours west of UTC, no daylight saving
   state.zoneBias = GetZoneBias();
   ASSERT_EQ(state.zoneBias, 300);
   AddDiaries("Session-Tqvs", {{1, PalmTime(2004, 3, 5, 19, 8, 9), "QM", "", "Q-M"}});

@@ -25,37 +25,9 @@
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/session_folder.h"
 #include "tests/support/study_fixture.h"
+#include "tests/support/time_fixtures.h"
 
 namespace ardeno::testing {
-
-class SettableClock : public platform::Clock {
- public:
-  std::time_t Now() override { return now; }
-  std::time_t now = 0;
-};
-
-// The process's time zone for the scope, as TZ names it.
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedZone() {
-    if (saved_) {
-      ::setenv("TZ", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    tzset();
-  }
-  ScopedZone(const ScopedZone&) = delete;
-  ScopedZone& operator=(const ScopedZone&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
 
 class UploadTest : public ::testing::Test {
  protected:
@@ -110,11 +82,11 @@ class UploadTest : public ::testing::Test {
         "FROM tbl_Result ORDER BY ResultId");
   }
 
-  ScopedZone zone{"UTC0"};
+  ScopedTimeZone zone{"UTC0"};
   StudyFixture study;
   SessionFolder handheld;
   RecordingDialogs dialogs;
-  SettableClock clock;
+  FixedClock clock;
   std::int64_t accountId = 0;
   std::int64_t protocolId = 0;
   SessionState state;
