@@ -11,6 +11,7 @@
 #include "studydb/database_file.h"
 #include "studydb/recordset.h"
 #include "studydb/sql_routines.h"
+#include "tools/diary_records.h"
 
 namespace ardeno::testing {
 
@@ -20,12 +21,6 @@ void AppendText(platform::Bytes& bytes, const std::string& text) {
   const std::string encoded = platform::Utf8ToCp1252(text);
   bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   bytes.push_back(0);
-}
-
-void AppendBigEndian(platform::Bytes& bytes, std::uint32_t value, int size) {
-  for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) {
-    bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
 }
 
 }  // namespace
@@ -104,13 +99,7 @@ std::uint32_t PalmTime(int year, int month, int day, int hour, int minute, int s
 
 platform::Bytes DiaryRecord(std::int16_t sessionKey, std::uint32_t palmTime,
                             const std::string& f3, const std::string& f4, const std::string& f5) {
-  platform::Bytes bytes;
-  AppendBigEndian(bytes, static_cast<std::uint16_t>(sessionKey), 2);
-  AppendBigEndian(bytes, palmTime, 4);
-  AppendText(bytes, f3);
-  AppendText(bytes, f4);
-  AppendText(bytes, f5);
-  return bytes;
+  return tools::EncodeDiaryRecord({sessionKey, palmTime, f3, f4, f5});
 }
 
 platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId) {
