@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/desktop_date_time.h"
 #include "platform/environment.h"
 #include "platform/error.h"
 
@@ -12,33 +13,8 @@ namespace ardeno::tools {
 
 namespace {
 
-// Days from 1 January 1970 in the proleptic Gregorian calendar (H. Hinnant's
-// days_from_civil and civil_from_days).
-std::int64_t DaysFromEpoch(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto year_of_era = static_cast<unsigned>(year - era * 400);
-  const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
-
-CalendarDate DateFromEpoch(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const auto day_of_era = static_cast<unsigned>(days - era * 146097);
-  const unsigned year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const unsigned day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const unsigned shifted_month = (5 * day_of_year + 2) / 153;
-  const unsigned day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
-  const unsigned month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
-  const std::int64_t year = static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2);
-  return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
-}
-
-const std::int64_t kDay1904 = DaysFromEpoch(1904, 1, 1);
+// 1 January 1904, day 0 of the handheld's clock, as a desktop date-time.
+constexpr std::int64_t kDay1904 = 1462;
 
 bool ReadTwoDigits(const std::string& text, std::size_t at, int& value) {
   if (at + 2 > text.size()) return false;
@@ -52,12 +28,13 @@ bool ReadTwoDigits(const std::string& text, std::size_t at, int& value) {
 }  // namespace
 
 std::int64_t DayNumber(const CalendarDate& date) {
-  return DaysFromEpoch(date.year, static_cast<unsigned>(date.month),
-                       static_cast<unsigned>(date.day)) -
-         kDay1904;
+  return static_cast<std::int64_t>(FromCalendar({date.year, date.month, date.day})) - kDay1904;
 }
 
-CalendarDate DateOfDay(std::int64_t dayNumber) { return DateFromEpoch(dayNumber + kDay1904); }
+CalendarDate DateOfDay(std::int64_t dayNumber) {
+  const CalendarTime time = ToCalendar(static_cast<DesktopDateTime>(dayNumber + kDay1904));
+  return {time.year, time.month, time.day};
+}
 
 int Weekday(std::int64_t dayNumber) {
   // 1 January 1904 was a Friday.
@@ -86,8 +63,7 @@ std::optional<CalendarDate> ParseDate(const std::string& text) {
   }
   const CalendarDate date{century * 100 + year_in_century, month, day};
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
-  const CalendarDate normalised = DateFromEpoch(
-      DaysFromEpoch(date.year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
+  const CalendarDate normalised = DateOfDay(DayNumber(date));
   if (normalised.month != month || normalised.day != day) return std::nullopt;
   return date;
 }
