@@ -26,7 +26,7 @@
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
-#include "sync/session_state.h"
+#include "session/session_state.h"
 #include "tools/diary_records.h"
 #include "upload/upload_driver.h"
 

@@ -11,7 +11,7 @@
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "platform/error.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 namespace ardeno {
 

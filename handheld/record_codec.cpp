@@ -6,7 +6,7 @@
 #include "handheld/solvane_util.h"
 #include "handheld/text_escaping.h"
 #include "platform/text_encoding.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 namespace ardeno {
 

@@ -1,6 +1,6 @@
 // The utility class's sync log line.
 #include "handheld/solvane_util.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 namespace ardeno {
 

@@ -5,8 +5,8 @@
 #include "handheld/xml_document.h"
 #include "platform/error.h"
 #include "platform/text_trim.h"
-#include "sync/logs/error_handler.h"
-#include "sync/logs/logs.h"
+#include "logs/error_handler.h"
+#include "logs/logs.h"
 
 namespace ardeno {
 

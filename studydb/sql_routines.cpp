@@ -8,7 +8,7 @@
 #include "studydb/connection_string.h"
 #include "studydb/number_text.h"
 #include "studydb/recordset.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 namespace ardeno::studydb {
 

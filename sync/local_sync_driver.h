@@ -2,7 +2,7 @@
 // participant to closing the study database.
 #pragma once
 
-#include "sync/session_state.h"
+#include "session/session_state.h"
 
 namespace ardeno {
 

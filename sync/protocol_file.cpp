@@ -9,8 +9,8 @@
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/settings.h"
-#include "sync/logs/error_handler.h"
-#include "sync/logs/logs.h"
+#include "logs/error_handler.h"
+#include "logs/logs.h"
 
 namespace ardeno {
 

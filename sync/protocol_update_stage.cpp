@@ -5,7 +5,7 @@
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "studydb/participant_lookups.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 #include "sync/protocol_file.h"
 #include "transform/protocol_transform.h"
 

@@ -3,7 +3,7 @@
 // they differ.
 #pragma once
 
-#include "sync/session_state.h"
+#include "session/session_state.h"
 
 namespace ardeno {
 

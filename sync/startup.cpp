@@ -7,7 +7,7 @@
 
 #include "platform/environment.h"
 #include "sync/local_sync_driver.h"
-#include "sync/session_state.h"
+#include "session/session_state.h"
 
 namespace ardeno {
 

@@ -3,7 +3,7 @@
 
 #include "platform/environment.h"
 #include "studydb/participant_lookups.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 #include "upload/upload_driver.h"
 
 namespace ardeno {

@@ -2,7 +2,7 @@
 // data and decides whether the protocol update stage runs.
 #pragma once
 
-#include "sync/session_state.h"
+#include "session/session_state.h"
 
 namespace ardeno {
 

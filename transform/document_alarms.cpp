@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 #include "transform/document_values.h"
 #include "transform/row_text.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/error.h"
 #include "studydb/recordset.h"
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 #include "transform/row_text.h"
 #include "transform/study_connection.h"
 #include "transform/text_values.h"

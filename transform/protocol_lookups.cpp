@@ -4,7 +4,7 @@
 #include "platform/environment.h"
 #include "studydb/participant_lookups.h"
 #include "studydb/recordset.h"
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 #include "transform/protocol_transform.h"
 #include "transform/study_connection.h"
 #include "transform/text_values.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sync/session_state.h"
+#include "session/session_state.h"
 
 namespace ardeno::transform {
 

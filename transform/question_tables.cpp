@@ -5,7 +5,7 @@
 #include "handheld/solvane_util.h"
 #include "handheld/xml_document.h"
 #include "platform/error.h"
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 #include "transform/document_values.h"
 #include "transform/response_rows.h"
 #include "transform/row_text.h"

@@ -7,7 +7,7 @@
 
 #include "handheld/solvane_util.h"
 #include "handheld/xml_document.h"
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 #include "transform/document_values.h"
 #include "transform/row_text.h"
 #include "transform/text_values.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "studydb/connection.h"
-#include "sync/session_state.h"
+#include "session/session_state.h"
 
 namespace ardeno::transform {
 

@@ -5,8 +5,8 @@
 
 #include "studydb/recordset.h"
 #include "studydb/utc_time.h"
-#include "sync/logs/error_handler.h"
-#include "sync/logs/logs.h"
+#include "logs/error_handler.h"
+#include "logs/logs.h"
 #include "upload/exported_record.h"
 #include "upload/import_logs.h"
 #include "upload/study_rows.h"

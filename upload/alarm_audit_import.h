@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/desktop_date_time.h"
-#include "sync/session_state.h"
+#include "session/session_state.h"
 #include "upload/answer_document.h"
 
 namespace ardeno {

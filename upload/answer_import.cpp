@@ -3,7 +3,7 @@
 
 #include "studydb/recordset.h"
 #include "studydb/utc_time.h"
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 #include "upload/exported_record.h"
 #include "upload/import_logs.h"
 #include "upload/study_rows.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sync/session_state.h"
+#include "session/session_state.h"
 #include "upload/answer_document.h"
 
 namespace ardeno {

@@ -1,7 +1,7 @@
 // What an import writes when its document holds nothing or does not parse.
 #include "upload/import_logs.h"
 
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 namespace ardeno {
 

@@ -7,7 +7,7 @@
 #include "studydb/recordset.h"
 #include "studydb/sql_routines.h"
 #include "studydb/utc_time.h"
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 #include "upload/answer_import.h"
 #include "upload/exported_record.h"
 #include "upload/import_logs.h"

@@ -2,7 +2,7 @@
 // hands the diary data collected since the last HotSync to the imports.
 #pragma once
 
-#include "sync/session_state.h"
+#include "session/session_state.h"
 
 namespace ardeno {
 

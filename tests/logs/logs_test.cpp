@@ -1,5 +1,5 @@
 // The file logs' byte formats and the path routines they share.
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 #include <gtest/gtest.h>
 

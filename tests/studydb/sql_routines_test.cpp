@@ -8,7 +8,7 @@
 #include "studydb/database_file.h"
 #include "studydb/recordset.h"
 #include "studydb/sql_routines.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 #include "tests/studydb/study_database_fixture.h"
 
 namespace ardeno::testing {

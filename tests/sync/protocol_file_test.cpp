@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/environment.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/temp_program_folder.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "sync/session_state.h"
+#include "session/session_state.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/session_folder.h"
 #include "tests/support/temp_program_folder.h"

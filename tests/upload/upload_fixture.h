@@ -20,7 +20,7 @@
 #include "platform/sync_suite.h"
 #include "studydb/connection.h"
 #include "studydb/sql_routines.h"
-#include "sync/session_state.h"
+#include "session/session_state.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/session_folder.h"

@@ -1,5 +1,5 @@
 // The file logs of a run and the path routines they share.
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 #include <algorithm>
 #include <string_view>

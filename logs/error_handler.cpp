@@ -1,8 +1,8 @@
 // The shared error handler: box, HotSync log record, empty result.
-#include "sync/logs/error_handler.h"
+#include "logs/error_handler.h"
 
 #include "platform/environment.h"
-#include "sync/logs/logs.h"
+#include "logs/logs.h"
 
 namespace ardeno {
 
