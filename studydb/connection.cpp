@@ -41,9 +41,17 @@ const std::shared_ptr<DatabaseHandle>& Connection::handle() const {
 }
 
 void Connection::Execute(const std::string& sql, const Parameters& params) {
-  Statement statement(handle()->get(), sql, params);
+  Statement statement(*handle(), sql, params);
   while (statement.Step()) continue;
 }
+
+std::int64_t Connection::ExecuteCounted(const std::string& sql, const Parameters& params) {
+  Statement statement(*handle(), sql, params);
+  while (statement.Step()) continue;
+  return statement.RowsChanged();
+}
+
+void Connection::ExecuteScript(const std::string& script) { handle()->RunScript(script); }
 
 void Connection::BeginTrans() {
   Execute("BEGIN");
@@ -65,7 +73,7 @@ void Connection::Close() {
   const std::shared_ptr<DatabaseHandle> handle = std::move(handle_);
   if (!inTransaction_) return;
   inTransaction_ = false;
-  Statement rollback(handle->get(), "ROLLBACK", {});
+  Statement rollback(*handle, "ROLLBACK", {});
   rollback.Step();
 }
 

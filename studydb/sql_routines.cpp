@@ -35,6 +35,10 @@ bool OnlyBlanks(const std::string& text) {
 std::string GetConnectionString(bool& debugMode) {
   try {
     const platform::Settings settings = platform::LoadSettings();
+    if (!settings.databaseUrl.empty()) {
+      return "Provider=PostgreSQL; Data Source=" + ConnectionStringValue(settings.databaseUrl) +
+             "; Database Password=" + ConnectionStringValue(settings.databasePassword);
+    }
     std::string folder = platform::files().ExecutableFolder();
     if (folder.find("Projects") != std::string::npos) {
       if (!debugMode) {

@@ -2,7 +2,6 @@
 #include "tools/demo_setup.h"
 
 #include <fcntl.h>
-#include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,11 +95,7 @@ void LoadSampleStudy(const DemoLayout& layout, const std::string& password) {
   studydb::CreateStudyDatabase(path, password);
   studydb::Connection connection;
   connection.Open(studydb::ConnectionTarget{path, password});
-  sqlite3* database = connection.handle()->get();
-  const std::string script = "BEGIN;\n" + std::string(Sample(kStudyScript).text) + "\nCOMMIT;";
-  if (sqlite3_exec(database, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    studydb::ThrowEngineError(database);
-  }
+  connection.ExecuteScript("BEGIN;\n" + std::string(Sample(kStudyScript).text) + "\nCOMMIT;");
   connection.Close();
 }
 
