@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/error.h"
@@ -40,14 +41,37 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// The server's one-line description, without its position and hints, which
+// would repeat the statement.
 Result CheckedResult(pg_conn* connection, PGresult* raw) {
   Result result(raw);
   if (!result) ThrowServerError(TrimmedMessage(PQerrorMessage(connection)));
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    ThrowServerError(TrimmedMessage(PQresultErrorMessage(result.get())));
+    const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
+    ThrowServerError(TrimmedMessage(primary ? primary : PQresultErrorMessage(result.get())));
   }
   return result;
+}
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The server folds unquoted names to lower case; the statement still holds them
+// as their author spelled them, which is how the file reports them.
+std::string AsSpelledIn(const std::string& sql, const std::string& name) {
+  if (name.empty()) return name;
+  for (std::size_t at = 0; at + name.size() <= sql.size(); ++at) {
+    if ((at > 0 && IsWordCharacter(sql[at - 1])) ||
+        (at + name.size() < sql.size() && IsWordCharacter(sql[at + name.size()]))) {
+      continue;
+    }
+    bool same = true;
+    for (std::size_t i = 0; same && i < name.size(); ++i) {
+      same = std::tolower(static_cast<unsigned char>(sql[at + i])) == name[i];
+    }
+    if (same) return sql.substr(at, name.size());
+  }
+  return name;
 }
 
 std::string ParameterText(const Value& value) {
@@ -73,8 +97,8 @@ Result RunWithParameters(pg_conn* connection, const std::string& serverSql,
 
 class PostgresCursor : public Cursor {
  public:
-  PostgresCursor(PostgresHandle& handle, Result result)
-      : handle_(handle), result_(std::move(result)) {}
+  PostgresCursor(PostgresHandle& handle, std::string sql, Result result)
+      : handle_(handle), sql_(std::move(sql)), result_(std::move(result)) {}
 
   bool Step() override {
     if (row_ + 1 >= PQntuples(result_.get())) {
@@ -85,7 +109,9 @@ class PostgresCursor : public Cursor {
     return true;
   }
   int ColumnCount() const override { return PQnfields(result_.get()); }
-  std::string ColumnName(int column) const override { return PQfname(result_.get(), column); }
+  std::string ColumnName(int column) const override {
+    return AsSpelledIn(sql_, PQfname(result_.get(), column));
+  }
   std::string ColumnTable(int column) const override { return Source(column).table; }
   std::string ColumnOrigin(int column) const override { return Source(column).column; }
   Value ColumnValue(int column) const override {
@@ -121,6 +147,7 @@ class PostgresCursor : public Cursor {
   }
 
   PostgresHandle& handle_;
+  std::string sql_;
   Result result_;
   int row_ = -1;
 };
@@ -160,7 +187,7 @@ std::unique_ptr<Cursor> PostgresHandle::Run(const std::string& sql, const Parame
                                 " placeholders but " + std::to_string(params.size()) +
                                 " values were given");
   }
-  return std::make_unique<PostgresCursor>(*this,
+  return std::make_unique<PostgresCursor>(*this, sql,
                                           RunWithParameters(connection_, statement.text, params));
 }
 

@@ -21,13 +21,29 @@ std::time_t UtcMoment(int year, int month, int day, int hour, int minute, int se
   return timegm(&utc);
 }
 
-StudyDatabaseTest::StudyDatabaseTest(const std::string& subfolder)
+StudyDatabaseTest::StudyDatabaseTest(const std::string& subfolder, studydb::ServerKind kind)
     : folder(subfolder),
       password_("ARDENO_DATABASE_PASSWORD", kPassword),
       debugFolder_("ARDENO_DEBUG_FOLDER", std::nullopt),
+      kind_(kind),
       environment_({&dialogs, nullptr, &clock, &folder}) {
   clock.now = UtcMoment(2024, 1, 15, 15, 0, 0);
-  studydb::CreateStudyDatabase(DatabasePath(), kPassword);
+}
+
+void StudyDatabaseTest::SetUp() {
+  if (kind_ == studydb::ServerKind::SqlCipher) {
+    databaseUrl_.emplace("ARDENO_DATABASE_URL", std::nullopt);
+    studydb::CreateStudyDatabase(DatabasePath(), kPassword);
+    return;
+  }
+  if (!TestServerAddress()) GTEST_SKIP() << "no test server: ARDENO_TEST_POSTGRES is not set";
+  server_.emplace();
+  databaseUrl_.emplace("ARDENO_DATABASE_URL", server_->address());
+  studydb::CreateStudyDatabase(server_->address(), kPassword);
+}
+
+std::string ServerKindName(const ::testing::TestParamInfo<studydb::ServerKind>& info) {
+  return info.param == studydb::ServerKind::PostgreSql ? "PostgreSql" : "SqlCipher";
 }
 
 std::string StudyDatabaseTest::DatabasePath() const {
