@@ -36,15 +36,12 @@ void StudyDatabaseTest::SetUp() {
     studydb::CreateStudyDatabase(DatabasePath(), kPassword);
     return;
   }
-  if (!TestServerAddress()) GTEST_SKIP() << "no test server: ARDENO_TEST_POSTGRES is not set";
+  ARDENO_SKIP_WITHOUT_SERVER(kind_);
   server_.emplace();
   databaseUrl_.emplace("ARDENO_DATABASE_URL", server_->address());
   studydb::CreateStudyDatabase(server_->address(), kPassword);
 }
 
-std::string ServerKindName(const ::testing::TestParamInfo<studydb::ServerKind>& info) {
-  return info.param == studydb::ServerKind::PostgreSql ? "PostgreSql" : "SqlCipher";
-}
 
 std::string StudyDatabaseTest::DatabasePath() const {
   return (folder.path() / studydb::kPreferredDatabaseFile).string();

@@ -18,6 +18,7 @@
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/scratch_server_database.h"
+#include "tests/support/server_kinds.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/time_fixtures.h"
 
@@ -65,14 +66,5 @@ class EitherStudyDatabaseTest : public StudyDatabaseTest,
  protected:
   EitherStudyDatabaseTest() : StudyDatabaseTest("", GetParam()) {}
 };
-
-// "SqlCipher" or "PostgreSql", for the names of parameterised tests.
-std::string ServerKindName(const ::testing::TestParamInfo<studydb::ServerKind>& info);
-
-#define ARDENO_ON_BOTH_SERVER_KINDS(suite)                                              \
-  INSTANTIATE_TEST_SUITE_P(, suite,                                                    \
-                           ::testing::Values(::ardeno::studydb::ServerKind::SqlCipher,  \
-                                             ::ardeno::studydb::ServerKind::PostgreSql), \
-                           ::ardeno::testing::ServerKindName)
 
 }  // namespace ardeno::testing
