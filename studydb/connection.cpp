@@ -54,7 +54,7 @@ std::int64_t Connection::ExecuteCounted(const std::string& sql, const Parameters
 void Connection::ExecuteScript(const std::string& script) { handle()->RunScript(script); }
 
 void Connection::BeginTrans() {
-  Execute("BEGIN");
+  handle()->BeginTransaction();
   inTransaction_ = true;
 }
 

@@ -31,6 +31,9 @@ class Cursor {
   virtual Value ColumnValue(int column) const = 0;
   // Rows the statement inserted, updated or deleted, once it has run to its end.
   virtual std::int64_t RowsChanged() const = 0;
+  // Runs the statement again with other values, so that a statement run many
+  // times is prepared once. Throws as Run does.
+  virtual void Rebind(const Parameters& params) = 0;
 };
 
 class DatabaseHandle {
@@ -46,6 +49,14 @@ class DatabaseHandle {
   virtual std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) = 0;
   // Runs a script of statements without parameters.
   virtual void RunScript(const std::string& script) = 0;
+  // Starts a transaction that writes: on the file the write lock is taken at
+  // once, so that a conduit syncing another handheld waits here instead of
+  // failing half-way.
+  virtual void BeginTransaction() = 0;
+  // True while a transaction is open (a failed commit may leave one open).
+  virtual bool InTransaction() const = 0;
+  // The key the database gave the row this handle inserted last.
+  virtual std::int64_t LastInsertedKey() = 0;
   // Stores one row of table and returns the readColumns of the stored row, with
   // the key the database assigned and every default filled in.
   virtual std::vector<Value> InsertAndReadBack(const std::string& table,

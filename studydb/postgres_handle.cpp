@@ -95,10 +95,29 @@ Result RunWithParameters(pg_conn* connection, const std::string& serverSql,
                                     nullptr, pointers.data(), nullptr, nullptr, 0));
 }
 
+void CheckPlaceholders(const ServerStatement& statement, const Parameters& params) {
+  if (statement.placeholders != params.size()) {
+    throw Error(kErrServer, "The statement has " + std::to_string(statement.placeholders) +
+                                " placeholders but " + std::to_string(params.size()) +
+                                " values were given");
+  }
+}
+
 class PostgresCursor : public Cursor {
  public:
-  PostgresCursor(PostgresHandle& handle, std::string sql, Result result)
-      : handle_(handle), sql_(std::move(sql)), result_(std::move(result)) {}
+  PostgresCursor(PostgresHandle& handle, pg_conn* connection, std::string sql,
+                 ServerStatement statement, Result result)
+      : handle_(handle),
+        connection_(connection),
+        sql_(std::move(sql)),
+        statement_(std::move(statement)),
+        result_(std::move(result)) {}
+
+  void Rebind(const Parameters& params) override {
+    CheckPlaceholders(statement_, params);
+    result_ = RunWithParameters(connection_, statement_.text, params);
+    row_ = -1;
+  }
 
   bool Step() override {
     if (row_ + 1 >= PQntuples(result_.get())) {
@@ -147,7 +166,9 @@ class PostgresCursor : public Cursor {
   }
 
   PostgresHandle& handle_;
+  pg_conn* connection_;
   std::string sql_;
+  ServerStatement statement_;
   Result result_;
   int row_ = -1;
 };
@@ -181,14 +202,11 @@ std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& tar
 }
 
 std::unique_ptr<Cursor> PostgresHandle::Run(const std::string& sql, const Parameters& params) {
-  const ServerStatement statement = ForServer(sql);
-  if (statement.placeholders != params.size()) {
-    throw Error(kErrServer, "The statement has " + std::to_string(statement.placeholders) +
-                                " placeholders but " + std::to_string(params.size()) +
-                                " values were given");
-  }
-  return std::make_unique<PostgresCursor>(*this, sql,
-                                          RunWithParameters(connection_, statement.text, params));
+  ServerStatement statement = ForServer(sql);
+  CheckPlaceholders(statement, params);
+  Result result = RunWithParameters(connection_, statement.text, params);
+  return std::make_unique<PostgresCursor>(*this, connection_, sql, std::move(statement),
+                                          std::move(result));
 }
 
 void PostgresHandle::RunScript(const std::string& script) {
@@ -214,6 +232,15 @@ bool PostgresHandle::InsertUnlessPresent(const std::string& table,
   const auto insert =
       Run(InsertText("INSERT", table, columns, true) + " ON CONFLICT DO NOTHING", values);
   return insert->RowsChanged() > 0;
+}
+
+bool PostgresHandle::InTransaction() const {
+  return PQtransactionStatus(connection_) != PQTRANS_IDLE;
+}
+
+std::int64_t PostgresHandle::LastInsertedKey() {
+  const Result result = RunWithParameters(connection_, "SELECT lastval()", {});
+  return std::strtoll(PQgetvalue(result.get(), 0, 0), nullptr, 10);
 }
 
 bool PostgresHandle::StillCurrent() const { return PQstatus(connection_) == CONNECTION_OK; }

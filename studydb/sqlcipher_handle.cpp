@@ -88,6 +88,21 @@ class SqlCipherCursor : public Cursor {
         sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, &statement_, &tail);
     if (result != SQLITE_OK) ThrowEngineError(db_);
     RejectTrailingStatement(db_, tail);
+    BindAll(params);
+  }
+  ~SqlCipherCursor() override { sqlite3_finalize(statement_); }
+  SqlCipherCursor(const SqlCipherCursor&) = delete;
+  SqlCipherCursor& operator=(const SqlCipherCursor&) = delete;
+
+  void Rebind(const Parameters& params) override {
+    if (!statement_) return;
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    changed_ = 0;
+    BindAll(params);
+  }
+
+  void BindAll(const Parameters& params) {
     const int placeholders = statement_ ? sqlite3_bind_parameter_count(statement_) : 0;
     if (static_cast<std::size_t>(placeholders) != params.size()) {
       throw Error(SQLITE_RANGE, "The statement has " + std::to_string(placeholders) +
@@ -98,9 +113,6 @@ class SqlCipherCursor : public Cursor {
       if (Bind(statement_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) ThrowEngineError(db_);
     }
   }
-  ~SqlCipherCursor() override { sqlite3_finalize(statement_); }
-  SqlCipherCursor(const SqlCipherCursor&) = delete;
-  SqlCipherCursor& operator=(const SqlCipherCursor&) = delete;
 
   bool Step() override {
     if (!statement_) return false;
@@ -199,6 +211,12 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
   for (int i = 0; i < stored.ColumnCount(); ++i) row.push_back(stored.ColumnValue(i));
   return row;
 }
+
+void SqlCipherHandle::BeginTransaction() { RunScript("BEGIN IMMEDIATE"); }
+
+bool SqlCipherHandle::InTransaction() const { return !sqlite3_get_autocommit(db_); }
+
+std::int64_t SqlCipherHandle::LastInsertedKey() { return sqlite3_last_insert_rowid(db_); }
 
 bool SqlCipherHandle::InsertUnlessPresent(const std::string& table,
                                           const std::vector<std::string>& columns,

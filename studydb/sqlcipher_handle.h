@@ -20,6 +20,9 @@ class SqlCipherHandle : public DatabaseHandle {
   ServerKind Kind() const override { return ServerKind::SqlCipher; }
   std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
   void RunScript(const std::string& script) override;
+  void BeginTransaction() override;
+  bool InTransaction() const override;
+  std::int64_t LastInsertedKey() override;
   std::vector<Value> InsertAndReadBack(const std::string& table,
                                        const std::vector<std::string>& columns,
                                        const Parameters& values,

@@ -28,6 +28,8 @@ class Statement {
   std::string ColumnOrigin(int column) const { return cursor_->ColumnOrigin(column); }
   // The current row's value; a Yes/No column comes back as a Boolean.
   Value ColumnValue(int column) const { return cursor_->ColumnValue(column); }
+  // Runs the statement again with other values; it is prepared only once.
+  void Rebind(const Parameters& params) { cursor_->Rebind(params); }
   // Rows the statement changed, once it has run to its end.
   std::int64_t RowsChanged() const { return cursor_->RowsChanged(); }
 
