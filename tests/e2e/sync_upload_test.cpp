@@ -250,7 +250,13 @@ TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
   EXPECT_EQ(study.Rows("SELECT UniqueName, SourceQuestionnaire FROM tbl_DeviceSession"),
             (Rows{{"20040305083000", "Morning"}}));
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), (std::vector<std::uint32_t>{ids[0]}));
-  EXPECT_EQ(ParticipantStatus(), (Rows{{"Uploaded Data", "True", "1"}}));
+  // Something stays behind: no success is claimed, and the sync log says what and why.
+  EXPECT_EQ(ParticipantStatus(), (Rows{{"Performed Sync", "True", "1"}}));
+  EXPECT_EQ(result.out.find("Success Uploading"), std::string::npos) << result.out;
+  EXPECT_NE(SyncLog().find("Left on the handheld for the next HotSync: 1 sessions, 0 answers, 0 "
+                           "audit entries (questionnaire QX not found in the study database)"),
+            std::string::npos)
+      << SyncLog();
 }
 
 TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
@@ -271,17 +277,25 @@ TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
 
   EXPECT_EQ(HotSync().exitStatus, 0);
   EXPECT_EQ(UploadBoxes(), (std::vector<std::string>{"TransformResponseXmlToDB:  answer refused"}));
+  // None of the first session is stored: it stays dirty whole, answers and all.
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
-            (Rows{{"1", "mood"}, {"2", "sleep"}}));
+            (Rows{{"1", "sleep"}}));
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "1");
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), (std::vector<std::uint32_t>{sessionIds[0]}));
   EXPECT_EQ(DirtyIds(handheld(), "Answer-Tqvs"),
-            (std::vector<std::uint32_t>{answerIds[1], answerIds[2]}));
+            (std::vector<std::uint32_t>{answerIds[0], answerIds[1], answerIds[2]}));
+  EXPECT_NE(SyncLog().find("Upload summary: stored 1 sessions, 1 answers, 0 audit entries; "
+                           "already stored 0 sessions, 0 answers, 0 audit entries; left on the "
+                           "handheld 1 sessions, 3 answers, 0 audit entries"),
+            std::string::npos)
+      << SyncLog();
 
-  // The next HotSync stores the session again; the answer stored before stays stored once.
+  // The next HotSync stores the session whole, once.
   study.connection().Execute("DROP TRIGGER refuse_answer");
   EXPECT_EQ(HotSync().exitStatus, 0);
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
-            (Rows{{"1", "mood"}, {"2", "sleep"}, {"3", "broken"}, {"3", "energy"}}));
+            (Rows{{"1", "sleep"}, {"2", "mood"}, {"2", "broken"}, {"2", "energy"}}));
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "2");
   EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());
   EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
 }
