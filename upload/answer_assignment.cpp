@@ -32,7 +32,7 @@ AnswerAssignment AssignAnswers(const std::vector<const ModifiedRecord*>& session
     }
     const auto found = byKey.find(key);
     if (found == byKey.end()) {
-      ++assignment.withoutSession;
+      assignment.withoutSession.push_back(answer);
       continue;
     }
     const auto& begins = found->second;

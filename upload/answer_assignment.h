@@ -5,7 +5,6 @@
 // began later). Records with key "0" are alarm audit entries.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 #include "handheld/solvane_util.h"
@@ -17,7 +16,7 @@ struct AnswerAssignment {
   std::vector<std::vector<const ModifiedRecord*>> ofSession;
   std::vector<const ModifiedRecord*> auditEntries;
   // Answers whose key no dirty session carries.
-  std::size_t withoutSession = 0;
+  std::vector<const ModifiedRecord*> withoutSession;
 };
 
 AnswerAssignment AssignAnswers(const std::vector<const ModifiedRecord*>& sessions,

@@ -45,4 +45,21 @@ bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
   }
 }
 
+void SettleAnswersWithoutSession(UploadBatch& batch,
+                                 const std::vector<const ModifiedRecord*>& answers) {
+  if (answers.empty()) return;
+  batch.BeginUnit();
+  bool left = false;
+  for (const ModifiedRecord* answer : answers) {
+    const studydb::LedgerKey key = batch.KeyOf(*answer, "Answer-Tqvs");
+    if (batch.FindStored(key)) {
+      batch.FoundStored(RecordKind::Answer, key);
+    } else {
+      left = true;
+    }
+  }
+  batch.KeepUnit();
+  if (left) batch.LeaveFor("answers whose session is not among the handheld's new sessions");
+}
+
 }  // namespace ardeno

@@ -19,4 +19,9 @@ bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
                               const std::vector<const ModifiedRecord*>& answers,
                               std::int64_t sessionId);
 
+// Answers whose session is no longer dirty: those the ledger has are only
+// cleared; the others stay on the handheld.
+void SettleAnswersWithoutSession(UploadBatch& batch,
+                                 const std::vector<const ModifiedRecord*>& answers);
+
 }  // namespace ardeno

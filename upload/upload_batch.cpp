@@ -93,10 +93,11 @@ void UploadBatch::Commit() {
   FaultPoint("before commit");
   store_.Commit();
   FaultPoint("after commit");
-  ClearDirtyFlags(state_.util(), committed.sessionIds, kSessionDatabase);
-  FaultPoint("session flags cleared");
+  // Answers first: a session still dirty brings its answers' flags along next time.
   ClearDirtyFlags(state_.util(), committed.answerIds, kAnswerDatabase);
   FaultPoint("answer flags cleared");
+  ClearDirtyFlags(state_.util(), committed.sessionIds, kSessionDatabase);
+  FaultPoint("session flags cleared");
   tally_.stored += committed.stored;
   tally_.alreadyStored += committed.alreadyStored;
 }

@@ -14,6 +14,7 @@
 #include "studydb/sql_routines.h"
 #include "upload/alarm_audit_import.h"
 #include "upload/answer_assignment.h"
+#include "upload/answer_import.h"
 #include "upload/session_import.h"
 #include "upload/upload_batch.h"
 
@@ -109,9 +110,6 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
   const AnswerAssignment assignment = AssignAnswers(sessions, answers);
   tally.dirty.auditEntries = assignment.auditEntries.size();
   tally.dirty.answers = answers.size() - assignment.auditEntries.size();
-  if (assignment.withoutSession > 0) {
-    tally.AddReason("answers whose session is not among the handheld's new sessions");
-  }
 
   UploadBatch batch(state, tally);
   if (!answersRead->holdsRecords) WriteSyncLogEntry("No Responses to upload", true);
@@ -119,6 +117,7 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
   if (!sessionsRead->holdsRecords) WriteSyncLogEntry("No Sessions data to upload", true);
   TransformSessionXmlToDB(state, batch, sessions, assignment.ofSession, *protocolId);
   try {
+    SettleAnswersWithoutSession(batch, assignment.withoutSession);
     batch.Commit();
   } catch (const std::exception& failure) {
     const std::string reason = "the study database could not commit: " + DescriptionOf(failure);
