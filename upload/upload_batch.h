@@ -23,7 +23,7 @@ namespace ardeno {
 class UploadBatch {
  public:
   // Records kept before a commit is made.
-  static constexpr std::size_t kRecordsPerCommit = 500;
+  static constexpr std::size_t kRecordsPerCommit = 2000;
 
   UploadBatch(SessionState& state, UploadTally& tally);
 
