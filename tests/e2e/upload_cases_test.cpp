@@ -86,8 +86,12 @@ TEST_F(UploadCasesTest, SessionsSharingAKeyEachGetTheirOwnAnswers) {
               {5, evening + 10, "", "sleep", "7"},
               {5, morning + 20, "", "energy", "low"},
               {5, morning - 30, "", "early", "before both"}});
+  const std::filesystem::path progress = ProgramFolder() / "progress.txt";
+  SetEnvironment("ARDENO_PROGRESS_FILE", progress.string());
 
   EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_NE(ReadFileText(progress).find("Uploading sessions 2 2\n"), std::string::npos)
+      << ReadFileText(progress);
   EXPECT_EQ(study.Rows("SELECT s.UniqueName, r.Item FROM tbl_Result r JOIN tbl_DeviceSession s "
                        "ON s.SessionID = r.SessionID ORDER BY s.UniqueName, r.Item"),
             (Rows{{"20040305070000", "early"},
