@@ -53,6 +53,8 @@ std::int64_t Connection::ExecuteCounted(const std::string& sql, const Parameters
 
 void Connection::ExecuteScript(const std::string& script) { handle()->RunScript(script); }
 
+// The write lock is taken at once, so that a conduit syncing another handheld
+// into the same database waits for it here instead of failing half-way.
 void Connection::BeginTrans() {
   handle()->BeginTransaction();
   inTransaction_ = true;

@@ -34,6 +34,8 @@ class Cursor {
   // Runs the statement again with other values, so that a statement run many
   // times is prepared once. Throws as Run does.
   virtual void Rebind(const Parameters& params) = 0;
+  // Ends the current run, releasing what it holds; the values stay bound.
+  virtual void Reset() = 0;
 };
 
 class DatabaseHandle {

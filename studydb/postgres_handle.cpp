@@ -118,6 +118,8 @@ class PostgresCursor : public Cursor {
     result_ = RunWithParameters(connection_, statement_.text, params);
     row_ = -1;
   }
+  // The rows are held by the client; nothing is left open on the server.
+  void Reset() override {}
 
   bool Step() override {
     if (row_ + 1 >= PQntuples(result_.get())) {

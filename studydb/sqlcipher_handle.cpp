@@ -17,7 +17,8 @@ namespace ardeno::studydb {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// How long a writer waits for another conduit's transaction on the same file.
+constexpr int kBusyTimeoutMs = 60000;
 
 std::atomic<std::size_t> keyDerivations{0};
 
@@ -34,6 +35,14 @@ void ApplyKey(sqlite3* db, const std::string& password) {
   if (password.empty()) return;
   ++keyDerivations;
   if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
+    ThrowEngineError(db);
+  }
+}
+
+// Write-ahead logging lets readers go on while another process writes, and a
+// commit costs one flush of the log. The mode stays with the file.
+void UseWriteAheadLog(sqlite3* db) {
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     ThrowEngineError(db);
   }
 }
@@ -100,6 +109,10 @@ class SqlCipherCursor : public Cursor {
     sqlite3_clear_bindings(statement_);
     changed_ = 0;
     BindAll(params);
+  }
+
+  void Reset() override {
+    if (statement_) sqlite3_reset(statement_);
   }
 
   void BindAll(const Parameters& params) {
@@ -177,8 +190,9 @@ std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& t
   std::unique_ptr<SqlCipherHandle> handle(new SqlCipherHandle(db, target.dataSource));
   if (result != SQLITE_OK) ThrowEngineError(db);
   ApplyKey(db, target.password);
-  ReadFirstPage(db);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  ReadFirstPage(db);
+  UseWriteAheadLog(db);
   struct stat file {};
   if (::stat(target.dataSource.c_str(), &file) == 0) {
     handle->device_ = file.st_dev;

@@ -30,6 +30,8 @@ class Statement {
   Value ColumnValue(int column) const { return cursor_->ColumnValue(column); }
   // Runs the statement again with other values; it is prepared only once.
   void Rebind(const Parameters& params) { cursor_->Rebind(params); }
+  // Ends the current run, releasing what it holds; the values stay bound.
+  void Reset() { cursor_->Reset(); }
   // Rows the statement changed, once it has run to its end.
   std::int64_t RowsChanged() const { return cursor_->RowsChanged(); }
 

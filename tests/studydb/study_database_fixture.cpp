@@ -47,6 +47,10 @@ std::string StudyDatabaseTest::DatabasePath() const {
   return (folder.path() / studydb::kPreferredDatabaseFile).string();
 }
 
+std::string StudyDatabaseTest::DatabaseAddress() const {
+  return server_ ? server_->address() : DatabasePath();
+}
+
 std::string StudyDatabaseTest::ConnectionString() {
   bool debugMode = false;
   return studydb::GetConnectionString(debugMode);

@@ -39,6 +39,8 @@ class StudyDatabaseTest : public ::testing::Test {
 
   // The preferred database file of the program folder.
   std::string DatabasePath() const;
+  // Where the database is: the file's path or the server's connection string.
+  std::string DatabaseAddress() const;
   // The connection string the program builds for the folder.
   std::string ConnectionString();
   // A connection opened with that string, made on first use.
