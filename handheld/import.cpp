@@ -28,25 +28,31 @@ struct TableAttributes {
   std::string creatorId;
 };
 
-// The leading decimal number of a text as a 16-bit integer: blanks before it and
-// a sign are allowed, anything after it is ignored, no number at all gives 0, a
-// fraction is rounded half to even and values beyond the 16-bit range are held
-// at its ends (a count that large fails at the first record anyway).
+// A decimal number as a 16-bit integer: blanks around it and a sign are
+// allowed, a fraction is rounded half to even, and values beyond the 16-bit
+// range are held at its ends (a count that large fails at the first record
+// anyway). A text that is not wholly such a number, "2abc" included, gives 0.
 std::int16_t FieldCountFromText(const std::string& text) {
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string::npos) return 0;
-  const bool negative = text[at] == '-';
-  if (text[at] == '-' || text[at] == '+') ++at;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const std::string number = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t at = 0;
+  const bool negative = number[at] == '-';
+  if (number[at] == '-' || number[at] == '+') ++at;
+  const std::size_t digits = at;
   double value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
+  for (; at < number.size() && number[at] >= '0' && number[at] <= '9'; ++at) {
+    value = value * 10 + (number[at] - '0');
   }
-  if (at < text.size() && text[at] == '.') {
+  bool anyDigit = at > digits;
+  if (at < number.size() && number[at] == '.') {
     double scale = 0.1;
-    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
-      value += (text[at] - '0') * scale;
+    for (++at; at < number.size() && number[at] >= '0' && number[at] <= '9'; ++at, scale /= 10) {
+      value += (number[at] - '0') * scale;
+      anyDigit = true;
     }
   }
+  if (!anyDigit || at != number.size()) return 0;
   value = std::nearbyint(negative ? -value : value);
   if (value > INT16_MAX) return INT16_MAX;
   if (value < INT16_MIN) return INT16_MIN;

@@ -71,6 +71,8 @@ class CSolvaneUtil {
   // Accepts a decimal text with blanks around it; shows its error box and
   // returns the zero date-time for anything else.
   DesktopDateTime PalmTimeToVBDate(const std::string& llDateInSecs);
+  // An ISO 8601 date-time of a document (DateTimeFromIsoText); the zero
+  // date-time for a text that is none.
   static DesktopDateTime VBDateFromXML(const std::string& lsDateStr);
 
  private:

@@ -172,11 +172,22 @@ TEST_F(ImportTest, TwoTablesOfOneNameAndANestedTable) {
 }
 
 TEST_F(ImportTest, FieldCountsThatAreNoNumbers) {
-  Apply(Document(Table("Question-Tqvs", "many", "create", Row({"a", "b"}) + Row({"c"})) +
-                 Table("Response-Tqvs", " 2.4 fields", "create", Row({"a", "b", "c"}))));
-  EXPECT_EQ(RecordImages(handheld, "Question-Tqvs"), (std::vector<Bytes>{{0}, {0}}));
-  EXPECT_EQ(RecordImages(handheld, "Response-Tqvs"),
-            (std::vector<Bytes>{CSolvaneUtil::EncodeRecordImage({"a", "b"}, false)}));
+  // Only a text that is wholly a decimal number counts; anything else is 0
+  // fields, so every record is one zero byte.
+  struct Case {
+    const char* numfields;
+    std::vector<Bytes> images;
+  };
+  const Bytes ab = CSolvaneUtil::EncodeRecordImage({"a", "b"}, false);
+  const Case cases[] = {
+      {"many", {{0}}},     {" 2.4 fields", {{0}}}, {"2abc", {{0}}}, {"", {{0}}},
+      {"-", {{0}}},        {".", {{0}}},           {"2 2", {{0}}},  {" 2 ", {ab}},
+      {"2.4", {ab}},       {"+2", {ab}},           {"1.5", {ab}},
+  };
+  for (const Case& c : cases) {
+    Apply(Document(Table("Question-Tqvs", c.numfields, "create", Row({"a", "b", "c"}))));
+    EXPECT_EQ(RecordImages(handheld, "Question-Tqvs"), c.images) << c.numfields;
+  }
 }
 
 TEST_F(ImportTest, RecordsThatCannotBeWrittenEndTheTable) {
