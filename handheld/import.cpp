@@ -11,6 +11,8 @@
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "platform/error.h"
+#include "platform/kill_point.h"
+#include "platform/progress.h"
 #include "logs/logs.h"
 
 namespace ardeno {
@@ -79,59 +81,96 @@ void CSolvaneUtil::writerec(const std::string& tablename, const Bytes& binarray)
   Databases().Open(tablename, platform::kOpenReadWriteSecret)->Write(0, 0, 0, binarray);
 }
 
-void CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
-  XmlDocument document;
+bool CSynch::CarryOutTable(pugi::xml_node table) {
+  const TableAttributes attributes = ReadTableAttributes(table);
+  const std::string& name = attributes.name;
+  if (attributes.action == "create") {
+    bool failed = false;
+    platform::PassKillPoint();
+    if (util_.dbexist(name) && !util_.cleardb(name, 0)) {
+      util_.WriteSyncLog("Unable to delete db: " + name, true);
+      failed = true;
+    }
+    bool created = false;
+    try {
+      created = util_.CreateCwDB(name, attributes.creatorId, "DATA", "1", true);
+    } catch (...) {
+    }
+    if (created && !failed) {
+      bool transferred = false;
+      try {
+        transferred = parserecnodelist(table, name, attributes.fieldCount, false);
+      } catch (...) {
+      }
+      util_.WriteSyncLog((transferred ? "Created DB: " : "Error Transferring records to DB: ") +
+                             name,
+                         true);
+      return transferred;
+    }
+    util_.WriteSyncLog("Unable to Create DB: " + name, true);
+    return false;
+  }
+  if (attributes.action == "delete") {
+    if (!util_.dbexist(name)) {
+      util_.WriteSyncLog("Could not delete database: " + name + " because it doesn't exist",
+                         false);
+      return true;
+    }
+    const bool deleted = util_.cleardb(name, 0);
+    util_.WriteSyncLog((deleted ? "Deleted DB: " : "Error trying to delete DB: ") + name, false);
+    return deleted;
+  }
+  if (attributes.action == "read") {
+    bool read = false;
+    try {
+      read = util_.readaction(name);
+    } catch (...) {
+    }
+    util_.WriteSyncLog((read ? "Read  DB: " : "Unable to Read DB: ") + name, true);
+    return read;
+  }
+  util_.WriteSyncLog("Action = " + attributes.action + " - Unknown", true);
+  return false;
+}
+
+std::optional<std::vector<pugi::xml_node>> CSynch::LoadTables(XmlDocument& document,
+                                                              const std::string& xmlfile) {
   if (!document.LoadXml(xmlfile)) {
     util_.WriteSyncLog("There was an error parsing incoming XML:14", true);
     platform::dialogs().Show(ParseErrorMessage(document.parseError()), platform::Buttons::Ok);
-    return;
+    return std::nullopt;
   }
-  for (pugi::xml_node table : ElementsByName(document.document(), "table")) {
-    const TableAttributes attributes = ReadTableAttributes(table);
-    const std::string& name = attributes.name;
-    if (attributes.action == "create") {
-      bool failed = false;
-      if (util_.dbexist(name) && !util_.cleardb(name, 0)) {
-        util_.WriteSyncLog("Unable to delete db: " + name, true);
-        failed = true;
-      }
-      bool created = false;
-      try {
-        created = util_.CreateCwDB(name, attributes.creatorId, "DATA", "1", true);
-      } catch (...) {
-      }
-      if (created && !failed) {
-        bool transferred = false;
-        try {
-          transferred = parserecnodelist(table, name, attributes.fieldCount, false);
-        } catch (...) {
-        }
-        util_.WriteSyncLog((transferred ? "Created DB: " : "Error Transferring records to DB: ") +
-                               name,
-                           true);
-      } else {
-        util_.WriteSyncLog("Unable to Create DB: " + name, true);
-      }
-    } else if (attributes.action == "delete") {
-      if (util_.dbexist(name)) {
-        util_.WriteSyncLog(
-            (util_.cleardb(name, 0) ? "Deleted DB: " : "Error trying to delete DB: ") + name,
-            false);
-      } else {
-        util_.WriteSyncLog("Could not delete database: " + name + " because it doesn't exist",
-                           false);
-      }
-    } else if (attributes.action == "read") {
-      bool read = false;
-      try {
-        read = util_.readaction(name);
-      } catch (...) {
-      }
-      util_.WriteSyncLog((read ? "Read  DB: " : "Unable to Read DB: ") + name, true);
-    } else {
-      util_.WriteSyncLog("Action = " + attributes.action + " - Unknown", true);
-    }
+  return ElementsByName(document.document(), "table");
+}
+
+bool CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
+  XmlDocument document;
+  const auto tables = LoadTables(document, xmlfile);
+  if (!tables) return false;
+  bool everyTable = true;
+  for (pugi::xml_node table : *tables) everyTable &= CarryOutTable(table);
+  return everyTable;
+}
+
+bool CSynch::InsertTablesKeyLast(const std::string& xmlfile, const std::string& keyTable,
+                                 std::string_view progress) {
+  XmlDocument document;
+  const auto tables = LoadTables(document, xmlfile);
+  if (!tables) return false;
+  std::vector<pugi::xml_node> order;
+  std::vector<pugi::xml_node> last;
+  for (pugi::xml_node table : *tables) {
+    (ReadTableAttributes(table).name == keyTable ? last : order).push_back(table);
   }
+  order.insert(order.end(), last.begin(), last.end());
+  const std::size_t keyFrom = order.size() - last.size();
+  for (std::size_t done = 0; done < order.size(); ++done) {
+    // A failed table leaves the key table unwritten, so the handheld asks again.
+    if (!CarryOutTable(order[done])) return false;
+    platform::ReportProgress(progress, done + 1, order.size());
+    if (done + 1 == keyFrom) platform::PassKillPoint();
+  }
+  return true;
 }
 
 bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
@@ -149,6 +188,7 @@ bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
       // The encoder drops trailing blanks; leading blanks are part of the value.
       fields.push_back(NodeText(field));
     }
+    platform::PassKillPoint();
     util_.writerec(name, CSolvaneUtil::EncodeRecordImage(fields, evenPadding));
     ++written;
   }
