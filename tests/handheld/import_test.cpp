@@ -297,5 +297,52 @@ TEST_F(ImportTest, ADocumentWithoutTablesDoesNothing) {
   EXPECT_TRUE(dialogs.boxes().empty());
 }
 
+TEST_F(ImportTest, TheResultSaysWhetherEveryTableSucceeded) {
+  struct Case {
+    const char* what;
+    std::string document;
+    bool succeeded;
+  };
+  const Case cases[] = {
+      {"two created tables",
+       Document(Table("Question-Tqvs", "1", "create", Row({"a"})) +
+                Table("Response-Tqvs", "1", "create", "")),
+       true},
+      {"a record short of fields",
+       Document(Table("Question-Tqvs", "2", "create", Row({"a"})) +
+                Table("Response-Tqvs", "1", "create", "")),
+       false},
+      {"a table that cannot be created", Document(Table("Question-Tqvs", "1", "create", "", "TooLong")),
+       false},
+      {"an unknown action", Document(Table("Question-Tqvs", "1", "Create", "")), false},
+      {"a document that does not parse", "<database><table>", false},
+      {"a missing table to delete", Document(Table("Nothing-Tqvs", "1", "delete", "")), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CSynch().insertxmlpalmrecs(c.document), c.succeeded) << c.what;
+  }
+}
+
+TEST_F(ImportTest, TheKeyTableIsWrittenLastAndOnlyAfterEveryOtherTable) {
+  const std::string protocol = Table("Protocol-Tqvs", "1", "create", Row({"P"}));
+  const std::string questions = Table("Question-Tqvs", "1", "create", Row({"q"}));
+  ASSERT_TRUE(CSynch().InsertTablesKeyLast(Document(protocol + questions), "Protocol-Tqvs",
+                                           "Loading protocol tables"));
+  EXPECT_EQ(handheld.SyncLog(), Join({{"Inserted 1 record into Palm database: Question-Tqvs"},
+                                      Palm("Created DB: Question-Tqvs"),
+                                      {"Inserted 1 record into Palm database: Protocol-Tqvs"},
+                                      Palm("Created DB: Protocol-Tqvs")}));
+
+  // A later table that fails leaves the key table unwritten and stops there.
+  handheld.ClearSyncLog();
+  const std::string broken = Table("Response-Tqvs", "2", "create", Row({"only one"}));
+  EXPECT_FALSE(CSynch().InsertTablesKeyLast(
+      Document(Table("Protocol-Tqvs", "1", "create", Row({"New"})) + broken + questions),
+      "Protocol-Tqvs", "Loading protocol tables"));
+  EXPECT_EQ(RecordImages(handheld, "Protocol-Tqvs"),
+            (std::vector<Bytes>{CSolvaneUtil::EncodeRecordImage({"P"}, false)}));
+  EXPECT_EQ(handheld.SyncLog(), Palm("Error Transferring records to DB: Response-Tqvs"));
+}
+
 }  // namespace
 }  // namespace ardeno
