@@ -63,8 +63,9 @@ DecodedDocument CheckedUtf8(const std::string& bytes, std::size_t skip) {
 
 DecodedDocument DecodeDocumentBytes(const std::string& bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return CheckedUtf8(bytes, 3);
-  if (StartsWith(bytes, std::string_view("\xFF\xFE\0\0", 4))) return Converted(bytes, 4, "UTF-32LE");
-  if (StartsWith(bytes, std::string_view("\0\0\xFE\xFF", 4))) return Converted(bytes, 4, "UTF-32BE");
+  using std::string_view;
+  if (StartsWith(bytes, string_view("\xFF\xFE\0\0", 4))) return Converted(bytes, 4, "UTF-32LE");
+  if (StartsWith(bytes, string_view("\0\0\xFE\xFF", 4))) return Converted(bytes, 4, "UTF-32BE");
   if (StartsWith(bytes, "\xFF\xFE")) return Converted(bytes, 2, "UTF-16LE");
   if (StartsWith(bytes, "\xFE\xFF")) return Converted(bytes, 2, "UTF-16BE");
   // Without a mark, "<?" written in 16-bit units still tells the byte order.

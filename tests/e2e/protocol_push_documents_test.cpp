@@ -63,7 +63,8 @@ TEST_F(ProtocolDocumentsTest, AWindows1252ProtocolLandsOnTheHandheldByteForByte)
   EXPECT_EQ(protocolRecords.rfind(Hex(std::string("Caf\xE9 \x80") + '\0'), 0), 0u)
       << protocolRecords;
   const std::string questionnaires = RecordsByLibpalmPerl(SettledFile("Questionaire-Tqvs"));
-  EXPECT_NE(("\n" + questionnaires).find("\n" + Hex(std::string("Caf\xE9") + '\0')), std::string::npos)
+  const std::string cafe = Hex(std::string("Caf\xE9") + '\0');
+  EXPECT_NE(("\n" + questionnaires).find("\n" + cafe), std::string::npos)
       << questionnaires;
   EXPECT_EQ(HotSync().find("Created DB: "), std::string::npos);
 }
@@ -123,7 +124,8 @@ TEST_F(ProtocolDocumentsTest, ApplyStoresTheSameRecordsWhateverTheDeclaredEncodi
     Ardeno({"handheld", "init", handheld.path().string()});
     const fs::path file = handheld.path() / "document.xml";
     WriteProtocolDocument(file, document.bytes);
-    const std::string log = Ardeno({"handheld", "apply", handheld.path().string(), file.string()}).out;
+    const std::string log =
+        Ardeno({"handheld", "apply", handheld.path().string(), file.string()}).out;
     EXPECT_NE(log.find("Created DB: Question-Tqvs"), std::string::npos) << document.what << log;
     EXPECT_EQ(RecordsByLibpalmPerl(handheld.path() / "Question-Tqvs.pdb"), expected)
         << document.what;

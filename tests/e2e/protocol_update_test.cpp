@@ -161,8 +161,9 @@ TEST_F(ProtocolUpdateTest, AModificationDateThatIsNoDateLoadsNothing) {
   SetModificationDate("15/01/2024");
   const std::string log = HotSync();
   EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
-  EXPECT_NE(Dialogs().find("\"Could not read the datemodified \\\"15/01/2024\\\" of the protocol at " +
-                           ProtocolPath().string() + " - New Protocol not loaded\""),
+  EXPECT_NE(Dialogs().find("\"Could not read the datemodified \\\"15/01/2024\\\" of the "
+                           "protocol at " + ProtocolPath().string() +
+                           " - New Protocol not loaded\""),
             std::string::npos)
       << Dialogs();
   EXPECT_EQ(NineTables(), before);

@@ -312,7 +312,8 @@ TEST_F(ImportTest, TheResultSaysWhetherEveryTableSucceeded) {
        Document(Table("Question-Tqvs", "2", "create", Row({"a"})) +
                 Table("Response-Tqvs", "1", "create", "")),
        false},
-      {"a table that cannot be created", Document(Table("Question-Tqvs", "1", "create", "", "TooLong")),
+      {"a table that cannot be created",
+       Document(Table("Question-Tqvs", "1", "create", "", "TooLong")),
        false},
       {"an unknown action", Document(Table("Question-Tqvs", "1", "Create", "")), false},
       {"a document that does not parse", "<database><table>", false},

@@ -47,7 +47,8 @@ TEST(XmlReading, EveryEncodingAnAuthorDeclaresReadsAsTheSameText) {
                              kUtf8Name + "\"/>", kUtf8Name},
       {"UTF-8 with its mark", std::string("\xEF\xBB\xBF<p name=\"") + kUtf8Name + "\"/>",
        kUtf8Name},
-      {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><p name=\"Caf\xE9 \x80\"/>",
+      {"windows-1252",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><p name=\"Caf\xE9 \x80\"/>",
        kUtf8Name},
       {"Windows-1252 in single quotes",
        "<?xml version='1.0' encoding='Windows-1252'?><p name=\"Caf\xE9 \x80\"/>", kUtf8Name},
@@ -96,7 +97,8 @@ TEST(XmlReading, DocumentsThatAreNotWellFormedAreRefusedWithAReasonAndPosition) 
     EXPECT_FALSE(document.LoadXml(c.text)) << c.what;
     const XmlParseError& error = document.parseError();
     EXPECT_EQ(error.errorCode, kXmlMalformed) << c.what;
-    EXPECT_NE(error.reason.find(c.reasonHolds), std::string::npos) << c.what << ": " << error.reason;
+    EXPECT_NE(error.reason.find(c.reasonHolds), std::string::npos)
+        << c.what << ": " << error.reason;
     EXPECT_EQ(error.linePosition, c.linePosition) << c.what;
     EXPECT_FALSE(document.root()) << c.what;
   }
