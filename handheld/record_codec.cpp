@@ -26,10 +26,13 @@ FieldType TypeOfField(const DatabaseStructureInfo& structure, std::size_t index)
 }
 
 // The row text of field `type` read at `position`; `position` moves past what was read.
-std::string ReadTypedField(FieldType type, const Bytes& bytes, std::size_t& position) {
+std::string ReadTypedField(FieldType type, const Bytes& bytes, std::size_t& position,
+                           bool wrapText) {
   switch (type) {
-    case FieldType::Text:
-      return CSolvaneUtil::XmlCDATA(ReadZeroTerminatedText(bytes, position));
+    case FieldType::Text: {
+      const std::string text = ReadZeroTerminatedText(bytes, position);
+      return wrapText ? CSolvaneUtil::XmlCDATA(text) : text;
+    }
     case FieldType::Short:
       return SignedNumberText(ReadInt16(bytes, position));
     case FieldType::Time:
@@ -84,10 +87,10 @@ std::string CSolvaneUtil::FieldsToRecordXml(std::int16_t count,
   return row + (escaped ? "%3C%2FR%3E" : "</R>");
 }
 
-std::string CSolvaneUtil::TypedRecordToXml(const Bytes& bytes,
-                                           const DatabaseStructureInfo& structure,
-                                           std::int16_t count, bool escaped,
-                                           std::uint32_t uniqueId) {
+std::vector<std::string> CSolvaneUtil::TypedRecordFields(const Bytes& bytes,
+                                                         const DatabaseStructureInfo& structure,
+                                                         std::int16_t count,
+                                                         std::uint32_t uniqueId, bool wrapText) {
   const std::size_t fieldCount = FieldCount(count);
   std::vector<std::string> fields(fieldCount);
   std::size_t position = 0;
@@ -95,7 +98,7 @@ std::string CSolvaneUtil::TypedRecordToXml(const Bytes& bytes,
     // A field that cannot be read stays empty and the reading goes on where it was.
     try {
       std::size_t next = position;
-      fields[i] = ReadTypedField(TypeOfField(structure, i), bytes, next);
+      fields[i] = ReadTypedField(TypeOfField(structure, i), bytes, next, wrapText);
       position = next;
     } catch (const std::exception&) {
     }
@@ -103,7 +106,15 @@ std::string CSolvaneUtil::TypedRecordToXml(const Bytes& bytes,
   for (std::size_t i = 0; i < fieldCount; ++i) {
     if (TypeOfField(structure, i) == FieldType::RecordId) fields[i] = SignedNumberText(uniqueId);
   }
-  return FieldsToRecordXml(count, fields, escaped);
+  return fields;
+}
+
+std::string CSolvaneUtil::TypedRecordToXml(const Bytes& bytes,
+                                           const DatabaseStructureInfo& structure,
+                                           std::int16_t count, bool escaped,
+                                           std::uint32_t uniqueId) {
+  return FieldsToRecordXml(count, TypedRecordFields(bytes, structure, count, uniqueId, true),
+                           escaped);
 }
 
 std::string CSolvaneUtil::TextRecordToXml(const Bytes& bytes, std::int16_t count) {

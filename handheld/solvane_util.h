@@ -59,6 +59,13 @@ class CSolvaneUtil {
                          std::int16_t CategoryID = 0, bool ModifiedOnly = false,
                          bool SpecialEncoding = false, std::int16_t textFieldCount = 0);
   bool readaction(const std::string& tablename);
+  // The fields of the first record of a database whose structure the export
+  // knows, each decoded whole: text as written, without CDATA marks, escapes
+  // or the plain form's character table. Empty when there is no record.
+  std::vector<std::string> FirstRecordFields(const std::string& dbname);
+  // The records that carry the dirty flag; 0 when the database does not exist,
+  // nothing when it exists but cannot be read.
+  std::optional<std::size_t> ModifiedRecordCount(const std::string& dbname);
   bool postrec(const std::string& rec, const std::string& tablename);
 
   // --- Import -----------------------------------------------------------------
@@ -71,6 +78,8 @@ class CSolvaneUtil {
   // Accepts a decimal text with blanks around it; shows its error box and
   // returns the zero date-time for anything else.
   DesktopDateTime PalmTimeToVBDate(const std::string& llDateInSecs);
+  // An ISO 8601 date-time of a document (DateTimeFromIsoText); the zero
+  // date-time for a text that is none.
   static DesktopDateTime VBDateFromXML(const std::string& lsDateStr);
 
  private:
@@ -82,6 +91,11 @@ class CSolvaneUtil {
   static std::int16_t TerminatorSize(const std::string& text);
   static std::string FieldsToRecordXml(std::int16_t count, const std::vector<std::string>& fields,
                                        bool escaped);
+  // The fields of a record by the structure; text fields in CDATA marks when wrapText.
+  static std::vector<std::string> TypedRecordFields(const Bytes& bytes,
+                                                    const DatabaseStructureInfo& structure,
+                                                    std::int16_t count, std::uint32_t uniqueId,
+                                                    bool wrapText);
   static std::string TypedRecordToXml(const Bytes& bytes, const DatabaseStructureInfo& structure,
                                       std::int16_t count, bool escaped, std::uint32_t uniqueId);
   static std::string TextRecordToXml(const Bytes& bytes, std::int16_t count);
