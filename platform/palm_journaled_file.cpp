@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
+#include "platform/palm_folder_access.h"
 #include "platform/palm_journal.h"
 
 namespace ardeno::platform {
@@ -68,8 +70,9 @@ void Fold(const fs::path& file, CachedDatabase& entry) {
   entry.journal = Identify(journal);
 }
 
-// The parsed databases of this process. What is still journaled when the
-// process ends is folded, so that other readers of the files find them whole.
+// The parsed databases of this process, shared by all its threads under one
+// mutex. What is still journaled when the process ends is folded, so that
+// other readers of the files find them whole.
 class DatabaseCache {
  public:
   DatabaseCache() = default;
@@ -77,9 +80,13 @@ class DatabaseCache {
   DatabaseCache& operator=(const DatabaseCache&) = delete;
 
   ~DatabaseCache() {
+    const std::lock_guard guard(mutex);
     for (auto& [file, entry] : entries) {
       try {
-        if (entry.journalLength > 0 && entry.file == Identify(file) &&
+        if (entry.journalLength == 0) continue;
+        // Another process may have changed the files since; then they are theirs.
+        const PalmFolderAccess access(file.parent_path(), FolderAccess::Write);
+        if (entry.file == Identify(file) &&
             entry.journal == Identify(JournalPathOf(file))) {
           Fold(file, entry);
         }
@@ -89,6 +96,7 @@ class DatabaseCache {
     }
   }
 
+  std::mutex mutex;
   std::map<fs::path, CachedDatabase> entries;
 };
 
@@ -96,6 +104,21 @@ DatabaseCache& Cache() {
   static DatabaseCache cache;
   return cache;
 }
+
+// One operation on a database file: this process's cache held against its
+// other threads, the folder's store lock against other processes, in that
+// order so that two threads never wait for each other crosswise. Under the
+// lock the cache is checked against the files again, so a database is never
+// changed from a copy another writer has since outdated.
+class FileOperation {
+ public:
+  FileOperation(const fs::path& file, FolderAccess access)
+      : guard_(Cache().mutex), folder_(file.parent_path(), access) {}
+
+ private:
+  std::lock_guard<std::mutex> guard_;
+  PalmFolderAccess folder_;
+};
 
 CachedDatabase ReadFromDisk(const fs::path& file, const FileIdentity& identity) {
   CachedDatabase entry;
@@ -144,11 +167,13 @@ fs::path JournalPathOf(const fs::path& file) {
 }
 
 std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const fs::path& file) {
+  const FileOperation operation(file, FolderAccess::Read);
   return Fresh(file).state;
 }
 
 PalmChange ChangeDatabaseFile(const fs::path& file,
                               const std::function<PalmChange(const IndexedDatabase&)>& prepare) {
+  const FileOperation operation(file, FolderAccess::Write);
   CachedDatabase& entry = Fresh(file);
   PalmChange change = prepare(*entry.state);
   const Bytes record = EncodeJournalEntry(change);
@@ -184,6 +209,7 @@ PalmChange ChangeDatabaseFile(const fs::path& file,
 }
 
 void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {
+  const FileOperation operation(file, FolderAccess::Write);
   const fs::path journal = JournalPathOf(file);
   RemoveFileIfPresent(journal);
   const Bytes image = SerializePalmDatabase(database);
@@ -197,6 +223,7 @@ void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {
 }
 
 void RemoveDatabaseFile(const fs::path& file) {
+  const FileOperation operation(file, FolderAccess::Write);
   Cache().entries.erase(file);
   RemoveFileIfPresent(file);
   RemoveFileIfPresent(JournalPathOf(file));
@@ -204,6 +231,7 @@ void RemoveDatabaseFile(const fs::path& file) {
 }
 
 void SettleDatabaseFile(const fs::path& file) {
+  const FileOperation operation(file, FolderAccess::Write);
   CachedDatabase& entry = Fresh(file);
   if (entry.journalLength > 0) Fold(file, entry);
 }
