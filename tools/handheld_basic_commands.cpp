@@ -6,7 +6,6 @@
 #include <iomanip>
 #include <iostream>
 
-#include "handheld/solvane_util.h"
 #include "platform/error.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_store.h"
@@ -161,15 +160,11 @@ int HandheldSettingCommand(const Arguments& arguments) {
   const std::string name = platform::Utf8ToCp1252(positional[2]);
   const std::string value = platform::Utf8ToCp1252(positional[3]);
 
-  platform::Bytes record;
-  if (database_name == kLibrarySettingsDatabase) {
-    record = CSolvaneUtil::EncodeRecordImage({positional[2], positional[3]}, true);
-  } else {
-    record.assign(name.begin(), name.end());
-    record.push_back(0);
-    record.insert(record.end(), value.begin(), value.end());
-    record.push_back(0);
-  }
+  platform::Bytes record(name.begin(), name.end());
+  record.push_back(0);
+  if (database_name == kLibrarySettingsDatabase && name.size() % 2 == 0) record.push_back(0);
+  record.insert(record.end(), value.begin(), value.end());
+  record.push_back(0);
 
   if (!store.Exists(database_name)) {
     store.Create({database_name, kSettingsCreator, kSettingsType, 0, 1, false});

@@ -10,6 +10,7 @@
 #include "platform/sync_suite.h"
 #include "tests/component/component_fixture.h"
 #include "tests/component/utility_calls.h"
+#include "tests/support/process_runner.h"
 
 namespace ardeno::component_testing {
 namespace {
@@ -219,6 +220,20 @@ struct SettingCase {
   std::vector<std::vector<std::string>> records;  // settings records in the text layout
   const char* value;
 };
+
+TEST_P(UtilityMethodsTest, GetsettingsReadsWhatTheToolboxWritesIntoSystemDB) {
+  const std::vector<std::pair<std::string, std::string>> settings = {
+      {"USER", "P042"}, {"LANG5", "en"}, {"ZIP", "x y"}};
+  for (const auto& [name, value] : settings) {
+    const testing::ProcessResult run =
+        testing::RunProcess({testing::BuiltProgram("ardeno"), "handheld", "setting",
+                             handheld_.path().string(), "SystemDB", name, value});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+  }
+  for (const auto& [name, value] : settings) {
+    EXPECT_EQ(calls_->getsettings(name).value, value) << name;
+  }
+}
 
 TEST_P(UtilityMethodsTest, GetsettingsReadsSystemDBInTheTextLayout) {
   const std::vector<SettingCase> cases = {

@@ -205,8 +205,8 @@ TEST(HandheldToolsTest, SettingWritesTheLayoutItsDatabaseIsReadBackWith) {
       // The conduit's settings: name, one zero byte, value.
       {"Personalization-Tqvs", "USER", "P042", std::string("USER\0P042\0", 10)},
       // The library's: the even-padded text layout.
-      {"SystemDB", "USER", "P042", std::string("USER\0\0P042\0\0", 12)},
-      {"SystemDB", "LANG5", "en", std::string("LANG5\0en\0\0", 10)},
+      {"SystemDB", "USER", "P042", std::string("USER\0\0P042\0", 11)},
+      {"SystemDB", "LANG5", "en", std::string("LANG5\0en\0", 9)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.database) + " " + c.name);
