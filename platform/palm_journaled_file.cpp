@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -56,6 +57,9 @@ struct CachedDatabase {
   JournalBase base;                 // the file on disk, which the journal continues
   std::uint64_t journalLength = 0;  // 0: no journal
   std::shared_ptr<IndexedDatabase> state;
+  // How many snapshots of `state` readers hold; counted apart from the
+  // shared pointer so that a writer's check synchronises with their release.
+  std::shared_ptr<std::atomic<long>> snapshots = std::make_shared<std::atomic<long>>(0);
 };
 
 void Fold(const fs::path& file, CachedDatabase& entry) {
@@ -160,6 +164,26 @@ CachedDatabase& Fresh(const fs::path& file) {
   return entries.insert_or_assign(file, ReadFromDisk(file, identity)).first->second;
 }
 
+// The state for a reader, who may keep it as long as it likes.
+std::shared_ptr<const IndexedDatabase> Snapshot(const CachedDatabase& entry) {
+  std::shared_ptr<std::atomic<long>> count = entry.snapshots;
+  count->fetch_add(1, std::memory_order_relaxed);
+  return std::shared_ptr<const IndexedDatabase>(
+      entry.state.get(), [state = entry.state, count](const IndexedDatabase*) {
+        count->fetch_sub(1, std::memory_order_release);
+      });
+}
+
+// The state to apply a change to: the cached one, or a copy of it while
+// readers still hold snapshots of it.
+IndexedDatabase& Writable(CachedDatabase& entry) {
+  if (entry.snapshots->load(std::memory_order_acquire) > 0) {
+    entry.state = std::make_shared<IndexedDatabase>(*entry.state);
+    entry.snapshots = std::make_shared<std::atomic<long>>(0);
+  }
+  return *entry.state;
+}
+
 }  // namespace
 
 fs::path JournalPathOf(const fs::path& file) {
@@ -168,7 +192,7 @@ fs::path JournalPathOf(const fs::path& file) {
 
 std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const fs::path& file) {
   const FileOperation operation(file, FolderAccess::Read);
-  return Fresh(file).state;
+  return Snapshot(Fresh(file));
 }
 
 PalmChange ChangeDatabaseFile(const fs::path& file,
@@ -193,9 +217,7 @@ PalmChange ChangeDatabaseFile(const fs::path& file,
     Cache().entries.erase(file);
     throw;
   }
-  // Readers may still hold the state as it was.
-  if (entry.state.use_count() > 1) entry.state = std::make_shared<IndexedDatabase>(*entry.state);
-  entry.state->Apply(change);
+  Writable(entry).Apply(change);
   entry.journal = Identify(journal);
   if (entry.journalLength > std::max(entry.base.size, kMinimumFoldSize)) {
     try {
