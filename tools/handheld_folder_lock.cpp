@@ -2,6 +2,7 @@
 #include "tools/handheld_folder_lock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/error.h"
@@ -21,6 +22,14 @@ bool IsSession(const std::string& holder) {
   return holder.starts_with(platform::HotSyncHolder(""));
 }
 
+// True inside a conduit of a session on this folder, whose manager holds the
+// lock until the conduit ends: waiting there would never end.
+bool InsideSessionOf(const fs::path& folder) {
+  const char* handheld = std::getenv(platform::kHandheldVariable);
+  std::error_code error;
+  return handheld != nullptr && fs::equivalent(handheld, folder, error);
+}
+
 }  // namespace
 
 bool TakeSwitch(Arguments& arguments, const std::string& name) {
@@ -32,6 +41,10 @@ bool TakeSwitch(Arguments& arguments, const std::string& name) {
 
 platform::HandheldFolderLock::BusyHandler CommandBusyHandler(const fs::path& folder, bool noWait) {
   return [folder, noWait](const std::string& holder) {
+    if (IsSession(holder) && InsideSessionOf(folder)) {
+      throw Error(kErrHandheld, "Handheld folder " + folder.string() + " is in use by " + holder +
+                                    ", which this command runs inside: it cannot wait for it");
+    }
     if (noWait) {
       throw Error(kErrHandheld, "Handheld folder " + folder.string() + " is in use by " + holder +
                                     " (not waiting: " + kNoWaitSwitch + ")");

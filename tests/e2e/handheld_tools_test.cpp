@@ -195,6 +195,18 @@ TEST(HandheldToolsTest, WritingCommandsWaitForTheHotSyncOrRefuseWithNoWait) {
   EXPECT_TRUE(fs::exists(handheld.path() / "Personalization-Tqvs.pdb"));
 }
 
+TEST(HandheldToolsTest, AWritingCommandInsideTheHotSyncOfItsFolderRefusesToWaitForItself) {
+  testing::TemporaryHandheld handheld;
+  const std::string dir = handheld.path().string();
+  const ProcessResult run =
+      Ardeno({"hotsync", "--user", "P042", dir, "--", BuiltProgram("ardeno"), "handheld",
+              "setting", dir, "Personalization-Tqvs", "USER", "P042"});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_NE(run.err.find("in use by the HotSync of P042, which this command runs inside"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(HandheldToolsTest, SettingWritesTheLayoutItsDatabaseIsReadBackWith) {
   const struct {
     const char* database;
