@@ -1,12 +1,15 @@
-// Two `ardeno handheld` writers and a HotSync with the real conduit on one
-// handheld folder at once: every record a writer was told was written is
-// there, and every dirty flag the HotSync cleared is still clear.
+// A HotSync with the real conduit on a handheld folder that others use too or
+// that holds a damaged database. Two `ardeno handheld` writers and the
+// HotSync at once: every record a writer was told was written is there, and
+// every dirty flag the HotSync cleared is still clear. A damaged database is
+// named in the sync log, nothing is stored from it and it stays as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <thread>
 
+#include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
@@ -21,9 +24,9 @@ constexpr const char* kCode = "P042";
 constexpr int kSessions = 40;
 constexpr int kSettingsPerWriter = 12;
 
-class FolderWritersTest : public ::testing::Test {
+class HandheldFolderHotSyncTest : public ::testing::Test {
  protected:
-  FolderWritersTest() {
+  HandheldFolderHotSyncTest() {
     for (const char* program : {"ardenosync", "ardeno"}) {
       fs::copy_file(BuiltProgram(program), study.folder().path() / program,
                     fs::copy_options::overwrite_existing);
@@ -69,6 +72,19 @@ class FolderWritersTest : public ::testing::Test {
     return settings;
   }
 
+  void AddSessions() {
+    std::vector<Diary> sessions;
+    std::vector<Diary> answers;
+    for (int i = 0; i < kSessions; ++i) {
+      const std::uint32_t time = PalmTime(2004, 3, 1 + i / 10, 8 + i % 10, 0, 0);
+      sessions.push_back({static_cast<std::int16_t>(i + 1), time, "QM", "", "Q-M"});
+      answers.push_back({static_cast<std::int16_t>(i + 1), time + 10, "", "mood", "calm"});
+    }
+    AddDiaries(handheld.path(), "Session-Tqvs", sessions);
+    AddDiaries(handheld.path(), "Answer-Tqvs", answers);
+    platform::PalmStore(handheld.path()).Settle();
+  }
+
   StudyFixture study;
   TemporaryHandheld handheld;
 
@@ -76,21 +92,13 @@ class FolderWritersTest : public ::testing::Test {
   ProcessOptions options_;
 };
 
-TEST_F(FolderWritersTest, WritersAndAHotSyncAtOnceLoseNoRecordAndNoClearedFlag) {
+TEST_F(HandheldFolderHotSyncTest, WritersAndAHotSyncAtOnceLoseNoRecordAndNoClearedFlag) {
   ASSERT_EQ(Ardeno({"handheld", "setting", handheld.path().string(), "Personalization-Tqvs",
                     "USER", kCode})
                 .exitStatus,
             0);
   AddHandheldProtocol(handheld.path(), "Mood Study", "SYNC-1");
-  std::vector<Diary> sessions;
-  std::vector<Diary> answers;
-  for (int i = 0; i < kSessions; ++i) {
-    const std::uint32_t time = PalmTime(2004, 3, 1 + i / 10, 8 + i % 10, 0, 0);
-    sessions.push_back({static_cast<std::int16_t>(i + 1), time, "QM", "", "Q-M"});
-    answers.push_back({static_cast<std::int16_t>(i + 1), time + 10, "", "mood", "calm"});
-  }
-  AddDiaries(handheld.path(), "Session-Tqvs", sessions);
-  AddDiaries(handheld.path(), "Answer-Tqvs", answers);
+  AddSessions();
 
   std::vector<int> first_writer, second_writer;
   ProcessResult hotsync;
@@ -117,6 +125,31 @@ TEST_F(FolderWritersTest, WritersAndAHotSyncAtOnceLoseNoRecordAndNoClearedFlag) 
   EXPECT_EQ(study.Value("SELECT COUNT(*) FROM tbl_Result"), std::to_string(kSessions));
   EXPECT_TRUE(DirtyIds(handheld.path(), "Session-Tqvs").empty());
   EXPECT_TRUE(DirtyIds(handheld.path(), "Answer-Tqvs").empty());
+}
+
+TEST_F(HandheldFolderHotSyncTest, ADamagedDatabaseIsNamedAndNothingIsStoredFromIt) {
+  ASSERT_EQ(Ardeno({"handheld", "setting", handheld.path().string(), "Personalization-Tqvs",
+                    "USER", kCode})
+                .exitStatus,
+            0);
+  AddHandheldProtocol(handheld.path(), "Mood Study", "SYNC-1");
+  AddSessions();
+  // The second record takes the unique id of the first.
+  const fs::path sessions = handheld.path() / "Session-Tqvs.pdb";
+  platform::Bytes image = platform::ReadFileBytes(sessions);
+  constexpr std::size_t kFirstId = 78 + 5;
+  constexpr std::size_t kSecondId = 78 + 8 + 5;
+  std::copy(image.begin() + kFirstId, image.begin() + kFirstId + 3, image.begin() + kSecondId);
+  platform::ReplaceFileAtomically(sessions, image);
+
+  const ProcessResult hotsync = Ardeno({"hotsync", handheld.path().string()});
+  EXPECT_NE(hotsync.out.find(sessions.string() + " is not a valid Palm database file: record 1 "
+                                                 "repeats the unique id"),
+            std::string::npos)
+      << hotsync.out;
+  EXPECT_EQ(study.Value("SELECT COUNT(*) FROM tbl_DeviceSession"), "0");
+  EXPECT_EQ(study.Value("SELECT COUNT(*) FROM tbl_Result"), "0");
+  EXPECT_EQ(platform::ReadFileBytes(sessions), image);
 }
 
 }  // namespace
