@@ -102,6 +102,7 @@ bool CSolvaneUtil::postrec(const std::string& rec, const std::string& tablename)
     try {
       WriteSyncLog(failure.what(), false);
     } catch (...) {
+      // Outside a HotSync there is no sync log; the False result still tells.
     }
     return false;
   }

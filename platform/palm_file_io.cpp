@@ -53,6 +53,7 @@ class Descriptor {
   int fd_ = -1;
 };
 
+// The hidden file beside `path` that this process writes before the rename.
 std::string TemporaryName(const fs::path& path) {
   return "." + path.filename().string() + ".tmp-" + std::to_string(::getpid());
 }
