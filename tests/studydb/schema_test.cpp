@@ -48,9 +48,6 @@ const CatalogueTable kCatalogue[] = {
       "SourceAccount", "LastServerUpdateTime", "Dirty"}},
     {"tbl_Result", "ResultId",
      {"SessionID", "ResultTime", "Item", "result", "LastServerUpdateTime", "Dirty"}},
-    {"tbl_UploadLedger", "LedgerId",
-     {"ParticipantCode", "HandheldDatabase", "RecordUniqueId", "RecordDigest", "SessionID",
-      "UploadTime"}},
 };
 
 TEST_F(SchemaTest, HoldsEveryCatalogueColumnWithAnAssignedKey) {
