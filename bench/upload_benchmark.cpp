@@ -1,32 +1,40 @@
-// How the upload grows with the handheld's diary: uploads 200 and 2,000
-// sessions of 20 answers each from a handheld folder into a fresh study
-// database and prints both times, their ratio and the peak memory. Each
-// session finds its answers through the index of the once-parsed answer
-// document, so the ratio should stay near 10.
+// How fast the upload stores a handheld's diary, on the disk: uploads 200 and
+// 2,000 sessions of 20 answers each from a handheld folder into a fresh study
+// database, and in the same run has the sqlcipher shell insert the same rows
+// into another fresh study database in one transaction, as the reference.
+// Prints both upload times and their ratio (near 10 when the upload grows
+// linearly), the shell's times, the upload's ratio to the shell (the goal is
+// at most 3) and the peak memory. Each figure is the median of a few paired
+// runs.
 //
-// Every stored row is a transaction of its own, so on a disk the times would
-// mostly measure how fast it flushes; the files go to memory (/dev/shm) where
-// the system has it, which leaves the work of the upload itself.
+// The files go to $TMPDIR (else /tmp), or to the current folder when that is
+// kept in memory: a benchmark on tmpfs would hide the cost of the flushes.
 #include <sys/resource.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <linux/magic.h>
 
 #include "handheld/solvane_util.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_store.h"
+#include "session/session_state.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
-#include "session/session_state.h"
 #include "tools/diary_records.h"
 #include "upload/upload_driver.h"
 
@@ -34,8 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ardeno;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kAnswersPerSession = 20;
+constexpr int kPairedRuns = 3;
 constexpr const char* kPassword = "bench!mark";
 constexpr const char* kParticipant = "B001";
 constexpr std::uint32_t kFirstPalmTime = 3200000000u;  // in May 2005
@@ -49,6 +59,10 @@ class ProgramFolder : public platform::PosixFileSystem {
  private:
   std::string folder_;
 };
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 void FillStudyDatabase(const fs::path& database) {
   studydb::CreateStudyDatabase(database.string(), kPassword);
@@ -66,6 +80,10 @@ void FillStudyDatabase(const fs::path& database) {
       "INSERT INTO tbl_Questionnaire (ProtocolID, Name, SyncId) VALUES (1, 'Daily', 'Q-DAILY')");
 }
 
+std::uint32_t BeginOf(int session) {
+  return kFirstPalmTime + static_cast<std::uint32_t>(session) * 3600;
+}
+
 void FillHandheld(const fs::path& handheld, int sessions) {
   platform::PalmStore store(handheld);
   store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
@@ -75,25 +93,19 @@ void FillHandheld(const fs::path& handheld, int sessions) {
   std::vector<tools::DiaryRecord> answerRecords;
   for (int s = 1; s <= sessions; ++s) {
     const auto key = static_cast<std::int16_t>(s);
-    const std::uint32_t begin = kFirstPalmTime + static_cast<std::uint32_t>(s) * 3600;
-    sessionRecords.push_back({key, begin, "DAILY", "", "Q-DAILY"});
+    sessionRecords.push_back({key, BeginOf(s), "DAILY", "", "Q-DAILY"});
     for (int a = 1; a <= kAnswersPerSession; ++a) {
-      answerRecords.push_back({key, begin + static_cast<std::uint32_t>(a) * 10, "",
+      answerRecords.push_back({key, BeginOf(s) + static_cast<std::uint32_t>(a) * 10, "",
                                "item " + std::to_string(a), std::to_string(a % 7)});
     }
   }
   tools::AppendDiaryRecords(store, tools::kSessionTable, sessionRecords);
   tools::AppendDiaryRecords(store, tools::kAnswerTable, answerRecords);
+  store.Settle();
 }
 
 long CountRows(studydb::Connection& connection, const std::string& table) {
   return std::stol(studydb::GetSqlResult(connection, "SELECT count(*) FROM " + table));
-}
-
-// A folder in memory when the system offers one, else the temporary folder.
-fs::path ScratchFolder() {
-  std::error_code ignored;
-  return fs::is_directory("/dev/shm", ignored) ? fs::path("/dev/shm") : fs::temp_directory_path();
 }
 
 // Seconds the upload of `sessions` sessions took, or a negative number when
@@ -101,6 +113,8 @@ fs::path ScratchFolder() {
 double SecondsToUpload(const fs::path& root, int sessions) {
   const fs::path program = root / ("program-" + std::to_string(sessions));
   const fs::path handheld = root / ("handheld-" + std::to_string(sessions));
+  fs::remove_all(program);
+  fs::remove_all(handheld);
   fs::create_directories(program);
   fs::create_directories(handheld);
   FillStudyDatabase(program / studydb::kPreferredDatabaseFile);
@@ -117,12 +131,13 @@ double SecondsToUpload(const fs::path& root, int sessions) {
   state.connection = std::make_shared<studydb::Connection>();
   state.connection->Open(studydb::GetConnectionString(state.debugMode));
 
-  const auto start = std::chrono::steady_clock::now();
-  const bool uploaded = UploadHandheldData(state);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  UploadTally tally;
+  const auto start = Clock::now();
+  const bool uploaded = UploadHandheldData(state, tally);
+  const double seconds = SecondsSince(start);
 
-  const bool complete = uploaded && CountRows(*state.connection, "tbl_DeviceSession") == sessions &&
+  const bool complete = uploaded && tally.Complete() &&
+                        CountRows(*state.connection, "tbl_DeviceSession") == sessions &&
                         CountRows(*state.connection, "tbl_Result") ==
                             static_cast<long>(sessions) * kAnswersPerSession;
   state.connection->Close();
@@ -130,10 +145,85 @@ double SecondsToUpload(const fs::path& root, int sessions) {
   return complete ? seconds : -1;
 }
 
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The same rows the upload stores, as one transaction of the shell.
+std::string InsertScript(int sessions) {
+  std::string script = "PRAGMA key = " + Quoted(kPassword) + ";\nBEGIN;\n";
+  const std::string now = Quoted("2024-01-01 12:00:00");
+  for (int s = 1; s <= sessions; ++s) {
+    const std::string begin = Quoted("2005-05-28 " + std::to_string(10 + s % 10) + ":00:00");
+    script += "INSERT INTO tbl_DeviceSession (SessionID, ProtocolId, UniqueName, BeginTime, "
+              "EndTime, ParticipantCode, SourceQuestionnaire, SourceAccount, "
+              "LastServerUpdateTime, Dirty) VALUES (" +
+              std::to_string(s) + ", 1, '20050528100000', " + begin + ", " + begin + ", " +
+              Quoted(kParticipant) + ", 'Daily', 'Bench Account', " + now + ", 1);\n";
+    for (int a = 1; a <= kAnswersPerSession; ++a) {
+      script += "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result, "
+                "LastServerUpdateTime, Dirty) VALUES (" +
+                std::to_string(s) + ", " + begin + ", 'item " + std::to_string(a) + "', '" +
+                std::to_string(a % 7) + "', " + now + ", 1);\n";
+    }
+  }
+  return script + "COMMIT;\n";
+}
+
+// Seconds the sqlcipher shell took to store the rows, or a negative number on failure.
+double SecondsOfShell(const fs::path& root, int sessions) {
+  const fs::path database = root / ("shell-" + std::to_string(sessions) + ".cldf");
+  const fs::path script = root / ("shell-" + std::to_string(sessions) + ".sql");
+  fs::remove(database);
+  studydb::CreateStudyDatabase(database.string(), kPassword);
+  std::ofstream(script) << InsertScript(sessions);
+
+  const auto start = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (std::freopen(script.c_str(), "r", stdin) == nullptr) ::_exit(127);
+    ::execlp("sqlcipher", "sqlcipher", "-bail", database.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const double seconds = SecondsSince(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// $TMPDIR or /tmp when on a disk, else the current folder.
+fs::path DiskFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  const fs::path candidate = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  struct statfs info {};
+  if (::statfs(candidate.c_str(), &info) == 0 && info.f_type != TMPFS_MAGIC) return candidate;
+  return fs::current_path();
+}
+
+struct Figures {
+  double upload = 0;
+  double shell = 0;
+};
+
+// Median upload and shell times of paired runs; negative when a run failed.
+Figures Measure(const fs::path& root, int sessions) {
+  std::vector<double> uploads;
+  std::vector<double> shells;
+  for (int run = 0; run < kPairedRuns; ++run) {
+    uploads.push_back(SecondsToUpload(root, sessions));
+    shells.push_back(SecondsOfShell(root, sessions));
+    if (uploads.back() < 0 || shells.back() < 0) return {-1, -1};
+  }
+  return {Median(uploads), Median(shells)};
+}
+
 }  // namespace
 
 int main() {
-  std::string pattern = (ScratchFolder() / "ardeno-upload-bench-XXXXXX").string();
+  std::string pattern = (DiskFolder() / "ardeno-upload-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
     std::perror("mkdtemp");
     return 1;
@@ -141,20 +231,25 @@ int main() {
   const fs::path root = pattern;
   ::setenv("ARDENO_DATABASE_PASSWORD", kPassword, 1);
 
-  const double small = SecondsToUpload(root, 200);
-  const double large = SecondsToUpload(root, 2000);
-  if (small < 0 || large < 0) {
-    std::fprintf(stderr, "the upload did not store every session and answer; see %s\n",
-                 root.c_str());
+  const Figures small = Measure(root, 200);
+  const Figures large = Measure(root, 2000);
+  if (small.upload < 0 || large.upload < 0) {
+    std::fprintf(stderr, "a run did not store every session and answer; see %s\n", root.c_str());
     return 1;
   }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
 
-  std::printf("upload of 200 sessions:   %.3f s\n", small);
-  std::printf("upload of 2000 sessions:  %.3f s\n", large);
-  std::printf("ratio:                    %.2f\n", large / small);
-  std::printf("peak memory:              %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("study databases in:               %s\n", root.c_str());
+  std::printf("upload of 200 sessions:           %.3f s\n", small.upload);
+  std::printf("upload of 2000 sessions:          %.3f s\n", large.upload);
+  std::printf("ratio 2000 / 200:                 %.2f\n", large.upload / small.upload);
+  std::printf("sqlcipher shell, 200 sessions:    %.3f s\n", small.shell);
+  std::printf("sqlcipher shell, 2000 sessions:   %.3f s\n", large.shell);
+  std::printf("upload / shell, 200 sessions:     %.2f\n", small.upload / small.shell);
+  std::printf("upload / shell, 2000 sessions:    %.2f\n", large.upload / large.shell);
+  std::printf("peak memory:                      %.1f MB\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
 
   fs::remove_all(root);
   return 0;

@@ -1,6 +1,7 @@
 // The handheld record codec: the record image the import writes for one row,
 // and the typed and text layouts the export reads records back with.
 #include <numeric>
+#include <optional>
 
 #include "handheld/conversion_utility.h"
 #include "handheld/solvane_util.h"
@@ -26,13 +27,10 @@ FieldType TypeOfField(const DatabaseStructureInfo& structure, std::size_t index)
 }
 
 // The row text of field `type` read at `position`; `position` moves past what was read.
-std::string ReadTypedField(FieldType type, const Bytes& bytes, std::size_t& position,
-                           bool wrapText) {
+std::string ReadTypedField(FieldType type, const Bytes& bytes, std::size_t& position) {
   switch (type) {
-    case FieldType::Text: {
-      const std::string text = ReadZeroTerminatedText(bytes, position);
-      return wrapText ? CSolvaneUtil::XmlCDATA(text) : text;
-    }
+    case FieldType::Text:
+      return ReadZeroTerminatedText(bytes, position);
     case FieldType::Short:
       return SignedNumberText(ReadInt16(bytes, position));
     case FieldType::Time:
@@ -44,6 +42,29 @@ std::string ReadTypedField(FieldType type, const Bytes& bytes, std::size_t& posi
 }
 
 std::size_t FieldCount(std::int16_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
+
+// The fields of a record in the typed layout; a field that cannot be read has
+// no value, and the reading goes on where it was.
+std::vector<std::optional<std::string>> DecodeTypedFields(const Bytes& bytes,
+                                                          const DatabaseStructureInfo& structure,
+                                                          std::int16_t count,
+                                                          std::uint32_t uniqueId) {
+  const std::size_t fieldCount = FieldCount(count);
+  std::vector<std::optional<std::string>> fields(fieldCount);
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < fieldCount && position + 1 < bytes.size(); ++i) {
+    try {
+      std::size_t next = position;
+      fields[i] = ReadTypedField(TypeOfField(structure, i), bytes, next);
+      position = next;
+    } catch (const std::exception&) {
+    }
+  }
+  for (std::size_t i = 0; i < fieldCount; ++i) {
+    if (TypeOfField(structure, i) == FieldType::RecordId) fields[i] = SignedNumberText(uniqueId);
+  }
+  return fields;
+}
 
 }  // namespace
 
@@ -90,21 +111,10 @@ std::string CSolvaneUtil::FieldsToRecordXml(std::int16_t count,
 std::vector<std::string> CSolvaneUtil::TypedRecordFields(const Bytes& bytes,
                                                          const DatabaseStructureInfo& structure,
                                                          std::int16_t count,
-                                                         std::uint32_t uniqueId, bool wrapText) {
-  const std::size_t fieldCount = FieldCount(count);
-  std::vector<std::string> fields(fieldCount);
-  std::size_t position = 0;
-  for (std::size_t i = 0; i < fieldCount && position + 1 < bytes.size(); ++i) {
-    // A field that cannot be read stays empty and the reading goes on where it was.
-    try {
-      std::size_t next = position;
-      fields[i] = ReadTypedField(TypeOfField(structure, i), bytes, next, wrapText);
-      position = next;
-    } catch (const std::exception&) {
-    }
-  }
-  for (std::size_t i = 0; i < fieldCount; ++i) {
-    if (TypeOfField(structure, i) == FieldType::RecordId) fields[i] = SignedNumberText(uniqueId);
+                                                         std::uint32_t uniqueId) {
+  std::vector<std::string> fields;
+  for (std::optional<std::string>& field : DecodeTypedFields(bytes, structure, count, uniqueId)) {
+    fields.push_back(field.value_or(""));
   }
   return fields;
 }
@@ -113,8 +123,14 @@ std::string CSolvaneUtil::TypedRecordToXml(const Bytes& bytes,
                                            const DatabaseStructureInfo& structure,
                                            std::int16_t count, bool escaped,
                                            std::uint32_t uniqueId) {
-  return FieldsToRecordXml(count, TypedRecordFields(bytes, structure, count, uniqueId, true),
-                           escaped);
+  const std::vector<std::optional<std::string>> decoded =
+      DecodeTypedFields(bytes, structure, count, uniqueId);
+  std::vector<std::string> fields;
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    const bool text = decoded[i] && TypeOfField(structure, i) == FieldType::Text;
+    fields.push_back(text ? XmlCDATA(*decoded[i]) : decoded[i].value_or(""));
+  }
+  return FieldsToRecordXml(count, fields, escaped);
 }
 
 std::string CSolvaneUtil::TextRecordToXml(const Bytes& bytes, std::int16_t count) {

@@ -13,8 +13,7 @@ std::vector<std::string> CSolvaneUtil::FirstRecordFields(const std::string& dbna
     adapter->RestartIteration();
     const platform::HandheldRecord record = adapter->ReadNext();
     if (adapter->AtEnd()) return {};
-    return TypedRecordFields(record.bytes, structure, structure.fieldCount, record.uniqueId,
-                             false);
+    return TypedRecordFields(record.bytes, structure, structure.fieldCount, record.uniqueId);
   } catch (const std::exception&) {
     return {};
   }

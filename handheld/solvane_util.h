@@ -29,6 +29,21 @@ struct DatabaseStructureInfo {
   std::vector<FieldType> fields;
 };
 
+// The dirty records of a diary database as the upload reads them.
+struct ModifiedRecord {
+  std::uint32_t uniqueId = 0;
+  bool deleted = false;
+  Bytes bytes;
+  // F1 to Fn as the typed layout reads them: numbers as decimal text, texts as
+  // the handheld holds them (in UTF-8), neither escaped nor trimmed.
+  std::vector<std::string> fields;
+};
+
+struct ModifiedRecords {
+  bool holdsRecords = false;  // false: the database is missing or has no records at all
+  std::vector<ModifiedRecord> records;
+};
+
 // Which layout PalmDB2XML decodes records with.
 inline constexpr std::int16_t kTextLayout = 0;
 inline constexpr std::int16_t kTypedLayout = 1;
@@ -66,6 +81,11 @@ class CSolvaneUtil {
   // The records that carry the dirty flag; 0 when the database does not exist,
   // nothing when it exists but cannot be read.
   std::optional<std::size_t> ModifiedRecordCount(const std::string& dbname);
+  // The modified records of a diary database, decoded with its typed layout.
+  // Throws ardeno::Error when the database exists but cannot be read.
+  ModifiedRecords ReadModifiedRecords(const std::string& dbname);
+  // Removes the records marked deleted, so that they no longer read as modified.
+  void PurgeDeletedRecords(const std::string& dbname);
   bool postrec(const std::string& rec, const std::string& tablename);
 
   // --- Import -----------------------------------------------------------------
@@ -91,11 +111,9 @@ class CSolvaneUtil {
   static std::int16_t TerminatorSize(const std::string& text);
   static std::string FieldsToRecordXml(std::int16_t count, const std::vector<std::string>& fields,
                                        bool escaped);
-  // The fields of a record by the structure; text fields in CDATA marks when wrapText.
   static std::vector<std::string> TypedRecordFields(const Bytes& bytes,
                                                     const DatabaseStructureInfo& structure,
-                                                    std::int16_t count, std::uint32_t uniqueId,
-                                                    bool wrapText);
+                                                    std::int16_t count, std::uint32_t uniqueId);
   static std::string TypedRecordToXml(const Bytes& bytes, const DatabaseStructureInfo& structure,
                                       std::int16_t count, bool escaped, std::uint32_t uniqueId);
   static std::string TextRecordToXml(const Bytes& bytes, std::int16_t count);

@@ -45,8 +45,10 @@ void Connection::Execute(const std::string& sql, const Parameters& params) {
   while (statement.Step()) continue;
 }
 
+// The write lock is taken at once, so that a conduit syncing another handheld
+// into the same file waits for it here instead of failing half-way.
 void Connection::BeginTrans() {
-  Execute("BEGIN");
+  Execute("BEGIN IMMEDIATE");
   inTransaction_ = true;
 }
 

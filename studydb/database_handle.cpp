@@ -15,7 +15,8 @@ namespace ardeno::studydb {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// How long a writer waits for another conduit's transaction on the same file.
+constexpr int kBusyTimeoutMs = 60000;
 
 std::atomic<std::size_t> keyDerivations{0};
 
@@ -23,6 +24,14 @@ void ApplyKey(sqlite3* db, const std::string& password) {
   if (password.empty()) return;
   ++keyDerivations;
   if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
+    ThrowEngineError(db);
+  }
+}
+
+// Write-ahead logging lets readers go on while another process writes, and a
+// commit costs one flush of the log. The mode stays with the file.
+void UseWriteAheadLog(sqlite3* db) {
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
     ThrowEngineError(db);
   }
 }
@@ -53,8 +62,9 @@ std::unique_ptr<DatabaseHandle> DatabaseHandle::Open(const ConnectionTarget& tar
   std::unique_ptr<DatabaseHandle> handle(new DatabaseHandle(db));
   if (result != SQLITE_OK) ThrowEngineError(db);
   ApplyKey(db, target.password);
-  ReadFirstPage(db);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  ReadFirstPage(db);
+  UseWriteAheadLog(db);
   struct stat file {};
   if (::stat(target.dataSource.c_str(), &file) == 0) {
     handle->device_ = file.st_dev;

@@ -102,3 +102,19 @@ CREATE INDEX idx_Item_QuestionnaireId ON tbl_Item (questionnaireId);
 CREATE INDEX idx_Alert_QuestionnaireId ON tbl_Alert (QuestionnaireId);
 CREATE INDEX idx_AlertTime_AlertId ON tbl_AlertTime (AlertId);
 CREATE INDEX idx_Result_SessionID ON tbl_Result (SessionID);
+
+-- The ledger of uploaded handheld records: one row for every session, answer
+-- and alarm audit entry the conduit stored, naming the handheld record it came
+-- from. The digest is taken over the record's bytes, so a unique id the
+-- handheld reuses for new content is new data. Written in the transaction that
+-- stores the rows, it is what keeps a record from being stored twice.
+CREATE TABLE IF NOT EXISTS tbl_UploadLedger (
+  LedgerId             INTEGER PRIMARY KEY AUTOINCREMENT,
+  ParticipantCode      TEXT NOT NULL COLLATE NOCASE,
+  HandheldDatabase     TEXT NOT NULL,
+  RecordUniqueId       INTEGER NOT NULL,
+  RecordDigest         TEXT NOT NULL,
+  SessionID            INTEGER NOT NULL,
+  UploadTime           DATETIME,
+  UNIQUE (ParticipantCode, HandheldDatabase, RecordUniqueId, RecordDigest)
+);

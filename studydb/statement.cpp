@@ -70,6 +70,20 @@ Statement::Statement(sqlite3* db, const std::string& sql, const Parameters& para
   statement_.reset(prepared);
   if (result != SQLITE_OK) ThrowEngineError(db_);
   RejectTrailingStatement(db_, tail);
+  BindAll(params);
+}
+
+void Statement::Reset() {
+  if (statement_) sqlite3_reset(statement_.get());
+}
+
+void Statement::Rebind(const Parameters& params) {
+  Reset();
+  if (statement_) sqlite3_clear_bindings(statement_.get());
+  BindAll(params);
+}
+
+void Statement::BindAll(const Parameters& params) {
   const int placeholders = statement_ ? sqlite3_bind_parameter_count(statement_.get()) : 0;
   if (static_cast<std::size_t>(placeholders) != params.size()) {
     throw Error(SQLITE_RANGE, "The statement has " + std::to_string(placeholders) +

@@ -21,6 +21,12 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // Makes the statement ready to run again with other values, so that a
+  // statement run many times is prepared once. Throws as the constructor does.
+  void Rebind(const Parameters& params);
+  // Ends the current run, releasing what it holds; the values stay bound.
+  void Reset();
+
   // Runs to the next row; false when there is none. Throws ardeno::Error on failure.
   bool Step();
 
@@ -33,6 +39,8 @@ class Statement {
   Value ColumnValue(int column) const;
 
  private:
+  void BindAll(const Parameters& params);
+
   struct Finalizer {
     void operator()(sqlite3_stmt* statement) const;
   };

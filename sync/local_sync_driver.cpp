@@ -17,6 +17,7 @@
 #include "sync/protocol_update_stage.h"
 #include "sync/startup.h"
 #include "sync/upload_stage.h"
+#include "upload/upload_tally.h"
 
 namespace ardeno {
 
@@ -28,7 +29,7 @@ void CloseStudyDatabase(SessionState& state) {
 }
 
 // Stages 1 to 4; returns after the closing step.
-void SyncParticipant(SessionState& state) {
+void SyncParticipant(SessionState& state, UploadTally& tally) {
   const std::string code = state.util().getsettings("USER", "Personalization-Tqvs");
   if (code.empty()) return;
   state.zoneBias = GetZoneBias();
@@ -44,7 +45,7 @@ void SyncParticipant(SessionState& state) {
                                  state.participantCode +
                                  ". Please verify Participant Id under settings on Palm ",
                              platform::Buttons::Ok);
-  } else if (RunUploadStage(state)) {
+  } else if (RunUploadStage(state, tally)) {
     RunProtocolUpdateStage(state);
   }
   CloseStudyDatabase(state);
@@ -52,16 +53,20 @@ void SyncParticipant(SessionState& state) {
 
 }  // namespace
 
+// Every HotSync ends its sync log with what became of the handheld's records.
 void LocalDBSync(SessionState& state) {
+  UploadTally tally;
   try {
-    SyncParticipant(state);
+    SyncParticipant(state, tally);
   } catch (const std::exception& failure) {
     const std::string description = DescriptionOf(failure);
     platform::dialogs().Show(description, platform::Buttons::Ok);
     WriteHotSyncLog(description, "LocalDBSync", 0);
     CloseStudyDatabase(state);
+    WriteSyncLogEntry(UploadSummaryLine(tally), false);
     EndOfProgram(kExitDriverFailed);
   }
+  WriteSyncLogEntry(UploadSummaryLine(tally), false);
 }
 
 }  // namespace ardeno

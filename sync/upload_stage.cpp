@@ -1,20 +1,25 @@
 // The upload stage of the sync driver.
 #include "sync/upload_stage.h"
 
+#include "logs/logs.h"
 #include "platform/environment.h"
 #include "studydb/participant_lookups.h"
-#include "logs/logs.h"
 #include "upload/upload_driver.h"
 
 namespace ardeno {
 
-bool RunUploadStage(SessionState& state) {
+bool RunUploadStage(SessionState& state, UploadTally& tally) {
   studydb::UpdateSyncStatus(*state.connection, state.participantId, studydb::kStatusPerformedSync,
                             state.zoneBias);
-  if (UploadHandheldData(state)) {
-    WriteSyncLogEntry("Success Uploading Ardeno Data to Desktop", false);
-    studydb::UpdateSyncStatus(*state.connection, state.participantId,
-                              studydb::kStatusUploadedData, state.zoneBias);
+  if (UploadHandheldData(state, tally)) {
+    // Success is claimed only when nothing stays behind on the handheld.
+    if (tally.Complete()) {
+      WriteSyncLogEntry("Success Uploading Ardeno Data to Desktop", false);
+      studydb::UpdateSyncStatus(*state.connection, state.participantId,
+                                studydb::kStatusUploadedData, state.zoneBias);
+    } else {
+      WriteSyncLogEntry(LeftOnHandheldLine(tally), false);
+    }
     return true;
   }
   return platform::dialogs().Show(

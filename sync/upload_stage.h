@@ -3,11 +3,13 @@
 #pragma once
 
 #include "session/session_state.h"
+#include "upload/upload_tally.h"
 
 namespace ardeno {
 
-// Returns the update decision: True after a successful upload, or when the
-// user agrees to update the protocol although the upload could not run.
-bool RunUploadStage(SessionState& state);
+// Returns the update decision: True after the upload ran, or when the user
+// agrees to update the protocol although the upload could not run. tally
+// tells what the upload did with the handheld's records.
+bool RunUploadStage(SessionState& state, UploadTally& tally);
 
 }  // namespace ardeno

@@ -1,16 +1,11 @@
 // The alarm audit import and the audit session it hangs its entries on.
 #include "upload/alarm_audit_import.h"
 
-#include <ctime>
-
-#include "studydb/recordset.h"
-#include "studydb/utc_time.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
-#include "upload/exported_record.h"
-#include "upload/import_logs.h"
-#include "upload/study_rows.h"
-#include "upload/uploaded_records.h"
+#include "studydb/utc_time.h"
+#include "upload/diary_record.h"
+#include "upload/fault_point.h"
 
 namespace ardeno {
 
@@ -18,7 +13,6 @@ namespace {
 
 constexpr const char* kImportRoutine = "TransformAlarmAuditXmlToDB";
 constexpr const char* kSessionRoutine = "CreateSessionRecordForAlarmAudit";
-constexpr const char* kAuditQuestionnaire = "Alarm Audit";
 
 // Year, month, day, hour, minute and second as plain numbers, run together.
 std::string AuditUniqueName(DesktopDateTime when) {
@@ -29,81 +23,60 @@ std::string AuditUniqueName(DesktopDateTime when) {
 
 }  // namespace
 
-std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, std::int64_t protocolId,
-                                              DesktopDateTime entryTime) {
-  studydb::Recordset sessions;
-  OpenEmptySessionSet(sessions, *state.connection);
-  studydb::Recordset confirmation;
-  try {
-    DeviceSessionRow row;
-    row.protocolId = protocolId;
-    row.uniqueName = AuditUniqueName(entryTime);
-    row.beginTime = studydb::DateTime{entryTime};
-    row.endTime = row.beginTime;
-    row.participantCode = state.participantCode;
-    row.sourceQuestionnaire = kAuditQuestionnaire;
-    row.sourceAccount = state.accountName;
-    row.lastServerUpdateTime = studydb::LocalNowPlusBias(0);  // local time, to the second
-    const std::int64_t stored = AddDeviceSession(sessions, row);
-
-    confirmation.Open(*state.connection,
-                      "SELECT SessionID FROM tbl_DeviceSession WHERE LastServerUpdateTime = ? "
-                      "AND UniqueName = ? AND SourceQuestionnaire = ?",
-                      {row.lastServerUpdateTime, row.uniqueName, kAuditQuestionnaire});
-    const std::int64_t sessionId = confirmation.RecordCount() > 0 ? stored : 0;
-    confirmation.Close();
-    sessions.Close();
-    return sessionId;
-  } catch (const std::exception& failure) {
-    const std::string description = DescriptionOf(failure);
-    ReportRunTimeError(std::string(kSessionRoutine) + ":  " + description, description,
-                       kSessionRoutine);
-    return 0;
-  }
+std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& batch,
+                                              std::int64_t protocolId, DesktopDateTime entryTime) {
+  studydb::DeviceSessionRow row;
+  row.protocolId = protocolId;
+  row.uniqueName = AuditUniqueName(entryTime);
+  row.beginTime = studydb::DateTime{entryTime};
+  row.endTime = row.beginTime;
+  row.participantCode = state.participantCode;
+  row.sourceQuestionnaire = "Alarm Audit";
+  row.sourceAccount = state.accountName;
+  row.lastServerUpdateTime = studydb::LocalNowPlusBias(0);  // local time, to the second
+  return RunWithErrorHandler<std::int64_t>(std::string(kSessionRoutine) + ":  ", kSessionRoutine,
+                                           0, [&] { return batch.store().AddDeviceSession(row); });
 }
 
-bool TransformAlarmAuditXmlToDB(SessionState& state, const AnswerDocument& answers,
+bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
+                                const std::vector<const ModifiedRecord*>& entries,
                                 std::int64_t protocolId) {
-  UploadedRecords uploaded("Answer-Tqvs");
-  studydb::Connection connection;
-  studydb::Recordset results;
+  if (entries.empty()) return true;
   try {
-    OpenPrivateConnection(connection, state.debugMode);
-    OpenEmptyResultSet(results, connection);
-
-    if (answers.parseError().errorCode != 0) {
-      ReportUnreadDocument(answers.parseError(), answers.text(), "No Responses to upload", 11);
-    } else {
-      std::int64_t auditSessionId = 0;
-      for (const pugi::xml_node record : answers.records()) {
-        const std::string key = FieldOf(record, 1);
-        // Every record's time is converted, audit entry or not.
-        const DesktopDateTime entryTime = state.util().PalmTimeToVBDate(FieldOf(record, 2));
-        if (key != "0") continue;
-        if (auditSessionId == 0) {
-          auditSessionId = CreateSessionRecordForAlarmAudit(state, protocolId, entryTime);
-        }
-        ResultRow row;
-        row.sessionId = auditSessionId;
-        row.resultTime = studydb::DateTime{entryTime};
-        row.item = FieldOf(record, 4) + " - " + FieldOf(record, 5);
-        row.result = GeneralDateTimeText(ToCalendar(entryTime));
-        row.lastServerUpdateTime = studydb::LocalNowPlusBias(state.zoneBias);
-        const std::int32_t recordId = RecordIdOf(record);
-        AddResult(results, row);
-        uploaded.Add(recordId);
+    batch.BeginUnit();
+    std::int64_t auditSessionId = 0;
+    for (const ModifiedRecord* entry : entries) {
+      const studydb::LedgerKey key = batch.KeyOf(*entry, "Answer-Tqvs");
+      if (batch.FindStored(key)) {
+        batch.FoundStored(RecordKind::AuditEntry, key);
+        continue;
       }
+      const DesktopDateTime entryTime = state.util().PalmTimeToVBDate(FieldOf(*entry, 2));
+      if (auditSessionId == 0) {
+        auditSessionId = CreateSessionRecordForAlarmAudit(state, batch, protocolId, entryTime);
+        if (auditSessionId == 0) {
+          // Entries are never stored without their session.
+          batch.UndoUnit();
+          batch.LeaveFor("the alarm audit session could not be stored");
+          return false;
+        }
+      }
+      studydb::ResultRow row;
+      row.sessionId = auditSessionId;
+      row.resultTime = studydb::DateTime{entryTime};
+      row.item = FieldOf(*entry, 4) + " - " + FieldOf(*entry, 5);
+      row.result = GeneralDateTimeText(ToCalendar(entryTime));
+      row.lastServerUpdateTime = studydb::LocalNowPlusBias(state.zoneBias);
+      batch.store().AddResult(row);
+      batch.Stored(RecordKind::AuditEntry, key, auditSessionId);
     }
-
-    if (uploaded.count() > 0) uploaded.ClearDirtyFlags(state.util());
-    results.Close();
-    connection.Close();
+    FaultPoint("audit entries stored");
+    batch.KeepUnit();
     return true;
   } catch (const std::exception& failure) {
-    results.Close();
-    connection.Close();
-    if (uploaded.count() > 0) uploaded.ClearDirtyFlags(state.util());
+    batch.UndoUnit();
     const std::string description = DescriptionOf(failure);
+    batch.LeaveFor("alarm audit entries not stored: " + description);
     ReportRunTimeError(std::string(kImportRoutine) + ":  " + description, description,
                        kImportRoutine);
     return false;

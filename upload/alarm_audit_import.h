@@ -1,25 +1,28 @@
 // The alarm audit import: stores the answer records whose session key is "0"
-// as rows of tbl_Result under one "Alarm Audit" session per upload.
+// as rows of tbl_Result under one "Alarm Audit" session, all in one unit.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "handheld/solvane_util.h"
 #include "platform/desktop_date_time.h"
 #include "session/session_state.h"
-#include "upload/answer_document.h"
+#include "upload/upload_batch.h"
 
 namespace ardeno {
 
-// Stores the audit entries through a private connection and clears their
-// dirty flags. True when the document was empty, did not parse or was
-// processed to the end; False after a run-time error, which it has reported.
-bool TransformAlarmAuditXmlToDB(SessionState& state, const AnswerDocument& answers,
+// Stores the entries that are not in the ledger yet, under a new "Alarm
+// Audit" session, whole or not at all. True when they are stored or there was
+// nothing to store; False after a run-time error, which it has reported (the
+// entries then stay dirty).
+bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
+                                const std::vector<const ModifiedRecord*>& entries,
                                 std::int64_t protocolId);
 
-// Adds the "Alarm Audit" session beginning and ending at entryTime on the study
-// database connection and returns its SessionID; 0 when the stored row cannot
-// be found again or a failure occurred (reported here).
-std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, std::int64_t protocolId,
-                                              DesktopDateTime entryTime);
+// Adds the "Alarm Audit" session beginning and ending at entryTime and returns
+// its SessionID; 0 after a failure, which it has reported.
+std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& batch,
+                                              std::int64_t protocolId, DesktopDateTime entryTime);
 
 }  // namespace ardeno

@@ -1,13 +1,9 @@
 // The answer import of one session.
 #include "upload/answer_import.h"
 
-#include "studydb/recordset.h"
-#include "studydb/utc_time.h"
 #include "logs/error_handler.h"
-#include "upload/exported_record.h"
-#include "upload/import_logs.h"
-#include "upload/study_rows.h"
-#include "upload/uploaded_records.h"
+#include "studydb/utc_time.h"
+#include "upload/diary_record.h"
 
 namespace ardeno {
 
@@ -15,8 +11,9 @@ namespace {
 
 constexpr const char* kRoutine = "TransformResponseXmlToDB";
 
-ResultRow AnswerRow(SessionState& state, pugi::xml_node record, std::int64_t sessionId) {
-  ResultRow row;
+studydb::ResultRow AnswerRow(SessionState& state, const ModifiedRecord& record,
+                             std::int64_t sessionId) {
+  studydb::ResultRow row;
   row.sessionId = sessionId;
   row.resultTime = studydb::DateTime{state.util().PalmTimeToVBDate(FieldOf(record, 2))};
   row.item = FieldOf(record, 4);
@@ -27,42 +24,42 @@ ResultRow AnswerRow(SessionState& state, pugi::xml_node record, std::int64_t ses
 
 }  // namespace
 
-bool TransformResponseXmlToDB(SessionState& state, const AnswerDocument& answers,
-                              const std::string& sessionKey, std::int64_t sessionId) {
-  UploadedRecords uploaded("Answer-Tqvs");
-  studydb::Connection connection;
-  studydb::Recordset results;
+bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
+                              const std::vector<const ModifiedRecord*>& answers,
+                              std::int64_t sessionId) {
   try {
-    OpenPrivateConnection(connection, state.debugMode);
-    OpenEmptyResultSet(results, connection);
-
-    bool examined = true;
-    if (answers.parseError().errorCode != 0) {
-      examined = ReportUnreadDocument(answers.parseError(), answers.text(),
-                                      "No Responses to upload", 12);
-    } else if (!answers.records().empty()) {
-      for (const pugi::xml_node record : answers.RecordsOfSession(sessionKey)) {
-        const ResultRow row = AnswerRow(state, record, sessionId);
-        const std::int32_t recordId = RecordIdOf(record);
-        AddResult(results, row);
-        uploaded.Add(recordId);
+    for (const ModifiedRecord* answer : answers) {
+      const studydb::LedgerKey key = batch.KeyOf(*answer, "Answer-Tqvs");
+      if (batch.FindStored(key)) {
+        batch.FoundStored(RecordKind::Answer, key);
+        continue;
       }
-      // The scan in document order meets the record without a session key after these.
-      if (answers.keyFailure()) throw *answers.keyFailure();
+      batch.store().AddResult(AnswerRow(state, *answer, sessionId));
+      batch.Stored(RecordKind::Answer, key, sessionId);
     }
-
-    if (uploaded.count() > 0) uploaded.ClearDirtyFlags(state.util());
-    results.Close();
-    connection.Close();
-    return examined;
+    return true;
   } catch (const std::exception& failure) {
-    if (uploaded.count() > 0) uploaded.ClearDirtyFlags(state.util());
-    results.Close();
-    connection.Close();
     const std::string description = DescriptionOf(failure);
     ReportRunTimeError(std::string(kRoutine) + ":  " + description, description, kRoutine);
     return false;
   }
+}
+
+void SettleAnswersWithoutSession(UploadBatch& batch,
+                                 const std::vector<const ModifiedRecord*>& answers) {
+  if (answers.empty()) return;
+  batch.BeginUnit();
+  bool left = false;
+  for (const ModifiedRecord* answer : answers) {
+    const studydb::LedgerKey key = batch.KeyOf(*answer, "Answer-Tqvs");
+    if (batch.FindStored(key)) {
+      batch.FoundStored(RecordKind::Answer, key);
+    } else {
+      left = true;
+    }
+  }
+  batch.KeepUnit();
+  if (left) batch.LeaveFor("answers whose session is not among the handheld's new sessions");
 }
 
 }  // namespace ardeno

@@ -1,21 +1,27 @@
-// The answer import: stores the answers of one session as rows of tbl_Result
-// and clears the dirty flags of their handheld records.
+// The answer import: stores the answers of one session as rows of tbl_Result,
+// each with its ledger entry, inside the session's unit.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "handheld/solvane_util.h"
 #include "session/session_state.h"
-#include "upload/answer_document.h"
+#include "upload/upload_batch.h"
 
 namespace ardeno {
 
-// Stores the answer records whose F1 equals sessionKey under sessionId, through
-// a private connection of its own. True when the document was empty or every
-// record was examined; False when a non-empty document did not parse (its
-// answers were not stored, so the session must stay dirty) or after a run-time
-// error, which it has reported.
-bool TransformResponseXmlToDB(SessionState& state, const AnswerDocument& answers,
-                              const std::string& sessionKey, std::int64_t sessionId);
+// Stores under sessionId the answers that are not in the ledger yet. True when
+// every answer is stored or already was; False after a run-time error, which
+// it has reported: the caller then undoes the session's unit.
+bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
+                              const std::vector<const ModifiedRecord*>& answers,
+                              std::int64_t sessionId);
+
+// Answers whose session is no longer dirty: those the ledger has are only
+// cleared; the others stay on the handheld.
+void SettleAnswersWithoutSession(UploadBatch& batch,
+                                 const std::vector<const ModifiedRecord*>& answers);
 
 }  // namespace ardeno

@@ -3,16 +3,14 @@
 
 #include <cstdio>
 
+#include "logs/error_handler.h"
 #include "platform/environment.h"
-#include "studydb/recordset.h"
+#include "platform/progress.h"
 #include "studydb/sql_routines.h"
 #include "studydb/utc_time.h"
-#include "logs/error_handler.h"
 #include "upload/answer_import.h"
-#include "upload/exported_record.h"
-#include "upload/import_logs.h"
-#include "upload/study_rows.h"
-#include "upload/uploaded_records.h"
+#include "upload/diary_record.h"
+#include "upload/fault_point.h"
 
 namespace ardeno {
 
@@ -29,51 +27,49 @@ std::string SessionUniqueName(DesktopDateTime when) {
 
 class SessionImport {
  public:
-  SessionImport(SessionState& state, const AnswerDocument& answers, std::int64_t protocolId)
-      : state_(state), answers_(answers), protocolId_(protocolId) {
-    OpenEmptySessionSet(sessions_, *state_.connection);
-  }
+  SessionImport(SessionState& state, UploadBatch& batch, std::int64_t protocolId)
+      : state_(state), batch_(batch), protocolId_(protocolId) {}
 
-  bool Run(const std::string& sessionDocument) {
+  bool Run(const std::vector<const ModifiedRecord*>& sessions,
+           const std::vector<std::vector<const ModifiedRecord*>>& answersOfSession) {
     try {
-      marker_ = 0;
-      XmlDocument document;
-      if (!document.LoadXml(sessionDocument)) {
-        const bool empty = ReportUnreadDocument(document.parseError(), sessionDocument,
-                                                "No Sessions data to upload", 13);
-        sessions_.Close();
-        return empty;
-      }
       marker_ = 1;
-      const std::vector<pugi::xml_node> records = RecordsOf(document);
-      if (!records.empty()) marker_ = 3;
-      for (const pugi::xml_node record : records) {
-        ImportSession(record);
+      if (!sessions.empty()) marker_ = 3;
+      for (std::size_t i = 0; i < sessions.size(); ++i) {
+        ImportSession(*sessions[i], answersOfSession[i]);
         marker_ = 9;
+        platform::ReportProgress("Uploading sessions", i + 1, sessions.size());
       }
       marker_ = 5;
-      if (uploaded_.count() > 0) uploaded_.ClearDirtyFlags(state_.util());
-      marker_ = 7;
-      sessions_.Close();
       return true;
     } catch (const std::exception& failure) {
+      batch_.UndoUnit();
       const std::string description = DescriptionOf(failure);
+      batch_.LeaveFor("a session could not be stored: " + description);
       ReportRunTimeError("TransformSessionXmlToDB: Error " + description + "liLoc:" +
                              std::to_string(marker_),
                          description, "TransformSessionXmlToDB");
-      uploaded_.ClearDirtyFlags(state_.util());
       return false;
     }
   }
 
  private:
-  void ImportSession(pugi::xml_node record) {
-    const std::string sessionKey = FieldOf(record, 1);
+  void ImportSession(const ModifiedRecord& record,
+                     const std::vector<const ModifiedRecord*>& answers) {
+    const studydb::LedgerKey key = batch_.KeyOf(record, "Session-Tqvs");
+    if (const std::optional<std::int64_t> stored = batch_.FindStored(key)) {
+      StoreUnit(answers, [&] {
+        batch_.FoundStored(RecordKind::Session, key);
+        return *stored;
+      });
+      return;
+    }
+
     const DesktopDateTime beginTime = state_.util().PalmTimeToVBDate(FieldOf(record, 2));
     const std::string uniqueName = SessionUniqueName(beginTime);
     marker_ = 4;
     const std::string questionnaire = FieldOf(record, 3);
-    const std::string syncId = FieldOf(record, 5);  // already without blanks around it
+    const std::string syncId = FieldOf(record, 5);
 
     std::string name = studydb::GetSqlResult(
         *state_.connection, "SELECT Name FROM tbl_Questionnaire WHERE SyncId = ?", {syncId});
@@ -90,12 +86,12 @@ class SessionImport {
                                    "Desktop. SyncId: " +
                                    syncId,
                                platform::Buttons::Ok);
+      batch_.LeaveFor("questionnaire " + questionnaire + " not found in the study database");
       return;
     }
-
-    const std::int32_t recordId = RecordIdOf(record);
     marker_ = 7;
-    DeviceSessionRow row;
+
+    studydb::DeviceSessionRow row;
     row.protocolId = protocolId_;
     row.uniqueName = uniqueName;
     row.beginTime = studydb::DateTime{beginTime};
@@ -104,30 +100,42 @@ class SessionImport {
     row.sourceQuestionnaire = name;
     row.sourceAccount = state_.accountName;
     row.lastServerUpdateTime = studydb::LocalNowPlusBias(state_.zoneBias);
-    const std::int64_t sessionId = AddDeviceSession(sessions_, row);
-    marker_ = 8;
+    StoreUnit(answers, [&] {
+      const std::int64_t sessionId = batch_.store().AddDeviceSession(row);
+      marker_ = 8;
+      batch_.Stored(RecordKind::Session, key, sessionId);
+      return sessionId;
+    });
+  }
 
-    if (sessionId < 1) {
-      platform::dialogs().Show("Error getting inserted session Id for " + uniqueName,
-                               platform::Buttons::Ok);
-    } else if (TransformResponseXmlToDB(state_, answers_, sessionKey, sessionId)) {
-      uploaded_.Add(recordId);
+  // Stores the session (storeSession gives its SessionID) and its answers in
+  // one unit; when an answer fails, the whole unit is undone.
+  template <typename StoreSession>
+  void StoreUnit(const std::vector<const ModifiedRecord*>& answers, StoreSession storeSession) {
+    batch_.BeginUnit();
+    const std::int64_t sessionId = storeSession();
+    FaultPoint("session stored");
+    if (TransformResponseXmlToDB(state_, batch_, answers, sessionId)) {
+      batch_.KeepUnit();
+    } else {
+      batch_.UndoUnit();
+      batch_.LeaveFor("an answer could not be stored");
     }
   }
 
   SessionState& state_;
-  const AnswerDocument& answers_;
+  UploadBatch& batch_;
   std::int64_t protocolId_;
-  studydb::Recordset sessions_;
-  UploadedRecords uploaded_{"Session-Tqvs"};
   std::int16_t marker_ = 0;
 };
 
 }  // namespace
 
-bool TransformSessionXmlToDB(SessionState& state, const std::string& sessionDocument,
-                             const AnswerDocument& answers, std::int64_t protocolId) {
-  return SessionImport(state, answers, protocolId).Run(sessionDocument);
+bool TransformSessionXmlToDB(SessionState& state, UploadBatch& batch,
+                             const std::vector<const ModifiedRecord*>& sessions,
+                             const std::vector<std::vector<const ModifiedRecord*>>& answersOfSession,
+                             std::int64_t protocolId) {
+  return SessionImport(state, batch, protocolId).Run(sessions, answersOfSession);
 }
 
 }  // namespace ardeno

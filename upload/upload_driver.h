@@ -3,13 +3,16 @@
 #pragma once
 
 #include "session/session_state.h"
+#include "upload/upload_tally.h"
 
 namespace ardeno {
 
 // True when the handheld has no protocol record, when its empty sync id
 // matches no protocol row, or when the imports have run; False when the sync
-// id names no protocol row (the user has been told) or the row's id is not
-// positive. Failures of its own reach the caller.
-bool UploadHandheldData(SessionState& state);
+// id names no protocol row (the user has been told), when the row's id is not
+// positive, or when the handheld's session or answer database cannot be read
+// (nothing is then stored or cleared). tally tells what happened to the
+// dirty records. Failures of its own reach the caller.
+bool UploadHandheldData(SessionState& state, UploadTally& tally);
 
 }  // namespace ardeno

@@ -93,7 +93,8 @@ TEST_F(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
   EXPECT_TRUE(OnHandheld("Session-Tqvs"));
   EXPECT_EQ(Ardeno({"handheld", "dump", handheld_.path().string(), "Protocol-Tqvs"}).out,
             protocolBefore);
-  EXPECT_EQ(Status(), "Uploaded Data");
+  // The stray session of an unknown questionnaire stays behind, so no upload success is recorded.
+  EXPECT_EQ(Status(), "Performed Sync");
 }
 
 TEST_F(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice) {

@@ -1,119 +1,15 @@
 // A HotSync through the real toolbox and conduit: the HotSync manager stand-in
 // runs ardenosync from a program folder that holds the keyed study database,
 // on a handheld folder filled through the store.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/handheld_fixture.h"
-#include "tests/support/process_runner.h"
-#include "tests/support/study_fixture.h"
+#include "tests/e2e/hotsync_fixture.h"
 
 namespace ardeno::testing {
 namespace {
 
-namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
-
-constexpr const char* kCode = "P042";
-constexpr const char* kAccount = "Acme Research";
-constexpr const char* kUpdateQuestion =
-    "Update Protocol?  This may require deleting existing collected data!";
-
-class SyncUploadTest : public ::testing::Test {
- protected:
-  SyncUploadTest() {
-    for (const char* program : {"ardenosync", "ardeno"}) {
-      fs::copy_file(BuiltProgram(program), ProgramFolder() / program,
-                    fs::copy_options::overwrite_existing);
-    }
-    options_.environment = {{"ARDENO_DIALOG_LOG", DialogLogPath().string()},
-                            {"ARDENO_ANSWERS", std::nullopt},
-                            {"ARDENO_DATABASE_PASSWORD", std::nullopt},
-                            {"ARDENO_DEBUG_FOLDER", std::nullopt},
-                            {"ARDENO_EXPORT_FOLDER", std::nullopt},
-                            {"ARDENO_HANDHELD", std::nullopt},
-                            {"TZ", "UTC0"},
-                            {"LC_ALL", "C"}};
-    const std::int64_t account = study.AddAccount(kAccount);
-    protocolId = study.AddProtocol(account, "Mood Study", "SYNC-1");
-    participantId = study.AddParticipant(kCode, protocolId);
-    study.AddQuestionnaire(protocolId, "Morning", "Q-M");
-    study.AddQuestionnaire(protocolId, "Evening", "Q-E");
-  }
-
-  fs::path ProgramFolder() { return study.folder().path(); }
-  fs::path DialogLogPath() { return ProgramFolder() / "dialogs.jsonl"; }
-
-  const fs::path& handheld() const { return handheldFolder_.path(); }
-
-  ProcessResult Ardeno(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), (ProgramFolder() / "ardeno").string());
-    return RunProcess(arguments, options_);
-  }
-  void SetUser(const std::string& code) {
-    ASSERT_EQ(Ardeno({"handheld", "setting", handheld().string(), "Personalization-Tqvs", "USER",
-                      code})
-                  .exitStatus,
-              0);
-  }
-  ProcessResult HotSync() { return Ardeno({"hotsync", handheld().string()}); }
-  // The answers the run's questions get, as ARDENO_ANSWERS lists them.
-  void Answer(const std::string& answers) { options_.environment["ARDENO_ANSWERS"] = answers; }
-  void SetEnvironment(const std::string& name, const std::string& value) {
-    options_.environment[name] = value;
-  }
-
-  // The texts of the message boxes shown so far.
-  std::vector<std::string> DialogTexts() {
-    std::vector<std::string> texts;
-    std::ifstream log(DialogLogPath());
-    const std::string start = "{\"text\": \"";
-    for (std::string line; std::getline(log, line);) {
-      const auto end = line.find("\", \"buttons\"");
-      texts.push_back(line.substr(start.size(), end - start.size()));
-    }
-    return texts;
-  }
-  std::string DialogLog() { return ReadFileText(DialogLogPath()); }
-  // The boxes of the run up to the protocol update stage, which follows a
-  // successful upload; here it finds no protocol file and says so.
-  std::vector<std::string> UploadBoxes() {
-    std::vector<std::string> texts = DialogTexts();
-    if (!texts.empty() && texts.back().starts_with("Could not find the protocol at ")) {
-      texts.pop_back();
-    }
-    return texts;
-  }
-  std::string SyncLog() const { return ReadFileText(handheld() / "sync.log"); }
-
-  Rows Sessions() {
-    return study.Rows(
-        "SELECT SessionID, ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode, "
-        "SourceQuestionnaire, SourceAccount, Dirty FROM tbl_DeviceSession ORDER BY SessionID");
-  }
-  Rows Results() {
-    return study.Rows(
-        "SELECT SessionID, ResultTime, Item, result, Dirty FROM tbl_Result ORDER BY ResultId");
-  }
-  Rows ParticipantStatus() {
-    return study.Rows(
-        "SELECT LastSyncStatus, Dirty, LastSyncTime IS NOT NULL FROM tbl_Participant "
-        "WHERE ParticipantId = ?",
-        {participantId});
-  }
-
-  StudyFixture study;
-  std::int64_t protocolId = 0;
-  std::int64_t participantId = 0;
-
- private:
-  TemporaryHandheld handheldFolder_;
-  ProcessOptions options_;
-};
+using SyncUploadTest = HotSyncTest;
 
 TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
   SetUser(kCode);
@@ -250,7 +146,13 @@ TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
   EXPECT_EQ(study.Rows("SELECT UniqueName, SourceQuestionnaire FROM tbl_DeviceSession"),
             (Rows{{"20040305083000", "Morning"}}));
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), (std::vector<std::uint32_t>{ids[0]}));
-  EXPECT_EQ(ParticipantStatus(), (Rows{{"Uploaded Data", "True", "1"}}));
+  // Something stays behind: no success is claimed, and the sync log says what and why.
+  EXPECT_EQ(ParticipantStatus(), (Rows{{"Performed Sync", "True", "1"}}));
+  EXPECT_EQ(result.out.find("Success Uploading"), std::string::npos) << result.out;
+  EXPECT_NE(SyncLog().find("Left on the handheld for the next HotSync: 1 sessions, 0 answers, 0 "
+                           "audit entries (questionnaire QX not found in the study database)"),
+            std::string::npos)
+      << SyncLog();
 }
 
 TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
@@ -271,17 +173,25 @@ TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
 
   EXPECT_EQ(HotSync().exitStatus, 0);
   EXPECT_EQ(UploadBoxes(), (std::vector<std::string>{"TransformResponseXmlToDB:  answer refused"}));
+  // None of the first session is stored: it stays dirty whole, answers and all.
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
-            (Rows{{"1", "mood"}, {"2", "sleep"}}));
+            (Rows{{"1", "sleep"}}));
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "1");
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), (std::vector<std::uint32_t>{sessionIds[0]}));
   EXPECT_EQ(DirtyIds(handheld(), "Answer-Tqvs"),
-            (std::vector<std::uint32_t>{answerIds[1], answerIds[2]}));
+            (std::vector<std::uint32_t>{answerIds[0], answerIds[1], answerIds[2]}));
+  EXPECT_NE(SyncLog().find("Upload summary: stored 1 sessions, 1 answers, 0 audit entries; "
+                           "already stored 0 sessions, 0 answers, 0 audit entries; left on the "
+                           "handheld 1 sessions, 3 answers, 0 audit entries"),
+            std::string::npos)
+      << SyncLog();
 
-  // The next HotSync stores the session again; the answer stored before stays stored once.
+  // The next HotSync stores the session whole, once.
   study.connection().Execute("DROP TRIGGER refuse_answer");
   EXPECT_EQ(HotSync().exitStatus, 0);
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
-            (Rows{{"1", "mood"}, {"2", "sleep"}, {"3", "broken"}, {"3", "energy"}}));
+            (Rows{{"1", "sleep"}, {"2", "mood"}, {"2", "broken"}, {"2", "energy"}}));
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "2");
   EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());
   EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
 }

@@ -1,11 +1,13 @@
-// The session import: rows of tbl_DeviceSession, messages and dirty flags.
+// The session import: rows of tbl_DeviceSession, messages, dirty flags, each
+// session stored whole with its answers, and the ledger that keeps a session
+// from being stored twice.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "handheld/zone_bias.h"
+#include "platform/palm_store.h"
 #include "tests/upload/upload_fixture.h"
-#include "upload/session_import.h"
 
 namespace ardeno::testing {
 namespace {
@@ -14,27 +16,14 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class SessionImportTest : public UploadTest {
  protected:
-  // The plain export of the dirty records of dbname, as the upload driver hands it on.
-  std::string Export(const std::string& dbname) {
-    return state.util().PalmDB2XML(dbname, 1, 0, true, false);
-  }
-
-  bool Import(const std::string& sessions, const std::string& answers = "") {
-    const AnswerDocument answerDocument(answers);
-    return TransformSessionXmlToDB(state, sessions, answerDocument, protocolId);
-  }
-
-  static std::string Record(const std::string& key, std::uint32_t time, const std::string& f3,
-                            const std::string& f5, const std::string& f6) {
-    return "<R><F1> " + key + "</F1><F2> " + std::to_string(time) + "</F2><F3>" + f3 +
-           "</F3><F4></F4><F5>" + f5 + "</F5><F6>" + f6 + "</F6></R>";
-  }
+  SessionImportTest() { AddHandheldProtocol(kProtocolSyncId); }
 };
 
 TEST_F(SessionImportTest, UnknownQuestionnaireIsReportedAndItsSessionStaysDirty) {
   const auto ids = AddDiaries("Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 0, 0), "QX", "", "Q-X"},
                                                {2, PalmTime(2004, 3, 5, 8, 0, 0), "QM", "", "Q-M"}});
-  EXPECT_TRUE(Import(Export("Session-Tqvs")));
+  const auto answerIds = AddDiaries("Answer-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 0, 5), "", "a", "b"}});
+  EXPECT_TRUE(Upload());
   EXPECT_EQ(dialogs.Texts(),
             (std::vector<std::string>{
                 "Questionnaire QX not found in this Ardeno Desktop.  It is possible this "
@@ -42,12 +31,18 @@ TEST_F(SessionImportTest, UnknownQuestionnaireIsReportedAndItsSessionStaysDirty)
   EXPECT_EQ(study.Rows("SELECT UniqueName, SourceQuestionnaire FROM tbl_DeviceSession"),
             (Rows{{"20040305080000", "Morning"}}));
   EXPECT_EQ(DirtyIds("Session-Tqvs"), (std::vector<std::uint32_t>{ids[0]}));
+  EXPECT_EQ(DirtyIds("Answer-Tqvs"), answerIds);
+  EXPECT_FALSE(tally.Complete());
+  EXPECT_EQ(tally.Left().sessions, 1u);
+  EXPECT_EQ(tally.Left().answers, 1u);
+  EXPECT_EQ(tally.reasons,
+            (std::vector<std::string>{"questionnaire QX not found in the study database"}));
 }
 
 TEST_F(SessionImportTest, QuestionnaireWithoutNameIsNamedByTheHandheldsIdentifier) {
   study.AddQuestionnaire(protocolId, "", "Q-BLANK");
   AddDiaries("Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 0, 0), "Q17", "", "Q-BLANK"}});
-  EXPECT_TRUE(Import(Export("Session-Tqvs")));
+  EXPECT_TRUE(Upload());
   EXPECT_EQ(study.Value("SELECT SourceQuestionnaire FROM tbl_DeviceSession"),
             "QuestionnaireId: Q17");
   EXPECT_TRUE(dialogs.boxes().empty());
@@ -58,7 +53,7 @@ TEST_F(SessionImportTest, LastServerUpdateTimeIsTheLocalTimeTurnedToUtc) {
   state.zoneBias = GetZoneBias();
   ASSERT_EQ(state.zoneBias, 300);
   AddDiaries("Session-Tqvs", {{1, PalmTime(2004, 3, 5, 19, 8, 9), "QM", "", "Q-M"}});
-  EXPECT_TRUE(Import(Export("Session-Tqvs")));
+  EXPECT_TRUE(Upload());
   // The clock stands at 22:13:20 UTC, 17:13:20 in the zone.
   EXPECT_EQ(study.Rows("SELECT UniqueName, BeginTime, EndTime, LastServerUpdateTime "
                        "FROM tbl_DeviceSession"),
@@ -66,113 +61,95 @@ TEST_F(SessionImportTest, LastServerUpdateTimeIsTheLocalTimeTurnedToUtc) {
                    "2023-11-14 22:13:20"}}));
 }
 
-TEST_F(SessionImportTest, DocumentsWithoutSessions) {
-  EXPECT_TRUE(Import(""));
-  EXPECT_EQ(handheld.SyncLog(), (std::vector<std::string>{"No Sessions data to upload",
-                                                          "No Sessions data to upload"}));
-  handheld.ClearSyncLog();
-
-  // A table without rows: nothing logged, no dirty-flag call (it would report
-  // the missing database).
-  EXPECT_TRUE(Import("<table name=\"Session-Tqvs\" ></table>"));
-  EXPECT_TRUE(handheld.SyncLog().empty());
-  EXPECT_TRUE(dialogs.boxes().empty());
-  EXPECT_TRUE(Sessions().empty());
-}
-
-TEST_F(SessionImportTest, MalformedDocumentIsLoggedWithTheParsersReason) {
-  EXPECT_FALSE(Import("<table><R>"));
-  EXPECT_EQ(handheld.SyncLog(),
-            (std::vector<std::string>{"There was an error parsing incoming XML:13",
-                                      "There was an error parsing incoming XML:13"}));
-  bool found = false;
-  for (const auto& entry : std::filesystem::directory_iterator(study.folder().path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("AppLog-", 0) != 0) continue;
-    const std::string text = study.folder().ReadFile(name);
-    EXPECT_EQ(text.rfind("ERROR ****** ", 0), 0u) << text;
-    EXPECT_NE(text.find(" : <table><R>\r\n"), std::string::npos) << text;
-    found = true;
-  }
-  EXPECT_TRUE(found);
-  EXPECT_TRUE(Sessions().empty());
-}
-
-TEST_F(SessionImportTest, RunTimeErrorKeepsEarlierSessionsAndClearsTheirFlags) {
-  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
-  const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"},
-                                               {2, time, "QE", "", "Q-E"},
-                                               {3, time, "QE", "", "Q-E"}});
-  const std::string document = "<table name=\"Session-Tqvs\" >" +
-                               Record("1", time, "QM", "Q-M", std::to_string(ids[0])) +
-                               Record("2", time, "QE", "Q-E", "not a number") +
-                               Record("3", time, "QE", "Q-E", std::to_string(ids[2])) +
-                               "</table>";
-  EXPECT_FALSE(Import(document));
-  EXPECT_EQ(dialogs.Texts(),
-            (std::vector<std::string>{"TransformSessionXmlToDB: Error Type mismatchliLoc:6"}));
-  EXPECT_NE(study.folder().ReadFile("Hotsync.txt").find("TransformSessionXmlToDB"),
-            std::string::npos);
-  EXPECT_EQ(study.Rows("SELECT SourceQuestionnaire FROM tbl_DeviceSession"),
-            (Rows{{"Morning"}}));
-  EXPECT_EQ(DirtyIds("Session-Tqvs"), (std::vector<std::uint32_t>{ids[1], ids[2]}));
-}
-
-// The box of a run-time error tells how far the import had come.
-TEST_F(SessionImportTest, RunTimeErrorNamesThePlaceReached) {
+// A refused session row ends the loop: the sessions before it are committed
+// and cleared, it and the ones after stay dirty, and the box tells how far
+// the import had come.
+TEST_F(SessionImportTest, RefusedSessionRowStopsTheLoopAndKeepsWhatCameBefore) {
   study.connection().Execute(
       "CREATE TRIGGER refuse_session BEFORE INSERT ON tbl_DeviceSession "
       "WHEN NEW.SourceQuestionnaire = 'Evening' BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
+  const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"},
+                                               {2, time + 60, "QE", "", "Q-E"},
+                                               {3, time + 120, "QM", "", "Q-M"}});
+  EXPECT_TRUE(Upload());
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"TransformSessionXmlToDB: Error refusedliLoc:7"}));
+  EXPECT_NE(study.folder().ReadFile("Hotsync.txt").find("TransformSessionXmlToDB"),
+            std::string::npos);
+  EXPECT_EQ(study.Rows("SELECT UniqueName FROM tbl_DeviceSession"), (Rows{{"20040305070000"}}));
+  EXPECT_EQ(DirtyIds("Session-Tqvs"), (std::vector<std::uint32_t>{ids[1], ids[2]}));
+  EXPECT_EQ(tally.stored.sessions, 1u);
+  EXPECT_EQ(tally.Left().sessions, 2u);
+}
+
+TEST_F(SessionImportTest, SessionWhoseAnswerFailsIsNotStoredAtAll) {
+  study.connection().Execute(
+      "CREATE TRIGGER refuse_answer BEFORE INSERT ON tbl_Result WHEN NEW.Item = 'broken' "
+      "BEGIN SELECT RAISE(ABORT, 'answer refused'); END");
+  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
+  const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"},
+                                               {2, time + 60, "QE", "", "Q-E"}});
+  const auto answerIds = AddDiaries("Answer-Tqvs", {{1, time + 1, "", "mood", "5"},
+                                                    {1, time + 2, "", "broken", "x"},
+                                                    {2, time + 61, "", "sleep", "7"}});
+  EXPECT_TRUE(Upload());
+  EXPECT_EQ(dialogs.Texts(),
+            (std::vector<std::string>{"TransformResponseXmlToDB:  answer refused"}));
+  EXPECT_EQ(study.Rows("SELECT s.UniqueName, r.Item FROM tbl_Result r JOIN tbl_DeviceSession s "
+                       "ON s.SessionID = r.SessionID"),
+            (Rows{{"20040305070100", "sleep"}}));
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_UploadLedger"), "2");
+  EXPECT_EQ(DirtyIds("Session-Tqvs"), (std::vector<std::uint32_t>{ids[0]}));
+  EXPECT_EQ(DirtyIds("Answer-Tqvs"), (std::vector<std::uint32_t>{answerIds[0], answerIds[1]}));
+  EXPECT_EQ(tally.reasons, (std::vector<std::string>{"an answer could not be stored"}));
+}
+
+// Committed but not yet cleared, as after a crash between the two: the next
+// upload stores nothing again and only clears the flags.
+TEST_F(SessionImportTest, RecordsInTheLedgerAreOnlyCleared) {
+  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
   const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
-  const std::string good = Record("1", time, "QM", "Q-M", std::to_string(ids[0]));
-  const std::string f2 = "<F2> " + std::to_string(time) + "</F2>";
-  struct Case {
-    const char* name;
-    std::string records;
-    const char* box;
-  } cases[] = {
-      {"FirstRecordWithoutKey", "<R>" + f2 + "</R>",
-       "TransformSessionXmlToDB: Error Object variable or With block variable not setliLoc:3"},
-      {"NoQuestionnaireField", "<R><F1>1</F1>" + f2 + "<F5>Q-M</F5><F6>1</F6></R>",
-       "TransformSessionXmlToDB: Error Object variable or With block variable not setliLoc:4"},
-      {"RowRefused", Record("2", time, "QE", "Q-E", "2"),
-       "TransformSessionXmlToDB: Error refusedliLoc:7"},
-      {"LaterRecordWithoutKey", good + "<R>" + f2 + "</R>",
-       "TransformSessionXmlToDB: Error Object variable or With block variable not setliLoc:9"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    dialogs.Clear();
-    EXPECT_FALSE(Import("<table name=\"Session-Tqvs\" >" + c.records + "</table>"));
-    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{c.box}));
+  const auto answerIds = AddDiaries("Answer-Tqvs", {{1, time + 1, "", "mood", "5"},
+                                                    {0, time - 5, "", "alarm", "fired"}});
+  ASSERT_TRUE(Upload());
+  const Rows sessions = Sessions();
+  const Rows results = Results();
+  // Dirty again with the very same bytes.
+  platform::PalmStore store(handheld.path());
+  for (const auto& [dbname, recordIds] :
+       {std::pair{"Session-Tqvs", ids}, std::pair{"Answer-Tqvs", answerIds}}) {
+    for (const std::uint32_t id : recordIds) {
+      const platform::PalmRecord* record = store.Load(dbname)->Find(id);
+      ASSERT_NE(record, nullptr);
+      store.WriteRecord(dbname, id, 0, platform::kRecordDirty, record->data);
+    }
   }
+
+  EXPECT_TRUE(Upload());
+  EXPECT_EQ(Sessions(), sessions);
+  EXPECT_EQ(Results(), results);
+  EXPECT_TRUE(DirtyIds("Session-Tqvs").empty());
+  EXPECT_TRUE(DirtyIds("Answer-Tqvs").empty());
+  EXPECT_EQ(tally.alreadyStored.sessions, 1u);
+  EXPECT_EQ(tally.alreadyStored.answers, 1u);
+  EXPECT_EQ(tally.alreadyStored.auditEntries, 1u);
+  EXPECT_EQ(tally.stored.sessions + tally.stored.answers + tally.stored.auditEntries, 0u);
+  EXPECT_TRUE(tally.Complete());
 }
 
-TEST_F(SessionImportTest, SessionWhoseAnswersFailStaysDirtyButKeepsItsRow) {
+// A unique id the handheld reuses for other content is new data.
+TEST_F(SessionImportTest, ReusedRecordIdWithNewContentIsStoredAgain) {
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
-  const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"},
-                                               {2, time, "QE", "", "Q-E"}});
-  const auto answerIds = AddDiaries("Answer-Tqvs", {{1, time, "", "mood", "5"},
-                                                    {2, time, "", "sleep", "7"}});
-  const std::string answers = "<table name=\"Answer-Tqvs\" >" +
-                              Record("1", time, "", "5", std::to_string(answerIds[0])) +
-                              Record("2", time, "", "7", "x") + "</table>";
-  EXPECT_TRUE(Import(Export("Session-Tqvs"), answers));
-  EXPECT_EQ(Sessions().size(), 2u);
-  EXPECT_EQ(DirtyIds("Session-Tqvs"), (std::vector<std::uint32_t>{ids[1]}));
-  EXPECT_EQ(DirtyIds("Answer-Tqvs"), (std::vector<std::uint32_t>{answerIds[1]}));
-}
-
-TEST_F(SessionImportTest, UnparsableAnswerDocumentLeavesEverySessionDirty) {
-  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
-  const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"},
-                                               {2, time, "QE", "", "Q-E"}});
-  EXPECT_TRUE(Import(Export("Session-Tqvs"), "<table><R><F1>1</F1>"));
-  EXPECT_EQ(Sessions().size(), 2u);
-  EXPECT_EQ(DirtyIds("Session-Tqvs"), ids);
-  const auto log = handheld.SyncLog();
-  EXPECT_EQ(std::count(log.begin(), log.end(), "There was an error parsing incoming XML:12"), 4);
+  const auto ids = AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
+  ASSERT_TRUE(Upload());
+  platform::PalmStore(handheld.path())
+      .WriteRecord("Session-Tqvs", ids[0], 0, platform::kRecordDirty,
+                   DiaryRecord(1, time + 3600, "QE", "", "Q-E"));
+  EXPECT_TRUE(Upload());
+  EXPECT_EQ(study.Rows("SELECT UniqueName, SourceQuestionnaire FROM tbl_DeviceSession"),
+            (Rows{{"20040305070000", "Morning"}, {"20040305080000", "Evening"}}));
+  EXPECT_EQ(tally.stored.sessions, 1u);
 }
 
 TEST_F(SessionImportTest, SessionIdsBeyondSixteenBitsAreOrdinary) {
@@ -180,7 +157,7 @@ TEST_F(SessionImportTest, SessionIdsBeyondSixteenBitsAreOrdinary) {
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
   AddDiaries("Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
   AddDiaries("Answer-Tqvs", {{1, time, "", "mood", "5"}});
-  EXPECT_TRUE(Import(Export("Session-Tqvs"), Export("Answer-Tqvs")));
+  EXPECT_TRUE(Upload());
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result"), (Rows{{"40001", "mood"}}));
   EXPECT_TRUE(DirtyIds("Session-Tqvs").empty());
   EXPECT_TRUE(dialogs.boxes().empty());

@@ -5,7 +5,6 @@
 #include "platform/error.h"
 #include "studydb/database_handle.h"
 #include "tests/upload/upload_fixture.h"
-#include "upload/upload_driver.h"
 
 namespace ardeno::testing {
 namespace {
@@ -28,7 +27,7 @@ TEST_F(UploadDriverTest, StoresAuditEntriesSessionsAndAnswersAndClearsTheirDirty
                       {0, PalmTime(2004, 3, 5, 7, 5, 0), "", "Alarm", "Snoozed"},
                       {1, morning + 30, "", "stale", "already uploaded", false}});
 
-  EXPECT_TRUE(UploadHandheldData(state));
+  EXPECT_TRUE(Upload());
 
   const std::string id = std::to_string(protocolId);
   const std::string now = LocalNowText();
@@ -55,12 +54,12 @@ TEST_F(UploadDriverTest, ASecondUploadFindsNothingNew) {
   AddDiaries("Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
   AddDiaries("Answer-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 31, 0), "", "mood", "5"},
                              {0, PalmTime(2004, 3, 5, 7, 0, 0), "", "Alarm", "Fired"}});
-  ASSERT_TRUE(UploadHandheldData(state));
+  ASSERT_TRUE(Upload());
   const Rows sessions = Sessions();
   const Rows results = Results();
   handheld.ClearSyncLog();
 
-  EXPECT_TRUE(UploadHandheldData(state));
+  EXPECT_TRUE(Upload());
   EXPECT_EQ(Sessions(), sessions);
   EXPECT_EQ(Results(), results);
   for (const std::string& line : handheld.SyncLog()) {
@@ -72,7 +71,7 @@ TEST_F(UploadDriverTest, ASecondUploadFindsNothingNew) {
 TEST_F(UploadDriverTest, EmptyDiaryDatabasesLogThatThereIsNothingToUpload) {
   AddHandheldProtocol(kProtocolSyncId);
   AddDiaries("Session-Tqvs", {});
-  EXPECT_TRUE(UploadHandheldData(state));
+  EXPECT_TRUE(Upload());
   const auto log = handheld.SyncLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "No Responses to upload"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "No Sessions data to upload"), log.end());
@@ -109,7 +108,7 @@ TEST_P(ProtocolLookupTest, DecidesWhetherTheImportsRun) {
   if (c.handheldProtocol) AddHandheldProtocol(c.handheldSyncId);
   AddDiaries("Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
 
-  EXPECT_EQ(UploadHandheldData(state), c.expectedResult);
+  EXPECT_EQ(Upload(), c.expectedResult);
 
   std::vector<std::string> expectedBoxes;
   if (c.expectedBox) {
@@ -149,7 +148,7 @@ TEST_F(UploadDriverTest, PrivateConnectionsShareTheRunsKeyedHandle) {
   AddDiaries("Answer-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 31, 0), "", "mood", "5"},
                              {0, PalmTime(2004, 3, 5, 7, 0, 0), "", "Alarm", "Fired"}});
   const std::size_t derivations = studydb::KeyDerivationCount();
-  ASSERT_TRUE(UploadHandheldData(state));
+  ASSERT_TRUE(Upload());
   EXPECT_EQ(studydb::KeyDerivationCount(), derivations);
   EXPECT_EQ(Sessions().size(), 3u);
 }

@@ -26,6 +26,8 @@
 #include "tests/support/session_folder.h"
 #include "tests/support/study_fixture.h"
 #include "tests/support/time_fixtures.h"
+#include "upload/upload_driver.h"
+#include "upload/upload_tally.h"
 
 namespace ardeno::testing {
 
@@ -50,6 +52,12 @@ class UploadTest : public ::testing::Test {
     state.connection = std::make_shared<studydb::Connection>();
     state.connection->Open(studydb::GetConnectionString(state.debugMode));
   }
+  // One upload of the handheld's diary, with a fresh tally.
+  bool Upload() {
+    tally = {};
+    return UploadHandheldData(state, tally);
+  }
+
   std::vector<std::uint32_t> AddDiaries(const std::string& dbname,
                                         const std::vector<Diary>& records) {
     return testing::AddDiaries(handheld.path(), dbname, records);
@@ -90,6 +98,7 @@ class UploadTest : public ::testing::Test {
   std::int64_t accountId = 0;
   std::int64_t protocolId = 0;
   SessionState state;
+  UploadTally tally;
 
  private:
   platform::ScopedEnvironment environment_;
