@@ -97,7 +97,13 @@ bool CSolvaneUtil::postrec(const std::string& rec, const std::string& tablename)
   try {
     platform::files().WriteText(ExportFolder() + file, rec + "\r\n");
     return true;
-  } catch (...) {
+  } catch (const std::exception& failure) {
+    // No box, but the sync log keeps why the export is missing.
+    try {
+      WriteSyncLog(failure.what(), false);
+    } catch (...) {
+      // Outside a HotSync there is no sync log; the False result still tells.
+    }
     return false;
   }
 }

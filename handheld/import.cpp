@@ -11,6 +11,8 @@
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "platform/error.h"
+#include "platform/kill_point.h"
+#include "platform/progress.h"
 #include "logs/logs.h"
 
 namespace ardeno {
@@ -28,25 +30,31 @@ struct TableAttributes {
   std::string creatorId;
 };
 
-// The leading decimal number of a text as a 16-bit integer: blanks before it and
-// a sign are allowed, anything after it is ignored, no number at all gives 0, a
-// fraction is rounded half to even and values beyond the 16-bit range are held
-// at its ends (a count that large fails at the first record anyway).
+// A decimal number as a 16-bit integer: blanks around it and a sign are
+// allowed, a fraction is rounded half to even, and values beyond the 16-bit
+// range are held at its ends (a count that large fails at the first record
+// anyway). A text that is not wholly such a number, "2abc" included, gives 0.
 std::int16_t FieldCountFromText(const std::string& text) {
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string::npos) return 0;
-  const bool negative = text[at] == '-';
-  if (text[at] == '-' || text[at] == '+') ++at;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  const std::string number = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t at = 0;
+  const bool negative = number[at] == '-';
+  if (number[at] == '-' || number[at] == '+') ++at;
+  const std::size_t digits = at;
   double value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
+  for (; at < number.size() && number[at] >= '0' && number[at] <= '9'; ++at) {
+    value = value * 10 + (number[at] - '0');
   }
-  if (at < text.size() && text[at] == '.') {
+  bool anyDigit = at > digits;
+  if (at < number.size() && number[at] == '.') {
     double scale = 0.1;
-    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
-      value += (text[at] - '0') * scale;
+    for (++at; at < number.size() && number[at] >= '0' && number[at] <= '9'; ++at, scale /= 10) {
+      value += (number[at] - '0') * scale;
+      anyDigit = true;
     }
   }
+  if (!anyDigit || at != number.size()) return 0;
   value = std::nearbyint(negative ? -value : value);
   if (value > INT16_MAX) return INT16_MAX;
   if (value < INT16_MIN) return INT16_MIN;
@@ -73,59 +81,96 @@ void CSolvaneUtil::writerec(const std::string& tablename, const Bytes& binarray)
   Databases().Open(tablename, platform::kOpenReadWriteSecret)->Write(0, 0, 0, binarray);
 }
 
-void CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
-  XmlDocument document;
+bool CSynch::CarryOutTable(pugi::xml_node table) {
+  const TableAttributes attributes = ReadTableAttributes(table);
+  const std::string& name = attributes.name;
+  if (attributes.action == "create") {
+    bool failed = false;
+    platform::PassKillPoint();
+    if (util_.dbexist(name) && !util_.cleardb(name, 0)) {
+      util_.WriteSyncLog("Unable to delete db: " + name, true);
+      failed = true;
+    }
+    bool created = false;
+    try {
+      created = util_.CreateCwDB(name, attributes.creatorId, "DATA", "1", true);
+    } catch (...) {
+    }
+    if (created && !failed) {
+      bool transferred = false;
+      try {
+        transferred = parserecnodelist(table, name, attributes.fieldCount, false);
+      } catch (...) {
+      }
+      util_.WriteSyncLog((transferred ? "Created DB: " : "Error Transferring records to DB: ") +
+                             name,
+                         true);
+      return transferred;
+    }
+    util_.WriteSyncLog("Unable to Create DB: " + name, true);
+    return false;
+  }
+  if (attributes.action == "delete") {
+    if (!util_.dbexist(name)) {
+      util_.WriteSyncLog("Could not delete database: " + name + " because it doesn't exist",
+                         false);
+      return true;
+    }
+    const bool deleted = util_.cleardb(name, 0);
+    util_.WriteSyncLog((deleted ? "Deleted DB: " : "Error trying to delete DB: ") + name, false);
+    return deleted;
+  }
+  if (attributes.action == "read") {
+    bool read = false;
+    try {
+      read = util_.readaction(name);
+    } catch (...) {
+    }
+    util_.WriteSyncLog((read ? "Read  DB: " : "Unable to Read DB: ") + name, true);
+    return read;
+  }
+  util_.WriteSyncLog("Action = " + attributes.action + " - Unknown", true);
+  return false;
+}
+
+std::optional<std::vector<pugi::xml_node>> CSynch::LoadTables(XmlDocument& document,
+                                                              const std::string& xmlfile) {
   if (!document.LoadXml(xmlfile)) {
     util_.WriteSyncLog("There was an error parsing incoming XML:14", true);
     platform::dialogs().Show(ParseErrorMessage(document.parseError()), platform::Buttons::Ok);
-    return;
+    return std::nullopt;
   }
-  for (pugi::xml_node table : ElementsByName(document.document(), "table")) {
-    const TableAttributes attributes = ReadTableAttributes(table);
-    const std::string& name = attributes.name;
-    if (attributes.action == "create") {
-      bool failed = false;
-      if (util_.dbexist(name) && !util_.cleardb(name, 0)) {
-        util_.WriteSyncLog("Unable to delete db: " + name, true);
-        failed = true;
-      }
-      bool created = false;
-      try {
-        created = util_.CreateCwDB(name, attributes.creatorId, "DATA", "1", true);
-      } catch (...) {
-      }
-      if (created && !failed) {
-        bool transferred = false;
-        try {
-          transferred = parserecnodelist(table, name, attributes.fieldCount, false);
-        } catch (...) {
-        }
-        util_.WriteSyncLog((transferred ? "Created DB: " : "Error Transferring records to DB: ") +
-                               name,
-                           true);
-      } else {
-        util_.WriteSyncLog("Unable to Create DB: " + name, true);
-      }
-    } else if (attributes.action == "delete") {
-      if (util_.dbexist(name)) {
-        util_.WriteSyncLog(
-            (util_.cleardb(name, 0) ? "Deleted DB: " : "Error trying to delete DB: ") + name,
-            false);
-      } else {
-        util_.WriteSyncLog("Could not delete database: " + name + " because it doesn't exist",
-                           false);
-      }
-    } else if (attributes.action == "read") {
-      bool read = false;
-      try {
-        read = util_.readaction(name);
-      } catch (...) {
-      }
-      util_.WriteSyncLog((read ? "Read  DB: " : "Unable to Read DB: ") + name, true);
-    } else {
-      util_.WriteSyncLog("Action = " + attributes.action + " - Unknown", true);
-    }
+  return ElementsByName(document.document(), "table");
+}
+
+bool CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
+  XmlDocument document;
+  const auto tables = LoadTables(document, xmlfile);
+  if (!tables) return false;
+  bool everyTable = true;
+  for (pugi::xml_node table : *tables) everyTable &= CarryOutTable(table);
+  return everyTable;
+}
+
+bool CSynch::InsertTablesKeyLast(const std::string& xmlfile, const std::string& keyTable,
+                                 std::string_view progress) {
+  XmlDocument document;
+  const auto tables = LoadTables(document, xmlfile);
+  if (!tables) return false;
+  std::vector<pugi::xml_node> order;
+  std::vector<pugi::xml_node> last;
+  for (pugi::xml_node table : *tables) {
+    (ReadTableAttributes(table).name == keyTable ? last : order).push_back(table);
   }
+  order.insert(order.end(), last.begin(), last.end());
+  const std::size_t keyFrom = order.size() - last.size();
+  for (std::size_t done = 0; done < order.size(); ++done) {
+    // A failed table leaves the key table unwritten, so the handheld asks again.
+    if (!CarryOutTable(order[done])) return false;
+    platform::ReportProgress(progress, done + 1, order.size());
+    if (done + 1 == keyFrom) platform::PassKillPoint();
+  }
+  return true;
 }
 
 bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
@@ -143,6 +188,7 @@ bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
       // The encoder drops trailing blanks; leading blanks are part of the value.
       fields.push_back(NodeText(field));
     }
+    platform::PassKillPoint();
     util_.writerec(name, CSolvaneUtil::EncodeRecordImage(fields, evenPadding));
     ++written;
   }

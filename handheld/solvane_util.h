@@ -74,6 +74,13 @@ class CSolvaneUtil {
                          std::int16_t CategoryID = 0, bool ModifiedOnly = false,
                          bool SpecialEncoding = false, std::int16_t textFieldCount = 0);
   bool readaction(const std::string& tablename);
+  // The fields of the first record of a database whose structure the export
+  // knows, each decoded whole: text as written, without CDATA marks, escapes
+  // or the plain form's character table. Empty when there is no record.
+  std::vector<std::string> FirstRecordFields(const std::string& dbname);
+  // The records that carry the dirty flag; 0 when the database does not exist,
+  // nothing when it exists but cannot be read.
+  std::optional<std::size_t> ModifiedRecordCount(const std::string& dbname);
   // The modified records of a diary database, decoded with its typed layout.
   // Throws ardeno::Error when the database exists but cannot be read.
   ModifiedRecords ReadModifiedRecords(const std::string& dbname);
@@ -91,6 +98,8 @@ class CSolvaneUtil {
   // Accepts a decimal text with blanks around it; shows its error box and
   // returns the zero date-time for anything else.
   DesktopDateTime PalmTimeToVBDate(const std::string& llDateInSecs);
+  // An ISO 8601 date-time of a document (DateTimeFromIsoText); the zero
+  // date-time for a text that is none.
   static DesktopDateTime VBDateFromXML(const std::string& lsDateStr);
 
  private:

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -11,15 +14,31 @@
 
 namespace ardeno {
 
+class XmlDocument;
+
 class CSynch {
  public:
-  void insertxmlpalmrecs(const std::string& xmlfile);
+  // Carries out every table of the document; True when each table's action
+  // succeeded (callers that only carry a document out may ignore it).
+  bool insertxmlpalmrecs(const std::string& xmlfile);
+  // As insertxmlpalmrecs, but the tables named keyTable come after all the
+  // others, and only once every other table succeeded: a handheld that holds
+  // the key table holds the whole document. Reports each table done as
+  // `progress`. Stops at the first table that fails.
+  bool InsertTablesKeyLast(const std::string& xmlfile, const std::string& keyTable,
+                           std::string_view progress);
   // Throws ardeno::Error when a record cannot be written; True otherwise.
   bool parserecnodelist(pugi::xml_node table, const std::string& name, std::int16_t fieldCount,
                         bool evenPadding);
   std::string HotsyncName();
 
  private:
+  // The table's action; True when it succeeded.
+  bool CarryOutTable(pugi::xml_node table);
+  // The document's table elements, or nothing after reporting a parse error.
+  std::optional<std::vector<pugi::xml_node>> LoadTables(XmlDocument& document,
+                                                        const std::string& xmlfile);
+
   CSolvaneUtil util_;
 };
 

@@ -7,22 +7,23 @@
 #include "handheld/xml_document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "handheld/xml_checks.h"
+#include "handheld/xml_encoding.h"
 #include "platform/error.h"
 
 namespace ardeno {
 
 namespace {
 
-// CDATA kept, entities expanded, CR LF read as LF. Parsed as a fragment so that
-// the top level can be checked here: pugixml itself lets stray text and a
-// second root element through.
+// CDATA kept, the predefined entities and character references expanded, CR LF
+// read as LF. Parsed as a fragment so that the top level can be checked here:
+// pugixml itself lets stray text and a second root element through.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -78,80 +79,18 @@ XmlParseError CheckTopLevel(const pugi::xml_document& document, const std::strin
   return XmlParseError{};
 }
 
-bool IsNameCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.' ||
-         c == ':' || (static_cast<unsigned char>(c) & 0x80) != 0;
-}
-
-// True when text holds a reference at `at` (its "&"): a name, "#" digits or
-// "#x" hexadecimal digits, then ";".
-bool ReferenceAt(const std::string& text, std::size_t at) {
-  std::size_t end = at + 1;
-  if (end < text.size() && text[end] == '#') {
-    const bool hex = end + 1 < text.size() && text[end + 1] == 'x';
-    end += hex ? 2 : 1;
-    const std::size_t digits = end;
-    while (end < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[end]))
-                                     : std::isdigit(static_cast<unsigned char>(text[end])))) {
-      ++end;
-    }
-    if (end == digits) return false;
-  } else {
-    const std::size_t name = end;
-    while (end < text.size() && IsNameCharacter(text[end])) ++end;
-    if (end == name) return false;
-  }
-  return end < text.size() && text[end] == ';';
-}
-
-// pugixml lets a bare "&" and a "<" inside an attribute value through; neither
-// is well-formed XML. Offset of the first such character, or npos.
-std::size_t FirstStrayCharacter(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] == '&') {
-      if (!ReferenceAt(text, at)) return at;
-      ++at;
-    } else if (text[at] != '<') {
-      ++at;
-    } else if (text.compare(at, 4, "<!--") == 0) {
-      at = text.find("-->", at + 4);
-    } else if (text.compare(at, 9, "<![CDATA[") == 0) {
-      at = text.find("]]>", at + 9);
-    } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
-      at = text.find('>', at + 2);
-    } else {
-      // A tag: its quoted attribute values are the only places to check.
-      for (++at; at < text.size() && text[at] != '>'; ++at) {
-        if (text[at] != '"' && text[at] != '\'') continue;
-        const char quote = text[at];
-        for (++at; at < text.size() && text[at] != quote; ++at) {
-          if (text[at] == '<' || (text[at] == '&' && !ReferenceAt(text, at))) return at;
-        }
-      }
-    }
-    if (at == std::string::npos) break;
-  }
-  return std::string::npos;
-}
-
-// Parses text into document; the error's code is 0 when it is well formed.
-XmlParseError Parse(pugi::xml_document& document, const std::string& text,
-                    pugi::xml_encoding encoding) {
+// Parses UTF-8 text into document; the error's code is 0 when it is well formed.
+XmlParseError Parse(pugi::xml_document& document, const std::string& text) {
   const pugi::xml_parse_result result =
-      document.load_buffer(text.data(), text.size(), kParseOptions, encoding);
+      document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   XmlParseError error = result ? CheckTopLevel(document, text)
                                : Failure(kXmlMalformed, result.description(), result.offset, text);
-  // The scan reads single bytes: it cannot judge a UTF-16 or UTF-32 text.
-  const bool byteText =
-      result.encoding == pugi::encoding_utf8 || result.encoding == pugi::encoding_latin1;
-  if (error.errorCode == 0 && byteText) {
-    const std::size_t stray = FirstStrayCharacter(text);
-    if (stray != std::string::npos) {
-      const char* reason = text[stray] == '&'
-                               ? "The character '&' must begin an entity or character reference."
-                               : "The character '<' cannot be used in an attribute value.";
-      error = Failure(kXmlMalformed, reason, static_cast<std::ptrdiff_t>(stray), text);
+  if (error.errorCode == 0) {
+    std::optional<XmlFault> fault = FirstTextFault(text);
+    if (!fault) fault = FirstTreeFault(document, text);
+    if (fault) {
+      error = Failure(kXmlMalformed, fault->reason, static_cast<std::ptrdiff_t>(fault->offset),
+                      text);
     }
   }
   if (error.errorCode != 0) document.reset();
@@ -177,8 +116,16 @@ void AppendText(pugi::xml_node node, std::string& text) {
 }  // namespace
 
 bool XmlDocument::LoadXml(const std::string& text) {
-  text_ = text;
-  error_ = Parse(document_, text_, pugi::encoding_utf8);
+  DecodedDocument decoded = DecodeDocumentBytes(text);
+  if (decoded.fault) {
+    document_.reset();
+    text_.clear();
+    error_ = Failure(kXmlMalformed, decoded.fault->reason,
+                     static_cast<std::ptrdiff_t>(decoded.fault->offset), text);
+    return false;
+  }
+  text_ = std::move(decoded.text);
+  error_ = Parse(document_, text_);
   return error_.errorCode == 0;
 }
 
@@ -194,9 +141,7 @@ bool XmlDocument::LoadFile(const std::string& path) {
   }
   std::ostringstream content;
   content << file.rdbuf();
-  text_ = content.str();
-  error_ = Parse(document_, text_, pugi::encoding_auto);
-  return error_.errorCode == 0;
+  return LoadXml(content.str());
 }
 
 std::string ParseErrorMessage(const XmlParseError& error) {

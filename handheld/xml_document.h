@@ -1,5 +1,5 @@
-// The XML document object the program reads its documents with: a pugixml
-// document plus the parse-error details that messages and logs report.
+// The XML document object every document of the program is read with: a
+// pugixml document plus the parse-error details that messages and logs report.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,9 @@ struct XmlParseError {
 
 class XmlDocument {
  public:
-  // Both return true when the document parsed; parseError() tells why not.
+  // Both return true when the document parsed; parseError() tells why not. The
+  // bytes are read in the encoding their byte-order mark or XML declaration
+  // names (UTF-8 without either); node texts come out as UTF-8.
   bool LoadXml(const std::string& text);
   bool LoadFile(const std::string& path);
 

@@ -2,6 +2,7 @@
 #include "logs/logs.h"
 
 #include <algorithm>
+#include <iostream>
 #include <string_view>
 
 #include "platform/environment.h"
@@ -77,7 +78,14 @@ void AppendLogRecord(const std::string& path, const std::string& record) {
   std::string text;
   text.reserve(record.size() + 6);
   text.append(kLineBreak).append(record).append(kLineBreak).append(kLineBreak);
-  platform::files().AppendText(path, text);
+  try {
+    platform::files().AppendText(path, text);
+  } catch (const std::exception& failure) {
+    // Usually called from an error path already: the record would be lost
+    // without a word if the caller's handler swallowed this too.
+    std::cerr << "ardeno: cannot append to the log " << path << ": " << failure.what() << "\n";
+    throw;
+  }
 }
 
 void WriteHotSyncLog(const std::string& description, const std::string& routine,

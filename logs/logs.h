@@ -25,6 +25,7 @@ std::string GeneralDateTimeText(std::time_t when);
 std::string GeneralDateTimeText(const CalendarTime& local);
 
 // Appends CR LF, the record, CR LF CR LF to the file, creating it when missing.
+// A failed append is said on standard error and thrown on to the caller.
 void AppendLogRecord(const std::string& path, const std::string& record);
 
 // One record in "Hotsync.txt" of the program folder.

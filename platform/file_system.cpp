@@ -1,10 +1,12 @@
 // File operations on the real file system.
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/error.h"
 
@@ -14,12 +16,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteOrThrow(const std::string& path, const std::string& text, std::ios::openmode mode) {
-  std::ofstream out(path, mode | std::ios::binary);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) {
-    throw Error(75, "Path/File access error: " + path + ": " + std::strerror(errno));
+[[noreturn]] void AccessError(const std::string& path, int error_number) {
+  throw Error(75, "Path/File access error: " + path + ": " + std::strerror(error_number));
+}
+
+// Every byte is handed to the system and the file closed before the write
+// counts as done, so a full disk or a quota shows here and not later.
+void WriteOrThrow(const std::string& path, const std::string& text, int mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
+  if (fd < 0) AccessError(path, errno);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      const int error = errno;
+      ::close(fd);
+      AccessError(path, error);
+    }
+    done += static_cast<std::size_t>(written);
   }
+  if (::close(fd) != 0) AccessError(path, errno);
 }
 
 }  // namespace
@@ -32,11 +49,11 @@ std::string PosixFileSystem::ExecutableFolder() {
 }
 
 void PosixFileSystem::AppendText(const std::string& path, const std::string& text) {
-  WriteOrThrow(path, text, std::ios::app);
+  WriteOrThrow(path, text, O_APPEND);
 }
 
 void PosixFileSystem::WriteText(const std::string& path, const std::string& text) {
-  WriteOrThrow(path, text, std::ios::trunc);
+  WriteOrThrow(path, text, O_TRUNC);
 }
 
 bool PosixFileSystem::IsNormalFile(const std::string& path) {

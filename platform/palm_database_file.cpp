@@ -1,8 +1,8 @@
 // Reading and writing the Palm database file layout.
 #include "platform/palm_database_file.h"
 
-#include <algorithm>
 #include <ctime>
+#include <unordered_set>
 
 #include "platform/error.h"
 
@@ -51,37 +51,41 @@ void PutChars(Bytes& out, const std::string& text, std::size_t width) {
   throw Error(kErrHandheld, origin + " is not a valid Palm database file: " + why);
 }
 
-// Each block runs to the start of the block that follows it in the file, the
-// last one to the end. Blocks that share an offset (empty records) keep the
-// order of the record list, so that all but the last of them are empty.
-class BlockBounds {
+// Where each block of the file begins, in the order the format lays them out:
+// application info, sort info, then the records or resources in list order.
+// Blocks may share an offset (empty blocks), but never run backwards, so each
+// block ends where the next one begins and the last one at the end of the file.
+class BlockLayout {
  public:
-  explicit BlockBounds(std::size_t end) : end_(end) {}
+  BlockLayout(const std::string& origin, std::size_t data_start, std::size_t end)
+      : origin_(origin), end_(end), last_(data_start) {}
 
-  // Blocks are added in list order; returns the block's number.
-  std::size_t Add(std::uint32_t start) {
+  // Adds a block in layout order; returns its number.
+  std::size_t Add(std::uint32_t start, const std::string& what) {
+    if (start > end_) {
+      Malformed(origin_, what + " offset " + std::to_string(start) + " lies past the end of the file");
+    }
+    if (start < last_) {
+      Malformed(origin_, what + " offset " + std::to_string(start) + " lies before " + last_what_ +
+                             " (" + std::to_string(last_) + ")");
+    }
+    last_ = start;
+    last_what_ = what;
     starts_.push_back(start);
     return starts_.size() - 1;
   }
 
-  void Close() {
-    std::vector<std::size_t> order(starts_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return starts_[a] < starts_[b]; });
-    stops_.assign(starts_.size(), end_);
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) stops_[order[i]] = starts_[order[i + 1]];
-  }
-
   Bytes Slice(const Bytes& image, std::size_t block) const {
-    return Bytes(image.begin() + starts_[block],
-                 image.begin() + static_cast<std::ptrdiff_t>(stops_[block]));
+    const std::size_t stop = block + 1 < starts_.size() ? starts_[block + 1] : end_;
+    return Bytes(image.begin() + starts_[block], image.begin() + static_cast<std::ptrdiff_t>(stop));
   }
 
  private:
+  std::string origin_;
   std::size_t end_;
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::size_t> stops_;
+  std::size_t last_;
+  std::string last_what_ = "the end of the record list";
+  std::vector<std::size_t> starts_;
 };
 
 }  // namespace
@@ -91,7 +95,10 @@ PalmDatabase ParsePalmDatabase(const Bytes& image, const std::string& origin) {
   PalmDatabase database;
   PalmHeader& header = database.header;
   const std::string raw_name = ReadChars(image, 0, 32);
-  header.name = raw_name.substr(0, raw_name.find('\0'));
+  const std::size_t name_end = raw_name.find('\0');
+  if (name_end == std::string::npos) Malformed(origin, "the database name has no closing zero byte");
+  if (name_end == 0) Malformed(origin, "the database name is empty");
+  header.name = raw_name.substr(0, name_end);
   header.attributes = ReadU16(image, 32);
   header.version = ReadU16(image, 34);
   header.created = ReadU32(image, 36);
@@ -110,36 +117,35 @@ PalmDatabase ParsePalmDatabase(const Bytes& image, const std::string& origin) {
   const std::size_t list_end = kHeaderSize + count * entry_size;
   if (list_end > image.size()) Malformed(origin, "the record list runs past the end");
 
-  BlockBounds bounds(image.size());
-  auto add_block = [&](std::uint32_t offset, const char* what) {
-    if (offset < list_end || offset > image.size()) {
-      Malformed(origin, std::string(what) + " offset " + std::to_string(offset) +
-                            " lies outside the data area");
-    }
-    return bounds.Add(offset);
-  };
+  BlockLayout layout(origin, list_end, image.size());
   const std::size_t app_info =
-      app_info_offset != 0 ? add_block(app_info_offset, "application info block") : 0;
+      app_info_offset != 0 ? layout.Add(app_info_offset, "the application info block") : 0;
   const std::size_t sort_info =
-      sort_info_offset != 0 ? add_block(sort_info_offset, "sort info block") : 0;
+      sort_info_offset != 0 ? layout.Add(sort_info_offset, "the sort info block") : 0;
+  const std::string item = resource ? "resource " : "record ";
   std::vector<std::size_t> blocks(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t entry = kHeaderSize + i * entry_size;
-    blocks[i] =
-        add_block(ReadU32(image, resource ? entry + 6 : entry), resource ? "resource" : "record");
+    blocks[i] = layout.Add(ReadU32(image, resource ? entry + 6 : entry), item + std::to_string(i));
   }
-  bounds.Close();
 
-  if (app_info_offset != 0) database.appInfo = bounds.Slice(image, app_info);
-  if (sort_info_offset != 0) database.sortInfo = bounds.Slice(image, sort_info);
+  if (app_info_offset != 0) database.appInfo = layout.Slice(image, app_info);
+  if (sort_info_offset != 0) database.sortInfo = layout.Slice(image, sort_info);
+  std::unordered_set<std::uint32_t> unique_ids;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t entry = kHeaderSize + i * entry_size;
     if (resource) {
       database.resources.push_back(
-          {ReadChars(image, entry, 4), ReadU16(image, entry + 4), bounds.Slice(image, blocks[i])});
+          {ReadChars(image, entry, 4), ReadU16(image, entry + 4), layout.Slice(image, blocks[i])});
     } else {
       const std::uint32_t unique_id = ReadU32(image, entry + 4) & kMaxUniqueId;
-      database.records.push_back({unique_id, image[entry + 4], bounds.Slice(image, blocks[i])});
+      // Ids are what the sync matches records by; two records under one id
+      // would be taken for one.
+      if (!unique_ids.insert(unique_id).second) {
+        Malformed(origin, "record " + std::to_string(i) + " repeats the unique id " +
+                              std::to_string(unique_id));
+      }
+      database.records.push_back({unique_id, image[entry + 4], layout.Slice(image, blocks[i])});
     }
   }
   return database;

@@ -2,10 +2,13 @@
 #include "platform/palm_file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/error.h"
 
@@ -50,6 +53,27 @@ class Descriptor {
   int fd_ = -1;
 };
 
+// The hidden file beside `path` that this process writes before the rename.
+std::string TemporaryName(const fs::path& path) {
+  return "." + path.filename().string() + ".tmp-" + std::to_string(::getpid());
+}
+
+// The writer's process id of a temporary file's name, or 0 for any other name.
+pid_t WriterOfTemporary(std::string_view name) {
+  if (!name.starts_with('.')) return 0;
+  for (const std::string_view marker : {".tmp-", ".new-"}) {
+    const std::size_t at = name.rfind(marker);
+    if (at == std::string_view::npos) continue;
+    const std::string_view digits = name.substr(at + marker.size());
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error == std::errc() && end == digits.data() + digits.size() && pid > 0) return pid;
+  }
+  return 0;
+}
+
+bool IsAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
 void ThrowFileError(const std::string& action, const fs::path& path, int error_number) {
@@ -72,8 +96,7 @@ Bytes ReadFileBytes(const fs::path& path) {
 }
 
 void ReplaceFileAtomically(const fs::path& path, const Bytes& content) {
-  const fs::path temporary =
-      path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
+  const fs::path temporary = path.parent_path() / TemporaryName(path);
   try {
     Descriptor file(temporary, O_WRONLY | O_CREAT | O_TRUNC, "create");
     file.WriteAll(content);
@@ -100,6 +123,15 @@ void TruncateFile(const fs::path& path, std::uintmax_t size) {
 
 void RemoveFileIfPresent(const fs::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowFileError("remove", path, errno);
+}
+
+void RemoveLeftoverTemporaries(const fs::path& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const pid_t writer = WriterOfTemporary(entry.path().filename().string());
+    if (writer != 0 && writer != ::getpid() && !IsAlive(writer)) RemoveFileIfPresent(entry.path());
+  }
+  if (error) ThrowFileError("list", folder, error.value());
 }
 
 void SyncFolder(const fs::path& folder) {

@@ -25,6 +25,10 @@ void TruncateFile(const std::filesystem::path& path, std::uintmax_t size);
 // Removes the file; a file that is already gone is no failure.
 void RemoveFileIfPresent(const std::filesystem::path& path);
 
+// Removes the hidden temporary files (".NAME.tmp-PID", ".NAME.new-PID") that
+// writers which are no longer alive left in the folder.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
+
 // Makes a completed rename or removal in the folder durable.
 void SyncFolder(const std::filesystem::path& folder);
 

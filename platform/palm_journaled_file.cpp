@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
+#include "platform/palm_folder_access.h"
 #include "platform/palm_journal.h"
 
 namespace ardeno::platform {
@@ -54,6 +57,9 @@ struct CachedDatabase {
   JournalBase base;                 // the file on disk, which the journal continues
   std::uint64_t journalLength = 0;  // 0: no journal
   std::shared_ptr<IndexedDatabase> state;
+  // How many snapshots of `state` readers hold; counted apart from the
+  // shared pointer so that a writer's check synchronises with their release.
+  std::shared_ptr<std::atomic<long>> snapshots = std::make_shared<std::atomic<long>>(0);
 };
 
 void Fold(const fs::path& file, CachedDatabase& entry) {
@@ -68,8 +74,9 @@ void Fold(const fs::path& file, CachedDatabase& entry) {
   entry.journal = Identify(journal);
 }
 
-// The parsed databases of this process. What is still journaled when the
-// process ends is folded, so that other readers of the files find them whole.
+// The parsed databases of this process, shared by all its threads under one
+// mutex. What is still journaled when the process ends is folded, so that
+// other readers of the files find them whole.
 class DatabaseCache {
  public:
   DatabaseCache() = default;
@@ -77,9 +84,13 @@ class DatabaseCache {
   DatabaseCache& operator=(const DatabaseCache&) = delete;
 
   ~DatabaseCache() {
+    const std::lock_guard guard(mutex);
     for (auto& [file, entry] : entries) {
       try {
-        if (entry.journalLength > 0 && entry.file == Identify(file) &&
+        if (entry.journalLength == 0) continue;
+        // Another process may have changed the files since; then they are theirs.
+        const PalmFolderAccess access(file.parent_path(), FolderAccess::Write);
+        if (entry.file == Identify(file) &&
             entry.journal == Identify(JournalPathOf(file))) {
           Fold(file, entry);
         }
@@ -89,6 +100,7 @@ class DatabaseCache {
     }
   }
 
+  std::mutex mutex;
   std::map<fs::path, CachedDatabase> entries;
 };
 
@@ -96,6 +108,21 @@ DatabaseCache& Cache() {
   static DatabaseCache cache;
   return cache;
 }
+
+// One operation on a database file: this process's cache held against its
+// other threads, the folder's store lock against other processes, in that
+// order so that two threads never wait for each other crosswise. Under the
+// lock the cache is checked against the files again, so a database is never
+// changed from a copy another writer has since outdated.
+class FileOperation {
+ public:
+  FileOperation(const fs::path& file, FolderAccess access)
+      : guard_(Cache().mutex), folder_(file.parent_path(), access) {}
+
+ private:
+  std::lock_guard<std::mutex> guard_;
+  PalmFolderAccess folder_;
+};
 
 CachedDatabase ReadFromDisk(const fs::path& file, const FileIdentity& identity) {
   CachedDatabase entry;
@@ -137,6 +164,26 @@ CachedDatabase& Fresh(const fs::path& file) {
   return entries.insert_or_assign(file, ReadFromDisk(file, identity)).first->second;
 }
 
+// The state for a reader, who may keep it as long as it likes.
+std::shared_ptr<const IndexedDatabase> Snapshot(const CachedDatabase& entry) {
+  std::shared_ptr<std::atomic<long>> count = entry.snapshots;
+  count->fetch_add(1, std::memory_order_relaxed);
+  return std::shared_ptr<const IndexedDatabase>(
+      entry.state.get(), [state = entry.state, count](const IndexedDatabase*) {
+        count->fetch_sub(1, std::memory_order_release);
+      });
+}
+
+// The state to apply a change to: the cached one, or a copy of it while
+// readers still hold snapshots of it.
+IndexedDatabase& Writable(CachedDatabase& entry) {
+  if (entry.snapshots->load(std::memory_order_acquire) > 0) {
+    entry.state = std::make_shared<IndexedDatabase>(*entry.state);
+    entry.snapshots = std::make_shared<std::atomic<long>>(0);
+  }
+  return *entry.state;
+}
+
 }  // namespace
 
 fs::path JournalPathOf(const fs::path& file) {
@@ -144,11 +191,13 @@ fs::path JournalPathOf(const fs::path& file) {
 }
 
 std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const fs::path& file) {
-  return Fresh(file).state;
+  const FileOperation operation(file, FolderAccess::Read);
+  return Snapshot(Fresh(file));
 }
 
 PalmChange ChangeDatabaseFile(const fs::path& file,
                               const std::function<PalmChange(const IndexedDatabase&)>& prepare) {
+  const FileOperation operation(file, FolderAccess::Write);
   CachedDatabase& entry = Fresh(file);
   PalmChange change = prepare(*entry.state);
   const Bytes record = EncodeJournalEntry(change);
@@ -168,9 +217,7 @@ PalmChange ChangeDatabaseFile(const fs::path& file,
     Cache().entries.erase(file);
     throw;
   }
-  // Readers may still hold the state as it was.
-  if (entry.state.use_count() > 1) entry.state = std::make_shared<IndexedDatabase>(*entry.state);
-  entry.state->Apply(change);
+  Writable(entry).Apply(change);
   entry.journal = Identify(journal);
   if (entry.journalLength > std::max(entry.base.size, kMinimumFoldSize)) {
     try {
@@ -184,6 +231,7 @@ PalmChange ChangeDatabaseFile(const fs::path& file,
 }
 
 void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {
+  const FileOperation operation(file, FolderAccess::Write);
   const fs::path journal = JournalPathOf(file);
   RemoveFileIfPresent(journal);
   const Bytes image = SerializePalmDatabase(database);
@@ -197,6 +245,7 @@ void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {
 }
 
 void RemoveDatabaseFile(const fs::path& file) {
+  const FileOperation operation(file, FolderAccess::Write);
   Cache().entries.erase(file);
   RemoveFileIfPresent(file);
   RemoveFileIfPresent(JournalPathOf(file));
@@ -204,6 +253,7 @@ void RemoveDatabaseFile(const fs::path& file) {
 }
 
 void SettleDatabaseFile(const fs::path& file) {
+  const FileOperation operation(file, FolderAccess::Write);
   CachedDatabase& entry = Fresh(file);
   if (entry.journalLength > 0) Fold(file, entry);
 }

@@ -3,6 +3,8 @@
 // into the file (an atomic replacement) once it outgrows the file, so writing
 // r records one by one costs O(r) in all. Reads see the file with its journal
 // applied; a database is read from disk again only when its files changed.
+// Every operation holds the cache against this process's other threads and
+// the folder's store lock against other processes.
 #pragma once
 
 #include <filesystem>

@@ -67,18 +67,37 @@ PalmStore::PalmStore(const fs::path& folder) : folder_(fs::absolute(folder)) {}
 
 std::vector<std::string> PalmStore::DatabaseNames() const {
   std::vector<std::string> names;
+  for (const fs::path& file : DatabaseFiles()) {
+    const std::optional<std::string> name = DecodeDatabaseFileStem(file.stem().string());
+    if (name && !name->empty()) names.push_back(Cp1252ToUtf8(*name));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::vector<fs::path> PalmStore::DatabaseFiles() const {
+  std::vector<fs::path> files;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
     const fs::path& path = entry.path();
     const std::string extension = path.extension().string();
     if (extension != kRecordDatabaseExtension && extension != kResourceDatabaseExtension) continue;
-    const std::optional<std::string> name = DecodeDatabaseFileStem(path.stem().string());
-    if (name && !name->empty() && entry.is_regular_file()) names.push_back(Cp1252ToUtf8(*name));
+    if (path.filename().string().starts_with('.') || !entry.is_regular_file()) continue;
+    files.push_back(path);
   }
   if (error) ThrowFileError("list", folder_, error.value());
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::shared_ptr<const IndexedDatabase> PalmStore::LoadFile(const fs::path& file) const {
+  return LoadDatabaseFile(file);
+}
+
+std::string PalmStore::FileNameOf(const PalmDatabase& database) {
+  return EncodeDatabaseFileStem(database.header.name) +
+         (database.IsResourceDatabase() ? kResourceDatabaseExtension : kRecordDatabaseExtension);
 }
 
 bool PalmStore::Exists(const std::string& name) const { return !FileOf(folder_, name).empty(); }

@@ -34,6 +34,13 @@ class PalmStore {
 
   // Names of the databases in the folder, sorted.
   std::vector<std::string> DatabaseNames() const;
+  // Every visible .pdb and .prc file of the folder, sorted, whether or not its
+  // name is one that a database name maps to.
+  std::vector<std::filesystem::path> DatabaseFiles() const;
+  // The database in that file as it stands now; throws when it is damaged.
+  std::shared_ptr<const IndexedDatabase> LoadFile(const std::filesystem::path& file) const;
+  // The file name that the database's header name maps to.
+  static std::string FileNameOf(const PalmDatabase& database);
   bool Exists(const std::string& name) const;
   DatabaseInfo Information(const std::string& name) const;
   // The database as it stands now.

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "handheld/table_document.h"
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "platform/text_encoding.h"
+#include "platform/text_trim.h"
+#include "studydb/recordset.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
 
@@ -83,17 +85,30 @@ std::string GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& 
   return "";
 }
 
-bool ProtocolDiffers(SessionState& state, const std::string& protocolFilePath) {
-  const std::string exported = state.util().PalmDB2XML("Protocol-Tqvs", kTypedLayout, 0, false, false);
+std::string ProtocolNameOfParticipant(studydb::Connection& connection,
+                                      const std::string& participantCode) {
+  studydb::Recordset names;
+  names.Open(connection,
+             "SELECT Name FROM tbl_Protocol WHERE ProtocolId IN (SELECT ProtocolId FROM "
+             "tbl_Participant WHERE ParticipantCode = ? AND Active = 1)",
+             {participantCode});
+  return names.Eof() ? "" : names.Field(0).ToText();
+}
+
+bool ProtocolDiffers(SessionState& state, const std::string& documentName,
+                     const std::string& documentDate) {
+  // The row is read whole: the plain export's character table would turn "'"
+  // and "&" and accented letters into other characters, and the name would
+  // never compare equal.
+  const std::vector<std::string> fields = state.util().FirstRecordFields("Protocol-Tqvs");
   bool differs = true;
-  if (!exported.empty()) {
-    FieldFromTableXML(exported, "R/F3");
-    const std::string handheldDate = FieldFromTableXML(exported, "R/F4");
-    const std::string handheldName = FieldFromTableXML(exported, "R/F1");
-    FieldFromTableXML(exported, "R/F6");
-    std::string documentName, documentDate;
-    GetProtocolInfoFromXml(protocolFilePath, documentName, documentDate);
-    differs = !(Lowered(handheldName) == Lowered(documentName) &&
+  if (fields.size() >= 4) {
+    // The document's name as the handheld's code page can hold it.
+    const std::string storableName =
+        platform::Cp1252ToUtf8(platform::Utf8ToCp1252(TrimBlanks(documentName)));
+    const std::string handheldName = TrimBlanks(fields[0]);
+    const std::string handheldDate = TrimBlanks(fields[3]);
+    differs = !(Lowered(handheldName) == Lowered(storableName) &&
                 CSolvaneUtil::VBDateFromXML(handheldDate) ==
                     CSolvaneUtil::VBDateFromXML(documentDate));
   }

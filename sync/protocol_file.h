@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/session_state.h"
+#include "studydb/connection.h"
 
 namespace ardeno {
 
@@ -19,7 +20,14 @@ std::string ProtocolFilePath(SessionState& state, const std::string& protocolNam
 std::string GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& lsProtocolName,
                                    std::string& lsModifiedDate);
 
-// True when the protocol on the handheld must be replaced by the document's.
-bool ProtocolDiffers(SessionState& state, const std::string& protocolFilePath);
+// The participant's protocol name as the study database holds the text, so
+// that a name such as "2024" or "007" names its file unchanged.
+std::string ProtocolNameOfParticipant(studydb::Connection& connection,
+                                      const std::string& participantCode);
+
+// True when the protocol on the handheld must be replaced by the one the
+// document names (GetProtocolInfoFromXml's name and date).
+bool ProtocolDiffers(SessionState& state, const std::string& documentName,
+                     const std::string& documentDate);
 
 }  // namespace ardeno

@@ -2,8 +2,9 @@
 // when the handheld holds another protocol, replaces it with the document's.
 #include "sync/protocol_update_stage.h"
 
-#include "handheld/xml_document.h"
+#include "handheld/iso_date_time.h"
 #include "platform/environment.h"
+#include "platform/kill_point.h"
 #include "studydb/participant_lookups.h"
 #include "logs/logs.h"
 #include "sync/protocol_file.h"
@@ -15,67 +16,99 @@ namespace {
 
 constexpr const char* kSessionTable = "Session-Tqvs";
 constexpr const char* kAnswerTable = "Answer-Tqvs";
+// The table that carries the date the next HotSync compares: written last.
+constexpr const char* kProtocolTable = "Protocol-Tqvs";
+// The participant's status after a load that did not reach the handheld whole.
+constexpr const char* kStatusProtocolNotLoaded = "New Protocol not loaded";
 
 void Tell(const std::string& text) { platform::dialogs().Show(text, platform::Buttons::Ok); }
 
-// Sessions on the handheld that no upload has taken over yet. An export that
-// does not parse cannot prove there are none, so it counts as some.
-long long CountUnprocessedSessions(SessionState& state) {
-  const std::string exported =
-      state.util().PalmDB2XML(kSessionTable, kTypedLayout, 0, true, false);
-  if (exported.empty()) return 0;
-  XmlDocument document;
-  if (!document.LoadXml(exported)) return 1;
-  return static_cast<long long>(ElementsByName(document.document(), "R").size());
+// Sessions and alarm audit entries on the handheld that no upload has taken
+// over yet. A database that cannot be read cannot prove it holds none.
+bool HoldsUnprocessedData(SessionState& state) {
+  for (const char* table : {kSessionTable, kAnswerTable}) {
+    const auto count = state.util().ModifiedRecordCount(table);
+    if (!count || *count > 0) return true;
+  }
+  return false;
 }
 
-// The new protocol's tables, or the empty text when the transformation failed
-// or gave a document that would not load.
+// The new protocol's tables, or the empty text when the transformation failed.
 std::string TransformedProtocol(SessionState& state, const std::string& protocolFilePath) {
-  std::string tables = transform::TranformTqvesXml(state, protocolFilePath, "");
-  XmlDocument check;
-  if (!tables.empty() && !check.LoadXml(tables)) tables.clear();
+  const std::string tables = transform::TranformTqvesXml(state, protocolFilePath, "");
   if (tables.empty()) Tell("Error getting Protocol - New Protocol not loaded");
   return tables;
+}
+
+// Removes the sessions and answers; true when both are gone.
+bool RemoveCollectedData(SessionState& state) {
+  platform::PassKillPoint();
+  const bool sessionsRemoved = state.util().cleardb(kSessionTable, 0);
+  platform::PassKillPoint();
+  const bool answersRemoved = state.util().cleardb(kAnswerTable, 0);
+  return sessionsRemoved && answersRemoved;
+}
+
+// Writes the nine tables. The old protocol row goes first and the new one comes
+// last, so a load cut short anywhere leaves a handheld that asks for the
+// protocol again.
+bool WriteProtocolTables(SessionState& state, const std::string& tables) {
+  platform::PassKillPoint();
+  if (!state.util().cleardb(kProtocolTable, 0)) return false;
+  return state.synch().InsertTablesKeyLast(tables, kProtocolTable, "Loading protocol tables");
+}
+
+void ReportFailedLoad(SessionState& state) {
+  Tell("Error writing Protocol to the handheld - New Protocol not loaded");
+  WriteSyncLogEntry("New Ardeno Protocol not loaded", false);
+  studydb::UpdateSyncStatus(*state.connection, state.participantId,
+                            kStatusProtocolNotLoaded, state.zoneBias);
 }
 
 }  // namespace
 
 void RunProtocolUpdateStage(SessionState& state) {
   studydb::Connection& connection = *state.connection;
-  const std::string protocolName = studydb::LookupProtocolName(connection, state.participantCode);
+  const std::string protocolName = ProtocolNameOfParticipant(connection, state.participantCode);
   std::string path = ProtocolFilePath(state, protocolName);
   if (!FileExists(path)) {
     Tell("Could not find the protocol at " + path);
     return;
   }
-  if (!ProtocolDiffers(state, path)) return;
+  std::string documentName, documentDate;
+  GetProtocolInfoFromXml(path, documentName, documentDate);
+  const bool documentHasProtocol = !documentName.empty() || !documentDate.empty();
+  if (documentHasProtocol && !DateTimeFromIsoText(documentDate)) {
+    Tell("Could not read the datemodified \"" + documentDate + "\" of the protocol at " + path +
+         " - New Protocol not loaded");
+    return;
+  }
+  if (!ProtocolDiffers(state, documentName, documentDate)) return;
 
-  // The handheld's sessions and answers go only once the new protocol is ready,
-  // so a failed transformation leaves the handheld as it was.
-  if (CountUnprocessedSessions(state) > 0) {
+  // The sessions and answers go only once the new protocol is ready, so a
+  // failed transformation leaves the handheld as it was.
+  const bool unprocessed = HoldsUnprocessedData(state);
+  if (unprocessed) {
     const auto answer =
         platform::dialogs().Show(" Delete Unprocessed Response Data to load new protocol? ",
                                  platform::Buttons::YesNoCancel);
     if (answer != platform::Answer::Yes) return;
-    const std::string tables = TransformedProtocol(state, path);
-    if (tables.empty()) return;
-    const bool sessionsRemoved = state.util().cleardb(kSessionTable, 0);
-    const bool answersRemoved = state.util().cleardb(kAnswerTable, 0);
-    if (!sessionsRemoved || !answersRemoved) {
-      Tell("Error clearing Session Or Result data - New Protocol not loaded");
-      return;
-    }
-    state.synch().insertxmlpalmrecs(tables);
+  }
+  const std::string tables = TransformedProtocol(state, path);
+  if (tables.empty()) return;
+  if (!RemoveCollectedData(state) && unprocessed) {
+    Tell("Error clearing Session Or Result data - New Protocol not loaded");
+    return;
+  }
+  if (!WriteProtocolTables(state, tables)) {
+    ReportFailedLoad(state);
+    return;
+  }
+  if (unprocessed) {
     studydb::UpdateSyncStatus(connection, state.participantId,
                               studydb::kStatusNewProtocolAfterDeleting, state.zoneBias);
     WriteSyncLogEntry("Downloaded New Ardeno Protocol", false);
   } else {
-    const std::string tables = TransformedProtocol(state, path);
-    if (tables.empty()) return;
-    state.util().cleardb(kSessionTable, 0);
-    state.util().cleardb(kAnswerTable, 0);
-    state.synch().insertxmlpalmrecs(tables);
     WriteSyncLogEntry("Downloaded New Ardeno Protocol", false);
     studydb::UpdateSyncStatus(connection, state.participantId, studydb::kStatusNewProtocol,
                               state.zoneBias);

@@ -15,16 +15,18 @@ namespace {
 constexpr Command kHandheldCommands[] = {
     {"init", "DIR [--user NAME]", "create a handheld folder, optionally with its user name",
      HandheldInitCommand},
-    {"ls", "DIR", "list the databases: name, type, creator, records, dirty records",
+    {"ls", "DIR",
+     "list the databases: name, type, creator, records, dirty records (exit 1 when one is "
+     "DAMAGED)",
      HandheldListCommand},
     {"dump", "DIR DBNAME", "show every record of a database", HandheldDumpCommand},
-    {"setting", "DIR DBNAME NAME VALUE", "add or replace a settings record",
+    {"setting", "DIR DBNAME NAME VALUE [--no-wait]", "add or replace a settings record",
      HandheldSettingCommand},
-    {"export", "DIR DBNAME [--modified] [--escaped]",
+    {"export", "DIR DBNAME [--modified] [--escaped] [--no-wait]",
      "print a database as a table of the table exchange document", HandheldExportCommand},
-    {"apply", "DIR DOCUMENT.xml", "carry a table exchange document out on the handheld",
+    {"apply", "DIR DOCUMENT.xml [--no-wait]", "carry a table exchange document out on the handheld",
      HandheldApplyCommand},
-    {"diary", "DIR [--days N] [--seed S] [--start YYYY-MM-DD]",
+    {"diary", "DIR [--days N] [--seed S] [--start YYYY-MM-DD] [--no-wait]",
      "add a simulated participant's sessions, answers and alarm audit entries for N days "
      "(default 7, ending yesterday; seed 1)",
      HandheldDiaryCommand},

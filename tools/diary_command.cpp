@@ -5,9 +5,12 @@
 
 #include <charconv>
 #include <iostream>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "tools/diary_simulator.h"
+#include "tools/handheld_folder_lock.h"
 
 namespace ardeno::tools {
 
@@ -35,7 +38,9 @@ Number NumberOption(const ParsedArguments& parsed, const std::string& name, Numb
 }  // namespace
 
 int HandheldDiaryCommand(const Arguments& arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--days", "--seed", "--start"});
+  Arguments rest = arguments;
+  const bool noWait = TakeSwitch(rest, kNoWaitSwitch);
+  const ParsedArguments parsed = ParseArguments(rest, {"--days", "--seed", "--start"});
   if (parsed.positional.size() != 1 || parsed.hasSeparator) {
     throw UsageError("expected one handheld folder");
   }
@@ -51,6 +56,11 @@ int HandheldDiaryCommand(const Arguments& arguments) {
     options.start = DateOfDay(DayNumber(Today()) - options.days);
   }
 
+  std::optional<platform::HandheldFolderLock> lock;
+  std::error_code error;
+  if (std::filesystem::is_directory(parsed.positional[0], error)) {
+    lock.emplace(LockHandheldFolder(parsed.positional[0], "ardeno handheld diary", noWait));
+  }
   const DiarySummary summary = SimulateDiary(parsed.positional[0], options);
   std::cout << "Diary of " << options.days << (options.days == 1 ? " day" : " days") << " from "
             << FormatDate(options.start) << " (seed " << options.seed << ") written to "

@@ -1,5 +1,5 @@
 // ardeno handheld init, ls, dump and setting: look at and fill a handheld
-// folder directly, without a HotSync session.
+// folder directly, without a HotSync session (setting waits for one to end).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "platform/palm_store.h"
 #include "platform/text_encoding.h"
 #include "tools/commands.h"
+#include "tools/handheld_folder_lock.h"
 
 namespace ardeno::tools {
 
@@ -21,6 +22,10 @@ namespace {
 // Settings databases that the handheld application keeps.
 constexpr const char* kSettingsCreator = "Tqvs";
 constexpr const char* kSettingsType = "DATA";
+// The component library's settings database, whose records keep the name in
+// the even-padded text layout; every other settings database separates name
+// and value by one zero byte.
+constexpr const char* kLibrarySettingsDatabase = "SystemDB";
 
 std::vector<std::string> ExactlyPositional(const Arguments& arguments, std::size_t count,
                                            const char* expected) {
@@ -85,9 +90,24 @@ int HandheldListCommand(const Arguments& arguments) {
   const platform::PalmStore store = ExistingHandheld(ExactlyPositional(arguments, 1, "DIR")[0]);
   std::cout << std::left << std::setw(32) << "NAME"
             << " TYPE CRTR RECORDS   DIRTY\n";
-  for (const std::string& name : store.DatabaseNames()) {
-    const auto loaded = store.Load(name);
+  bool damaged = false;
+  for (const fs::path& file : store.DatabaseFiles()) {
+    std::shared_ptr<const platform::IndexedDatabase> loaded;
+    try {
+      loaded = store.LoadFile(file);
+    } catch (const std::exception& failure) {
+      std::cerr << "ardeno: " << failure.what() << "\n";
+      std::cout << std::left << std::setw(32) << file.filename().string() << " DAMAGED\n";
+      damaged = true;
+      continue;
+    }
     const platform::PalmDatabase& database = loaded->database();
+    const std::string name = platform::Cp1252ToUtf8(database.header.name);
+    if (platform::PalmStore::FileNameOf(database) != file.filename().string()) {
+      std::cerr << "ardeno: " << file.string() << " holds the database \"" << name
+                << "\", whose file name is " << platform::PalmStore::FileNameOf(database)
+                << "; the sync suite does not find it under that name\n";
+    }
     std::size_t dirty = 0;
     for (const platform::PalmRecord& record : database.records) {
       if (record.storedAttributes & platform::kRecordDirty) ++dirty;
@@ -99,7 +119,7 @@ int HandheldListCommand(const Arguments& arguments) {
               << platform::Cp1252ToUtf8(database.header.creator) << " " << std::right
               << std::setw(7) << count << " " << std::setw(7) << dirty << "\n";
   }
-  return 0;
+  return damaged ? 1 : 0;
 }
 
 int HandheldDumpCommand(const Arguments& arguments) {
@@ -131,15 +151,18 @@ int HandheldDumpCommand(const Arguments& arguments) {
 }
 
 int HandheldSettingCommand(const Arguments& arguments) {
-  const std::vector<std::string> positional =
-      ExactlyPositional(arguments, 4, "DIR DBNAME NAME VALUE");
+  Arguments rest = arguments;
+  const bool noWait = TakeSwitch(rest, kNoWaitSwitch);
+  const std::vector<std::string> positional = ExactlyPositional(rest, 4, "DIR DBNAME NAME VALUE");
   platform::PalmStore store = ExistingHandheld(positional[0]);
+  const auto lock = LockHandheldFolder(store.folder(), "ardeno handheld setting", noWait);
   const std::string& database_name = positional[1];
   const std::string name = platform::Utf8ToCp1252(positional[2]);
   const std::string value = platform::Utf8ToCp1252(positional[3]);
 
   platform::Bytes record(name.begin(), name.end());
   record.push_back(0);
+  if (database_name == kLibrarySettingsDatabase && name.size() % 2 == 0) record.push_back(0);
   record.insert(record.end(), value.begin(), value.end());
   record.push_back(0);
 

@@ -3,27 +3,36 @@
 // prints the sync log lines it gave.
 #include "tools/handheld_transfer_command.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "handheld/export_structure.h"
 #include "handheld/solvane_util.h"
 #include "handheld/synch.h"
 #include "platform/error.h"
+#include "platform/palm_store.h"
+#include "tools/handheld_folder_lock.h"
 #include "tools/hotsync_session.h"
 
 namespace ardeno::tools {
 
 namespace {
 
-// Takes the switch out of the arguments; true when it was there.
-bool TakeSwitch(Arguments& arguments, const std::string& name) {
-  const auto end = std::remove(arguments.begin(), arguments.end(), name);
-  const bool present = end != arguments.end();
-  arguments.erase(end, arguments.end());
-  return present;
+// Sync log lines with which the import reports a table it could not carry out.
+constexpr std::string_view kImportFailures[] = {"There was an error parsing incoming XML",
+                                                "Unable to ", "Error "};
+
+bool ReportsFailure(const std::string& log) {
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (const std::string_view failure : kImportFailures) {
+      if (line.starts_with(failure)) return true;
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> TwoPositional(const Arguments& arguments, const char* expected) {
@@ -48,11 +57,16 @@ int HandheldExportCommand(const Arguments& arguments) {
   Arguments rest = arguments;
   const bool modifiedOnly = TakeSwitch(rest, "--modified");
   const bool escaped = TakeSwitch(rest, "--escaped");
+  const bool noWait = TakeSwitch(rest, kNoWaitSwitch);
   const std::vector<std::string> positional =
       TwoPositional(rest, "a handheld folder and a database name");
   const std::string& name = positional[1];
 
-  HotSyncSessionScope session(positional[0], std::nullopt);
+  HotSyncSessionScope session(positional[0], std::nullopt,
+                              CommandBusyHandler(positional[0], noWait));
+  // The export turns a missing or damaged database into an empty table; the
+  // command says why and fails instead.
+  platform::PalmStore(session.folder()).Load(name);
   CSolvaneUtil util;
   // The catalogue's databases decode field by field; any other is read as text
   // with the field count it keeps.
@@ -68,15 +82,19 @@ int HandheldExportCommand(const Arguments& arguments) {
 }
 
 int HandheldApplyCommand(const Arguments& arguments) {
+  Arguments rest = arguments;
+  const bool noWait = TakeSwitch(rest, kNoWaitSwitch);
   const std::vector<std::string> positional =
-      TwoPositional(arguments, "a handheld folder and a document");
+      TwoPositional(rest, "a handheld folder and a document");
   const std::string document = ReadDocument(positional[1]);
 
-  HotSyncSessionScope session(positional[0], std::nullopt);
+  HotSyncSessionScope session(positional[0], std::nullopt,
+                              CommandBusyHandler(positional[0], noWait));
   CSynch().insertxmlpalmrecs(document);
   session.End(0);
-  std::cout << session.SessionLog();
-  return 0;
+  const std::string log = session.SessionLog();
+  std::cout << log;
+  return ReportsFailure(log) ? 1 : 0;
 }
 
 }  // namespace ardeno::tools

@@ -6,10 +6,10 @@
 
 namespace ardeno::tools {
 
-// export DIR DBNAME [--modified] [--escaped]
+// export DIR DBNAME [--modified] [--escaped] [--no-wait]
 int HandheldExportCommand(const Arguments& arguments);
 
-// apply DIR DOCUMENT.xml
+// apply DIR DOCUMENT.xml [--no-wait]; exits 1 when a table could not be carried out
 int HandheldApplyCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

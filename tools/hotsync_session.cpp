@@ -13,6 +13,7 @@
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
+#include "tools/handheld_folder_lock.h"
 
 namespace ardeno::tools {
 
@@ -58,7 +59,8 @@ void TakeSessionFile(const fs::path& folder, const platform::HotSyncSession& ses
 }  // namespace
 
 HotSyncSessionScope::HotSyncSessionScope(const fs::path& handheld,
-                                         std::optional<std::string> user) {
+                                         std::optional<std::string> user,
+                                         platform::HandheldFolderLock::BusyHandler onBusy) {
   std::error_code error;
   if (!fs::is_directory(handheld, error)) {
     throw Error(kErrHandheld, "Handheld folder not found: " + handheld.string());
@@ -68,6 +70,8 @@ HotSyncSessionScope::HotSyncSessionScope(const fs::path& handheld,
   if (user_.find_first_of("\r\n") != std::string::npos) {
     throw Error(kErrHandheld, "A HotSync user name is one line of text");
   }
+  lock_.emplace(folder_, platform::HotSyncHolder(user_),
+                onBusy ? onBusy : SessionBusyHandler(folder_));
   platform::HotSyncSession session{user_, static_cast<long>(::getpid()), LocalTimeNow()};
   TakeSessionFile(folder_, session);
   try {
@@ -114,6 +118,7 @@ void HotSyncSessionScope::End(std::optional<int> exitStatus) {
   platform::AppendSyncLog(
       folder_, exitStatus ? "HotSync ended (exit status " + std::to_string(*exitStatus) + ")"
                           : std::string("HotSync ended"));
+  lock_.reset();
 }
 
 std::string HotSyncSessionScope::SessionLog() const {

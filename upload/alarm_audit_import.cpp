@@ -34,21 +34,14 @@ std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& 
   row.sourceQuestionnaire = "Alarm Audit";
   row.sourceAccount = state.accountName;
   row.lastServerUpdateTime = studydb::LocalNowPlusBias(0);  // local time, to the second
-  try {
-    return batch.store().AddDeviceSession(row);
-  } catch (const std::exception& failure) {
-    const std::string description = DescriptionOf(failure);
-    ReportRunTimeError(std::string(kSessionRoutine) + ":  " + description, description,
-                       kSessionRoutine);
-    throw;
-  }
+  return RunWithErrorHandler<std::int64_t>(std::string(kSessionRoutine) + ":  ", kSessionRoutine,
+                                           0, [&] { return batch.store().AddDeviceSession(row); });
 }
 
 bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
                                 const std::vector<const ModifiedRecord*>& entries,
                                 std::int64_t protocolId) {
   if (entries.empty()) return true;
-  bool reported = false;
   try {
     batch.BeginUnit();
     std::int64_t auditSessionId = 0;
@@ -60,9 +53,13 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
       }
       const DesktopDateTime entryTime = state.util().PalmTimeToVBDate(FieldOf(*entry, 2));
       if (auditSessionId == 0) {
-        reported = true;
         auditSessionId = CreateSessionRecordForAlarmAudit(state, batch, protocolId, entryTime);
-        reported = false;
+        if (auditSessionId == 0) {
+          // Entries are never stored without their session.
+          batch.UndoUnit();
+          batch.LeaveFor("the alarm audit session could not be stored");
+          return false;
+        }
       }
       studydb::ResultRow row;
       row.sessionId = auditSessionId;
@@ -80,10 +77,8 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
     batch.UndoUnit();
     const std::string description = DescriptionOf(failure);
     batch.LeaveFor("alarm audit entries not stored: " + description);
-    if (!reported) {
-      ReportRunTimeError(std::string(kImportRoutine) + ":  " + description, description,
-                         kImportRoutine);
-    }
+    ReportRunTimeError(std::string(kImportRoutine) + ":  " + description, description,
+                       kImportRoutine);
     return false;
   }
 }

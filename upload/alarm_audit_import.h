@@ -21,7 +21,7 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
                                 std::int64_t protocolId);
 
 // Adds the "Alarm Audit" session beginning and ending at entryTime and returns
-// its SessionID. Throws ardeno::Error.
+// its SessionID; 0 after a failure, which it has reported.
 std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& batch,
                                               std::int64_t protocolId, DesktopDateTime entryTime);
 

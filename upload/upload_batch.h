@@ -22,8 +22,9 @@ namespace ardeno {
 
 class UploadBatch {
  public:
-  // Records kept before a commit is made.
-  static constexpr std::size_t kRecordsPerCommit = 2000;
+  // Records kept before a commit is made: few flushes, short waits for
+  // another conduit writing to the same file.
+  static constexpr std::size_t kRecordsPerCommit = 1000;
 
   UploadBatch(SessionState& state, UploadTally& tally);
 

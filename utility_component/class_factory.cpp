@@ -52,8 +52,7 @@ SolvaneHResult CreateInstance(Factory*, SolvaneUnknown* outer, const SolvaneGuid
 }
 
 SolvaneHResult LockServer(Factory*, std::int32_t lock) {
-  ChangeServerLock(lock != 0);
-  return SOLVANE_S_OK;
+  return ChangeServerLock(lock != 0) ? SOLVANE_S_OK : SOLVANE_E_UNEXPECTED;
 }
 
 const SolvaneClassFactoryVtbl kFactoryInterface = {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/error.h"
 
@@ -11,6 +12,10 @@ namespace ardeno::component {
 namespace {
 
 constexpr SolvaneVarType kByteArray = SOLVANE_VT_ARRAY | SOLVANE_VT_UI1;
+constexpr SolvaneVarType kVariantReference = SOLVANE_VT_VARIANT | SOLVANE_VT_BYREF;
+// Callers pass a byte array directly or through a reference or two; a longer
+// chain is taken for a loop.
+constexpr int kMostVariantReferences = 8;
 
 [[noreturn]] void TypeMismatch() { throw Error(kErrTypeMismatch, "Type mismatch"); }
 
@@ -25,13 +30,19 @@ platform::Bytes BytesOfArray(const SolvaneSafeArray* array) {
 }  // namespace
 
 platform::Bytes ByteArrayOf(const SolvaneVariant& variant) {
-  if (variant.vt == kByteArray) return BytesOfArray(variant.parray);
-  if (variant.vt == (kByteArray | SOLVANE_VT_BYREF) && variant.pparray != nullptr) {
-    return BytesOfArray(*variant.pparray);
+  const SolvaneVariant* current = &variant;
+  for (int references = 0; current->vt == kVariantReference; ++references) {
+    if (current->pvarVal == nullptr) TypeMismatch();
+    if (references == kMostVariantReferences) {
+      throw Error(SOLVANE_E_INVALIDARG,
+                  "Invalid argument: the variant's references loop or run deeper than " +
+                      std::to_string(kMostVariantReferences));
+    }
+    current = current->pvarVal;
   }
-  if (variant.vt == (SOLVANE_VT_VARIANT | SOLVANE_VT_BYREF) && variant.pvarVal != nullptr &&
-      variant.pvarVal != &variant) {
-    return ByteArrayOf(*variant.pvarVal);
+  if (current->vt == kByteArray) return BytesOfArray(current->parray);
+  if (current->vt == (kByteArray | SOLVANE_VT_BYREF) && current->pparray != nullptr) {
+    return BytesOfArray(*current->pparray);
   }
   TypeMismatch();
 }

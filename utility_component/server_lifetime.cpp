@@ -15,12 +15,16 @@ std::atomic<long> serverLocks{0};
 void InstanceCreated() { ++liveInstances; }
 void InstanceDestroyed() { --liveInstances; }
 
-void ChangeServerLock(bool lock) {
+bool ChangeServerLock(bool lock) {
   if (lock) {
     ++serverLocks;
-  } else {
-    --serverLocks;
+    return true;
   }
+  long held = serverLocks.load();
+  while (held > 0) {
+    if (serverLocks.compare_exchange_weak(held, held - 1)) return true;
+  }
+  return false;
 }
 
 bool CanUnload() { return liveInstances.load() == 0 && serverLocks.load() == 0; }

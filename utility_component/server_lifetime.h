@@ -5,7 +5,8 @@ namespace ardeno::component {
 
 void InstanceCreated();
 void InstanceDestroyed();
-void ChangeServerLock(bool lock);
+// False, changing nothing, for an unlock without a lock held.
+bool ChangeServerLock(bool lock);
 bool CanUnload();
 
 }  // namespace ardeno::component

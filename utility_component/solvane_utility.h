@@ -73,6 +73,8 @@ typedef int32_t SolvaneHResult;
 #define SOLVANE_E_NOINTERFACE ((SolvaneHResult)0x80004002u)
 #define SOLVANE_E_POINTER ((SolvaneHResult)0x80004003u)
 #define SOLVANE_E_FAIL ((SolvaneHResult)0x80004005u)
+#define SOLVANE_E_UNEXPECTED ((SolvaneHResult)0x8000FFFFu)
+#define SOLVANE_E_INVALIDARG ((SolvaneHResult)0x80070057u)
 #define SOLVANE_E_OUTOFMEMORY ((SolvaneHResult)0x8007000Eu)
 #define SOLVANE_CLASS_E_NOAGGREGATION ((SolvaneHResult)0x80040110u)
 #define SOLVANE_CLASS_E_CLASSNOTAVAILABLE ((SolvaneHResult)0x80040111u)

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <stdexcept>
 
+// The thread-sanitizer build of the tests names its own build of the library.
+#ifndef SOLVANE_LIBRARY_FILE
+#define SOLVANE_LIBRARY_FILE "libSolvaneUtility.so"
+#endif
+
 namespace ardeno::component_testing {
 
 namespace {
@@ -19,7 +24,7 @@ void Take(void* handle, const char* name, Function& slot) {
 
 ComponentLibrary Load() {
   ComponentLibrary library{};
-  library.path = ARDENO_BIN_DIR "/libSolvaneUtility.so";
+  library.path = ARDENO_BIN_DIR "/" SOLVANE_LIBRARY_FILE;
   void* handle = dlopen(library.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) throw std::runtime_error(dlerror());
   Take(handle, "DllRegisterServer", library.DllRegisterServer);

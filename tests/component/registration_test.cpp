@@ -171,5 +171,23 @@ TEST_F(RegistrationTest, DllCanUnloadNowOnlyWithNoInstanceAliveAndNoLock) {
   factory->lpVtbl->Release(factory);
 }
 
+TEST_F(RegistrationTest, UnlockingTheServerWithoutALockIsRefusedAndCountsNothing) {
+  SolvaneClassFactory* factory = nullptr;
+  ASSERT_EQ(Library().DllGetClassObject(&SOLVANE_CLSID_CSolvaneUtil, &SOLVANE_IID_IUnknown,
+                                        reinterpret_cast<void**>(&factory)),
+            SOLVANE_S_OK);
+  EXPECT_EQ(factory->lpVtbl->LockServer(factory, 0), SOLVANE_E_UNEXPECTED);
+  EXPECT_EQ(factory->lpVtbl->LockServer(factory, 1), SOLVANE_S_OK);
+  EXPECT_EQ(factory->lpVtbl->LockServer(factory, 0), SOLVANE_S_OK);
+  EXPECT_EQ(factory->lpVtbl->LockServer(factory, 0), SOLVANE_E_UNEXPECTED);
+  EXPECT_EQ(factory->lpVtbl->LockServer(factory, 1), SOLVANE_S_OK);
+  util_->lpVtbl->Release(util_);
+  util_ = nullptr;
+  EXPECT_EQ(Library().DllCanUnloadNow(), SOLVANE_S_FALSE) << "the lock still holds the library";
+  EXPECT_EQ(factory->lpVtbl->LockServer(factory, 0), SOLVANE_S_OK);
+  EXPECT_EQ(Library().DllCanUnloadNow(), SOLVANE_S_OK);
+  factory->lpVtbl->Release(factory);
+}
+
 }  // namespace
 }  // namespace ardeno::component_testing

@@ -10,6 +10,7 @@
 #include "platform/sync_suite.h"
 #include "tests/component/component_fixture.h"
 #include "tests/component/utility_calls.h"
+#include "tests/support/process_runner.h"
 
 namespace ardeno::component_testing {
 namespace {
@@ -177,6 +178,41 @@ TEST_P(UtilityMethodsTest, WriterecFailuresReachTheCaller) {
   EXPECT_TRUE(handheld_.Load("Box")->records.empty());
 }
 
+TEST_P(UtilityMethodsTest, WriterecFollowsVariantReferencesButRefusesLoopsAndLongChains) {
+  ASSERT_EQ(calls_->CreateDB("Box", 1, "Tqvs").value, SOLVANE_TRUE);
+  ByteArrayVariant record(Bytes{'A', 0});
+  // chain[0] refers to chain[1], ... the last to the byte array.
+  auto reference_chain = [&](std::size_t length) {
+    std::vector<SolvaneVariant> chain(length);
+    for (std::size_t i = 0; i < length; ++i) {
+      chain[i].vt = SOLVANE_VT_VARIANT | SOLVANE_VT_BYREF;
+      chain[i].pvarVal = i + 1 < length ? &chain[i + 1] : &record.get();
+    }
+    return chain;
+  };
+  for (const std::size_t length : {1u, 3u}) {
+    std::vector<SolvaneVariant> chain = reference_chain(length);
+    EXPECT_EQ(calls_->writerec("Box", chain[0]).result, SOLVANE_S_OK) << length;
+  }
+
+  const std::vector<std::size_t> too_long = {20, 100000};
+  for (const std::size_t length : too_long) {
+    std::vector<SolvaneVariant> chain = reference_chain(length);
+    ExpectFailure(calls_->writerec("Box", chain[0]).result, SOLVANE_E_INVALIDARG,
+                  "Invalid argument");
+  }
+  SolvaneVariant self{};
+  self.vt = SOLVANE_VT_VARIANT | SOLVANE_VT_BYREF;
+  self.pvarVal = &self;
+  ExpectFailure(calls_->writerec("Box", self).result, SOLVANE_E_INVALIDARG, "loop");
+  SolvaneVariant first{}, second{};
+  first.vt = second.vt = SOLVANE_VT_VARIANT | SOLVANE_VT_BYREF;
+  first.pvarVal = &second;
+  second.pvarVal = &first;
+  ExpectFailure(calls_->writerec("Box", first).result, SOLVANE_E_INVALIDARG, "loop");
+  EXPECT_EQ(handheld_.Load("Box")->records.size(), 2u) << "only the sound chains wrote";
+}
+
 // --- getsettings -------------------------------------------------------------
 
 struct SettingCase {
@@ -184,6 +220,20 @@ struct SettingCase {
   std::vector<std::vector<std::string>> records;  // settings records in the text layout
   const char* value;
 };
+
+TEST_P(UtilityMethodsTest, GetsettingsReadsWhatTheToolboxWritesIntoSystemDB) {
+  const std::vector<std::pair<std::string, std::string>> settings = {
+      {"USER", "P042"}, {"LANG5", "en"}, {"ZIP", "x y"}};
+  for (const auto& [name, value] : settings) {
+    const testing::ProcessResult run =
+        testing::RunProcess({testing::BuiltProgram("ardeno"), "handheld", "setting",
+                             handheld_.path().string(), "SystemDB", name, value});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+  }
+  for (const auto& [name, value] : settings) {
+    EXPECT_EQ(calls_->getsettings(name).value, value) << name;
+  }
+}
 
 TEST_P(UtilityMethodsTest, GetsettingsReadsSystemDBInTheTextLayout) {
   const std::vector<SettingCase> cases = {
@@ -326,6 +376,19 @@ TEST_P(UtilityMethodsTest, PostrecWritesTheExportFile) {
   EXPECT_EQ(calls_->postrec("other", "").value, SOLVANE_TRUE);
   EXPECT_EQ(testing::ReadFileText(exports_ / "outfile.txt"), "other\r\n");
   EXPECT_EQ(calls_->postrec("x", "../escape").value, SOLVANE_FALSE);
+}
+
+TEST_P(UtilityMethodsTest, PostrecAndReadactionAreFalseWhenTheFileCannotBeWritten) {
+  fs::create_symlink("/dev/full", exports_ / "Full.txt");
+  EXPECT_EQ(calls_->postrec("some text", "Full").value, SOLVANE_FALSE);
+  const std::vector<std::string> log = handheld_.SyncLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("No space left on device"), std::string::npos) << log[0];
+
+  ASSERT_EQ(calls_->CreateDB("Full", 1, "Tqvs").value, SOLVANE_TRUE);
+  ByteArrayVariant record(TextLayout({"a"}));
+  ASSERT_EQ(calls_->writerec("Full", record.get()).result, SOLVANE_S_OK);
+  EXPECT_EQ(calls_->readaction("Full").value, SOLVANE_FALSE);
 }
 
 TEST_P(UtilityMethodsTest, WritelogAddsOneEntryOrTwoForThePalm) {

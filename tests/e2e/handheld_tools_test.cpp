@@ -1,8 +1,15 @@
-// ardeno handheld init, ls, dump and setting, and the toolbox's help and
-// usage errors.
+// ardeno handheld init, ls, dump and setting, the writing commands' wait for
+// the folder, and the toolbox's help and usage errors.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "handheld/solvane_util.h"
 #include "platform/handheld_folder.h"
+#include "platform/handheld_folder_lock.h"
+#include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
@@ -121,6 +128,137 @@ TEST(HandheldToolsTest, FailuresAndUsageErrorsHaveTheirStatus) {
   }
 }
 
+TEST(HandheldToolsTest, ListNamesEachDatabaseByItsHeaderAndMarksTheDamagedOnes) {
+  testing::TemporaryHandheld handheld;
+  platform::PalmStore store(handheld.path());
+  store.Create({"Answer-Tqvs", "Tqvs", "DATA", 0, 1, false});
+  store.Create({"My Notes", "Tqvs", "DATA", 0, 1, false});
+  store.WriteRecord("My Notes", 0, 0, platform::kRecordDirty, {1});
+  store.Settle();
+  // A copy under a name that is not the escaped form of its header's name.
+  fs::copy_file(handheld.path() / "My%20Notes.pdb", handheld.path() / "notes-copy.pdb");
+  std::ofstream(handheld.path() / "Broken.pdb") << "not a database";
+
+  const ProcessResult list = Ardeno({"handheld", "ls", handheld.path().string()});
+  EXPECT_EQ(list.exitStatus, 1) << "a damaged database makes the listing fail";
+  EXPECT_EQ(list.out,
+            "NAME                             TYPE CRTR RECORDS   DIRTY\n"
+            "Answer-Tqvs                      DATA Tqvs       0       0\n"
+            "Broken.pdb                       DAMAGED\n"
+            "My Notes                         DATA Tqvs       1       1\n"
+            "My Notes                         DATA Tqvs       1       1\n");
+  EXPECT_NE(list.err.find((handheld.path() / "Broken.pdb").string() +
+                          " is not a valid Palm database file"),
+            std::string::npos)
+      << list.err;
+  EXPECT_NE(list.err.find("notes-copy.pdb holds the database \"My Notes\", whose file name is "
+                          "My%20Notes.pdb"),
+            std::string::npos)
+      << list.err;
+  EXPECT_EQ(list.err.find("My%20Notes.pdb holds"), std::string::npos) << list.err;
+}
+
+TEST(HandheldToolsTest, WritingCommandsWaitForTheHotSyncOrRefuseWithNoWait) {
+  testing::TemporaryHandheld handheld;
+  const std::string dir = handheld.path().string();
+  std::optional<platform::HandheldFolderLock> session(
+      std::in_place, handheld.path(), platform::HotSyncHolder("P042"),
+      [](const std::string& holder) { FAIL() << "held by " << holder; });
+
+  const std::vector<std::vector<std::string>> refused = {
+      {"handheld", "setting", dir, "Personalization-Tqvs", "USER", "P042", "--no-wait"},
+      {"handheld", "diary", dir, "--no-wait"},
+      {"handheld", "export", dir, "Personalization-Tqvs", "--no-wait"},
+      {"handheld", "apply", dir, "/dev/null", "--no-wait"},
+  };
+  for (const auto& arguments : refused) {
+    const ProcessResult run = Ardeno(arguments);
+    EXPECT_EQ(run.exitStatus, 1) << arguments[1];
+    EXPECT_NE(run.err.find("is in use by the HotSync of P042"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(handheld.path() / "Personalization-Tqvs.pdb"));
+
+  std::atomic<bool> done{false};
+  ProcessResult waited;
+  std::thread waiter([&] {
+    waited = Ardeno({"handheld", "setting", dir, "Personalization-Tqvs", "USER", "P042"});
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(done) << "the command did not wait for the HotSync";
+  EXPECT_FALSE(fs::exists(handheld.path() / "Personalization-Tqvs.pdb"));
+  session.reset();
+  waiter.join();
+  EXPECT_EQ(waited.exitStatus, 0) << waited.err;
+  EXPECT_NE(waited.err.find("waiting for the HotSync of P042 to end\u2026"), std::string::npos)
+      << waited.err;
+  EXPECT_TRUE(fs::exists(handheld.path() / "Personalization-Tqvs.pdb"));
+}
+
+TEST(HandheldToolsTest, AWritingCommandInsideTheHotSyncOfItsFolderRefusesToWaitForItself) {
+  testing::TemporaryHandheld handheld;
+  const std::string dir = handheld.path().string();
+  const ProcessResult run =
+      Ardeno({"hotsync", "--user", "P042", dir, "--", BuiltProgram("ardeno"), "handheld",
+              "setting", dir, "Personalization-Tqvs", "USER", "P042"});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_NE(run.err.find("in use by the HotSync of P042, which this command runs inside"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(HandheldToolsTest, SettingWritesTheLayoutItsDatabaseIsReadBackWith) {
+  const struct {
+    const char* database;
+    const char* name;
+    const char* value;
+    std::string record;
+  } cases[] = {
+      // The conduit's settings: name, one zero byte, value.
+      {"Personalization-Tqvs", "USER", "P042", std::string("USER\0P042\0", 10)},
+      // The library's: the even-padded text layout.
+      {"SystemDB", "USER", "P042", std::string("USER\0\0P042\0", 11)},
+      {"SystemDB", "LANG5", "en", std::string("LANG5\0en\0", 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.database) + " " + c.name);
+    testing::TemporaryHandheld handheld;
+    const ProcessResult run =
+        Ardeno({"handheld", "setting", handheld.path().string(), c.database, c.name, c.value});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto records = platform::PalmStore(handheld.path()).Load(c.database)->database().records;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].data, platform::Bytes(c.record.begin(), c.record.end()));
+    if (std::string(c.database) != "SystemDB") {
+      testing::ScopedHandheldSession session(handheld.path());
+      EXPECT_EQ(CSolvaneUtil().getsettings(c.name, c.database), c.value);
+    }
+  }
+}
+
+TEST(HandheldToolsTest, ExportOfADamagedDatabaseAndApplyOfABadDocumentFail) {
+  testing::TemporaryHandheld handheld;
+  const std::string dir = handheld.path().string();
+  std::ofstream(handheld.path() / "Session-Tqvs.pdb") << "not a database";
+  const fs::path document = handheld.path() / "document.xml";
+  std::ofstream(document) << "<database><table name=";
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"handheld", "export", dir, "Session-Tqvs"}, "is not a valid Palm database file"},
+      {{"handheld", "export", dir, "Nothing"}, "Database Nothing not found"},
+      {{"handheld", "apply", dir, document.string()}, "There was an error parsing incoming XML"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult run = Ardeno(c.arguments);
+    EXPECT_EQ(run.exitStatus, 1) << c.arguments[1] << ": " << run.err;
+    EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+  }
+  EXPECT_EQ(testing::ReadFileText(handheld.path() / "Session-Tqvs.pdb"), "not a database");
+}
+
 TEST(HandheldToolsTest, HelpIsEverywhere) {
   const struct {
     std::vector<std::string> arguments;
@@ -132,7 +270,8 @@ TEST(HandheldToolsTest, HelpIsEverywhere) {
       {{"handheld", "init", "--help"}, "usage: ardeno handheld init DIR [--user NAME]"},
       {{"handheld", "ls", "x", "--help"}, "usage: ardeno handheld ls DIR"},
       {{"handheld", "dump", "--help"}, "usage: ardeno handheld dump DIR DBNAME"},
-      {{"handheld", "setting", "--help"}, "usage: ardeno handheld setting DIR DBNAME NAME VALUE"},
+      {{"handheld", "setting", "--help"},
+       "usage: ardeno handheld setting DIR DBNAME NAME VALUE [--no-wait]"},
   };
   for (const auto& c : cases) {
     const ProcessResult run = Ardeno(c.arguments);

@@ -1,7 +1,8 @@
 // HotSyncs that bring the participant's protocol onto the handheld: the first
-// load, an unchanged protocol, a changed one, unprocessed sessions, debug mode
-// and a missing protocol document. Runs the real programs on a handheld folder
-// and a keyed study database.
+// load, an unchanged protocol, a changed one, unprocessed sessions and audit
+// entries, names and dates as authors write them, a load that fails part way,
+// debug mode and a missing protocol document. Runs the real programs on a
+// handheld folder and a keyed study database.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,111 +10,17 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/environment.h"
-#include "platform/error.h"
-#include "tests/support/handheld_fixture.h"
-#include "tests/support/process_runner.h"
-#include "tests/support/study_fixture.h"
+#include "tests/e2e/protocol_hotsync_fixture.h"
 
 namespace ardeno {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BuiltProgram;
 using testing::ReadFileText;
 using testing::RunProcess;
-
-constexpr const char* kProtocolFile = "Mood and Sleep.tqv";
-constexpr const char* kNineTables[] = {
-    "Protocol-Tqvs", "Questionaire-Tqvs", "Question-Tqvs",   "Response-Tqvs",   "FAlarm-Tqvs",
-    "FInterval-Tqvs", "RInterval-Tqvs",   "AUnprompted-Tqvs", "AContingent-Tqvs"};
-
-std::string SampleFile(const std::string& name) {
-  return ReadFileText(fs::path(ARDENO_SOURCE_DIR) / "samples" / name);
-}
-
-int Count(const std::string& text, const std::string& piece) {
-  int count = 0;
-  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
-}
-
-class ProtocolUpdateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InstallConduit(study_.folder().path());
-    LoadSampleStudy();
-    WriteProtocolDocument(study_.folder().path() / "Backup" / kProtocolFile,
-                          SampleFile(std::string("Backup/") + kProtocolFile));
-    Ardeno({"handheld", "init", handheld_.path().string(), "--user", "P101"});
-    Ardeno({"handheld", "setting", handheld_.path().string(), "Personalization-Tqvs", "USER",
-            "P101"});
-  }
-
-  static void InstallConduit(const fs::path& folder) {
-    for (const char* program : {"ardenosync", "ardeno"}) {
-      fs::copy_file(BuiltProgram(program), folder / program,
-                    fs::copy_options::overwrite_existing);
-    }
-  }
-
-  void LoadSampleStudy() {
-    const auto loaded = RunProcess(
-        {"/usr/bin/sqlcipher", study_.DatabasePath().string(),
-         "PRAGMA key = '" + std::string(testing::StudyFixture::kPassword) + "';",
-         ".read " + (fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql").string()});
-    ASSERT_EQ(loaded.exitStatus, 0) << loaded.err;
-  }
-
-  static void WriteProtocolDocument(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  }
-
-  testing::ProcessResult Ardeno(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {(study_.folder().path() / "ardeno").string()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const auto result = RunProcess(argv, options_);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    return result;
-  }
-
-  // One HotSync; returns the session's sync log.
-  std::string HotSync(const std::string& answers = "") {
-    options_.environment["ARDENO_ANSWERS"] = answers;
-    options_.environment["ARDENO_DIALOG_LOG"] = (handheld_.path() / "dialogs.jsonl").string();
-    return Ardeno({"hotsync", handheld_.path().string()}).out;
-  }
-
-  std::string Dialogs() const { return ReadFileText(handheld_.path() / "dialogs.jsonl"); }
-  std::string Status() {
-    return study_.Value("SELECT LastSyncStatus FROM tbl_Participant WHERE ParticipantId = 1");
-  }
-  bool OnHandheld(const std::string& name) {
-    return Ardeno({"handheld", "ls", handheld_.path().string()}).out.find(name + " ") !=
-           std::string::npos;
-  }
-
-  // A session the upload cannot take over: its questionnaire is unknown here.
-  void AddUnprocessedSession() {
-    testing::ScopedHandheldSession session(handheld_.path());
-    auto databases = platform::handheld().NewDatabaseQuery();
-    const auto record = testing::DiaryRecord(1, testing::PalmTime(2026, 12, 1, 8, 0, 0), "Stray",
-                                             "", "NO-SUCH-SYNC-ID");
-    try {
-      databases->Information("Session-Tqvs");
-    } catch (const Error&) {
-      databases->CreateRecordDatabase("Session-Tqvs", "Tqvs", "DATA",
-                                      platform::kOpenReadWriteSecret, 0, 1);
-    }
-    databases->Open("Session-Tqvs", platform::kOpenReadWriteSecret)
-        ->Write(0, 0, platform::kRecordDirty, record);
-  }
-
-  testing::StudyFixture study_;
-  testing::TemporaryHandheld handheld_;
-  testing::ProcessOptions options_;
-};
+using testing::kNineTables;
+using testing::kProtocolFile;
+using ProtocolUpdateTest = testing::ProtocolHotSyncTest;
 
 TEST_F(ProtocolUpdateTest, FirstHotSyncLoadsTheNineTables) {
   const std::string log = HotSync();
@@ -145,7 +52,7 @@ TEST_F(ProtocolUpdateTest, AChangedModificationDateReloadsTheProtocol) {
       "datemodified=\"2026-12-01T08:00:00\"");
   WriteProtocolDocument(document, changed);
   const std::string log = HotSync();
-  EXPECT_EQ(Count(log, "Created DB: Protocol-Tqvs\n"), 2) << log;
+  EXPECT_EQ(testing::Count(log, "Created DB: Protocol-Tqvs\n"), 2) << log;
   EXPECT_EQ(Status(), "Downloaded New Protocol.");
 }
 
@@ -186,7 +93,8 @@ TEST_F(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
   EXPECT_TRUE(OnHandheld("Session-Tqvs"));
   EXPECT_EQ(Ardeno({"handheld", "dump", handheld_.path().string(), "Protocol-Tqvs"}).out,
             protocolBefore);
-  EXPECT_EQ(Status(), "Uploaded Data");
+  // The stray session of an unknown questionnaire stays behind, so no upload success is recorded.
+  EXPECT_EQ(Status(), "Performed Sync");
 }
 
 TEST_F(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice) {
@@ -222,7 +130,119 @@ TEST_F(ProtocolUpdateTest, DebugModeReloadsOnEveryHotSync) {
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_NE(result.out.find("Created DB: Protocol-Tqvs\n"), std::string::npos) << result.out;
   }
-  EXPECT_EQ(Count(Dialogs(), "\"Debug mode ON\""), 2);
+  EXPECT_EQ(testing::Count(Dialogs(), "\"Debug mode ON\""), 2);
+}
+
+TEST_F(ProtocolUpdateTest, ANameWithApostropheAmpersandAndAccentLoadsOnce) {
+  const std::string name = "Children's Study & Caf\xC3\xA9";
+  study_.Insert("UPDATE tbl_Protocol SET Name = ? WHERE Name = 'Mood and Sleep'", {name});
+  WriteProtocolDocument(study_.folder().path() / "Backup" / (name + ".tqv"),
+                        std::regex_replace(ProtocolText(), std::regex("name=\"Mood and Sleep\""),
+                                           "name=\"Children&apos;s Study &amp; Caf\xC3\xA9\""));
+  EXPECT_NE(HotSync().find("Created DB: Protocol-Tqvs\n"), std::string::npos);
+  const std::string second = HotSync();
+  EXPECT_EQ(second.find("Created DB: "), std::string::npos) << second;
+  EXPECT_EQ(Status(), "Uploaded Data");
+}
+
+TEST_F(ProtocolUpdateTest, ModificationDatesWithoutTheTAreReadAndTheirChangesLoaded) {
+  SetModificationDate("2024-01-15 14:30:00");
+  EXPECT_NE(HotSync().find("Created DB: Protocol-Tqvs\n"), std::string::npos);
+  EXPECT_EQ(HotSync().find("Created DB: "), std::string::npos);
+  for (const char* changed : {"2024-01-16", "2024-01-16 09:00:00.5+01:00"}) {
+    SetModificationDate(changed);
+    EXPECT_NE(HotSync().find("Created DB: Protocol-Tqvs\n"), std::string::npos) << changed;
+    EXPECT_EQ(Status(), "Downloaded New Protocol.") << changed;
+  }
+}
+
+TEST_F(ProtocolUpdateTest, AModificationDateThatIsNoDateLoadsNothing) {
+  HotSync();
+  const std::string before = NineTables();
+  SetModificationDate("15/01/2024");
+  const std::string log = HotSync();
+  EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
+  EXPECT_NE(Dialogs().find("\"Could not read the datemodified \\\"15/01/2024\\\" of the "
+                           "protocol at " + ProtocolPath().string() +
+                           " - New Protocol not loaded\""),
+            std::string::npos)
+      << Dialogs();
+  EXPECT_EQ(NineTables(), before);
+}
+
+TEST_F(ProtocolUpdateTest, DirtyAlarmAuditEntriesAloneAskBeforeTheyAreRemoved) {
+  // A protocol the study database does not know stops the upload, so the
+  // audit entries stay dirty; the user still lets the protocol be updated.
+  testing::AddHandheldProtocol(handheld_.path(), "Other Study", "SYNC-ELSEWHERE");
+  const auto audit = testing::AddDiaries(
+      handheld_.path(), "Answer-Tqvs",
+      {{0, testing::PalmTime(2026, 12, 1, 7, 30, 0), "Alarm", "Dismissed", ""}});
+
+  const std::string declined = HotSync("yes,no");
+  EXPECT_EQ(declined.find("Created DB: "), std::string::npos) << declined;
+  EXPECT_NE(Dialogs().find("\" Delete Unprocessed Response Data to load new protocol? \", "
+                           "\"buttons\": \"yesnocancel\", \"title\": \"\", \"answer\": \"no\""),
+            std::string::npos)
+      << Dialogs();
+  EXPECT_EQ(testing::DirtyIds(handheld_.path(), "Answer-Tqvs"), audit);
+
+  const std::string accepted = HotSync("yes,yes");
+  EXPECT_NE(accepted.find("Created DB: Protocol-Tqvs\n"), std::string::npos) << accepted;
+  EXPECT_FALSE(OnHandheld("Answer-Tqvs"));
+  EXPECT_EQ(Status(), "Downloaded New Protocol");
+}
+
+TEST_F(ProtocolUpdateTest, AnUnreadableSessionDatabaseIsNotRemovedUnasked) {
+  HotSync();
+  testing::AddDiaries(handheld_.path(), "Session-Tqvs",
+                      {{1, testing::PalmTime(2026, 12, 1, 7, 30, 0), "QM", "", "Q-M", false}});
+  const fs::path sessions = SettledFile("Session-Tqvs");
+  fs::resize_file(sessions, 60);
+  const std::string damaged = ReadFileText(sessions);
+  SetModificationDate("2026-12-01T08:00:00");
+
+  const std::string log = HotSync("no");
+  EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
+  EXPECT_NE(Dialogs().find("\" Delete Unprocessed Response Data to load new protocol? \""),
+            std::string::npos)
+      << Dialogs();
+  EXPECT_EQ(ReadFileText(sessions), damaged);
+}
+
+TEST_F(ProtocolUpdateTest, ATableThatCannotBeWrittenLeavesTheProtocolToLoadAgain) {
+  // A folder where the table's file belongs: the table cannot be created.
+  const fs::path obstacle = handheld_.path() / "Response-Tqvs.pdb";
+  fs::create_directory(obstacle);
+  const std::string failed = HotSync();
+  EXPECT_NE(failed.find("Unable to Create DB: Response-Tqvs\n"), std::string::npos) << failed;
+  EXPECT_EQ(failed.find("Downloaded New Ardeno Protocol"), std::string::npos) << failed;
+  EXPECT_NE(failed.find("New Ardeno Protocol not loaded\n"), std::string::npos) << failed;
+  EXPECT_NE(Dialogs().find("\"Error writing Protocol to the handheld - New Protocol not loaded\""),
+            std::string::npos)
+      << Dialogs();
+  EXPECT_EQ(Status(), "New Protocol not loaded");
+  EXPECT_FALSE(OnHandheld("Protocol-Tqvs"));
+
+  fs::remove(obstacle);
+  const fs::path progress = handheld_.path() / "progress.txt";
+  options_.environment["ARDENO_PROGRESS_FILE"] = progress.string();
+  const std::string retried = HotSync();
+  for (const char* table : kNineTables) {
+    EXPECT_NE(retried.find(std::string("Created DB: ") + table + "\n"), std::string::npos) << table;
+  }
+  EXPECT_EQ(Status(), "Downloaded New Protocol.");
+  EXPECT_NE(ReadFileText(progress).find("Loading protocol tables 9 9\n"), std::string::npos)
+      << ReadFileText(progress);
+}
+
+TEST_F(ProtocolUpdateTest, AProtocolNamedByANumberIsLookedForUnderItsText) {
+  study_.Insert("UPDATE tbl_Protocol SET Name = '0042' WHERE Name = 'Mood and Sleep'");
+  WriteProtocolDocument(study_.folder().path() / "Backup" / "0042.tqv",
+                        std::regex_replace(ProtocolText(), std::regex("name=\"Mood and Sleep\""),
+                                           "name=\"0042\""));
+  const std::string log = HotSync();
+  EXPECT_NE(log.find("Created DB: Protocol-Tqvs\n"), std::string::npos) << log << Dialogs();
+  EXPECT_EQ(HotSync().find("Created DB: "), std::string::npos);
 }
 
 }  // namespace

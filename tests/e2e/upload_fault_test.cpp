@@ -17,7 +17,7 @@
 namespace ardeno::testing {
 namespace {
 
-constexpr int kSessions = 40;
+constexpr int kSessions = 80;
 constexpr int kAnswersPerSession = 12;
 constexpr int kAuditEntries = 30;
 // Few enough keys that the handheld's counter has wrapped: sessions share them.
@@ -36,7 +36,7 @@ class UploadFaultTest : public HotSyncTest {
   static std::string SessionName(int session) {
     // UniqueName of a begin time: 2004-03-01 06:00:00 plus two hours a session.
     const int hours = 6 + 2 * session;
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "200403%02d%02d0000", 1 + hours / 24, hours % 24);
     return text;
   }

@@ -172,11 +172,22 @@ TEST_F(ImportTest, TwoTablesOfOneNameAndANestedTable) {
 }
 
 TEST_F(ImportTest, FieldCountsThatAreNoNumbers) {
-  Apply(Document(Table("Question-Tqvs", "many", "create", Row({"a", "b"}) + Row({"c"})) +
-                 Table("Response-Tqvs", " 2.4 fields", "create", Row({"a", "b", "c"}))));
-  EXPECT_EQ(RecordImages(handheld, "Question-Tqvs"), (std::vector<Bytes>{{0}, {0}}));
-  EXPECT_EQ(RecordImages(handheld, "Response-Tqvs"),
-            (std::vector<Bytes>{CSolvaneUtil::EncodeRecordImage({"a", "b"}, false)}));
+  // Only a text that is wholly a decimal number counts; anything else is 0
+  // fields, so every record is one zero byte.
+  struct Case {
+    const char* numfields;
+    std::vector<Bytes> images;
+  };
+  const Bytes ab = CSolvaneUtil::EncodeRecordImage({"a", "b"}, false);
+  const Case cases[] = {
+      {"many", {{0}}},     {" 2.4 fields", {{0}}}, {"2abc", {{0}}}, {"", {{0}}},
+      {"-", {{0}}},        {".", {{0}}},           {"2 2", {{0}}},  {" 2 ", {ab}},
+      {"2.4", {ab}},       {"+2", {ab}},           {"1.5", {ab}},
+  };
+  for (const Case& c : cases) {
+    Apply(Document(Table("Question-Tqvs", c.numfields, "create", Row({"a", "b", "c"}))));
+    EXPECT_EQ(RecordImages(handheld, "Question-Tqvs"), c.images) << c.numfields;
+  }
 }
 
 TEST_F(ImportTest, RecordsThatCannotBeWrittenEndTheTable) {
@@ -284,6 +295,54 @@ TEST_F(ImportTest, ADocumentWithoutTablesDoesNothing) {
   Apply("<database>\r\n</database>");
   EXPECT_TRUE(handheld.SyncLog().empty());
   EXPECT_TRUE(dialogs.boxes().empty());
+}
+
+TEST_F(ImportTest, TheResultSaysWhetherEveryTableSucceeded) {
+  struct Case {
+    const char* what;
+    std::string document;
+    bool succeeded;
+  };
+  const Case cases[] = {
+      {"two created tables",
+       Document(Table("Question-Tqvs", "1", "create", Row({"a"})) +
+                Table("Response-Tqvs", "1", "create", "")),
+       true},
+      {"a record short of fields",
+       Document(Table("Question-Tqvs", "2", "create", Row({"a"})) +
+                Table("Response-Tqvs", "1", "create", "")),
+       false},
+      {"a table that cannot be created",
+       Document(Table("Question-Tqvs", "1", "create", "", "TooLong")),
+       false},
+      {"an unknown action", Document(Table("Question-Tqvs", "1", "Create", "")), false},
+      {"a document that does not parse", "<database><table>", false},
+      {"a missing table to delete", Document(Table("Nothing-Tqvs", "1", "delete", "")), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CSynch().insertxmlpalmrecs(c.document), c.succeeded) << c.what;
+  }
+}
+
+TEST_F(ImportTest, TheKeyTableIsWrittenLastAndOnlyAfterEveryOtherTable) {
+  const std::string protocol = Table("Protocol-Tqvs", "1", "create", Row({"P"}));
+  const std::string questions = Table("Question-Tqvs", "1", "create", Row({"q"}));
+  ASSERT_TRUE(CSynch().InsertTablesKeyLast(Document(protocol + questions), "Protocol-Tqvs",
+                                           "Loading protocol tables"));
+  EXPECT_EQ(handheld.SyncLog(), Join({{"Inserted 1 record into Palm database: Question-Tqvs"},
+                                      Palm("Created DB: Question-Tqvs"),
+                                      {"Inserted 1 record into Palm database: Protocol-Tqvs"},
+                                      Palm("Created DB: Protocol-Tqvs")}));
+
+  // A later table that fails leaves the key table unwritten and stops there.
+  handheld.ClearSyncLog();
+  const std::string broken = Table("Response-Tqvs", "2", "create", Row({"only one"}));
+  EXPECT_FALSE(CSynch().InsertTablesKeyLast(
+      Document(Table("Protocol-Tqvs", "1", "create", Row({"New"})) + broken + questions),
+      "Protocol-Tqvs", "Loading protocol tables"));
+  EXPECT_EQ(RecordImages(handheld, "Protocol-Tqvs"),
+            (std::vector<Bytes>{CSolvaneUtil::EncodeRecordImage({"P"}, false)}));
+  EXPECT_EQ(handheld.SyncLog(), Palm("Error Transferring records to DB: Response-Tqvs"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "handheld/iso_date_time.h"
 #include "handheld/solvane_util.h"
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
@@ -70,20 +71,36 @@ TEST(PalmTimeTest, TextThatIsNoTimeShowsABoxAndGivesTheZeroDateTime) {
   }
 }
 
-TEST(PalmTimeTest, VBDateFromXmlReadsDateAndTimeAroundTheT) {
+TEST(PalmTimeTest, VBDateFromXmlReadsTheIsoFormsAuthorsWrite) {
   const std::vector<std::pair<std::string, DesktopDateTime>> cases = {
       {"2004-05-06T13:45:10", At(2004, 5, 6, 13, 45, 10)},
-      {"2004-05-06", 0},
-      {"2004-05-06t13:45:10", 0},
-      {"T13:00:00", At(1899, 12, 30, 13)},
-      {"2004-05-06T", At(2004, 5, 6)},
-      {"2004-02-30T10:00:00", At(1899, 12, 30, 10)},
-      {"2004-05-06T25:00:00", At(2004, 5, 6)},
-      {"2004-05-06T13:45:10T", At(2004, 5, 6)},
-      {"", 0},
+      {"2004-05-06t13:45:10", At(2004, 5, 6, 13, 45, 10)},
+      {"2004-05-06 13:45:10", At(2004, 5, 6, 13, 45, 10)},
+      {" 2004-05-06T13:45:10 ", At(2004, 5, 6, 13, 45, 10)},
+      {"2004-05-06", At(2004, 5, 6)},
+      {"2004-05-06T13:45", At(2004, 5, 6, 13, 45)},
+      {"2004-05-06T13:45:10.5", At(2004, 5, 6, 13, 45, 10) + 0.5 / 86400},
+      {"2004-05-06T13:45:10,250", At(2004, 5, 6, 13, 45, 10) + 0.25 / 86400},
+      {"2004-05-06T13:45:10Z", At(2004, 5, 6, 13, 45, 10)},
+      {"2004-05-06T13:45:10+02:00", At(2004, 5, 6, 11, 45, 10)},
+      {"2004-05-06T13:45:10-0130", At(2004, 5, 6, 15, 15, 10)},
+      {"2004-05-06T01:00:00+05", At(2004, 5, 5, 20)},
+      {"2000-02-29T00:00:00", At(2000, 2, 29)},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_NEAR(CSolvaneUtil::VBDateFromXML(text), expected, 1e-9) << text;
+    EXPECT_TRUE(DateTimeFromIsoText(text).has_value()) << text;
+  }
+}
+
+TEST(PalmTimeTest, TextsThatAreNoDateTimeReadAsNothing) {
+  for (const std::string text :
+       {"", "   ", "T13:00:00", "2004-05-06T", "2004-02-30T10:00:00", "1900-02-29",
+        "2004-05-06T25:00:00", "2004-05-06T13:60", "2004-05-06T13:45:10T", "2004-5-6",
+        "06.05.2004", "2004-05-06T13", "2004-05-06T13:45:10.", "2004-05-06T13:45:10+2",
+        "2004-05-06T13:45:10+24:00", "2004-05-06  13:45:10", "2004-05-06Z", "20040506"}) {
+    EXPECT_FALSE(DateTimeFromIsoText(text).has_value()) << text;
+    EXPECT_EQ(CSolvaneUtil::VBDateFromXML(text), 0) << text;
   }
 }
 

@@ -62,6 +62,10 @@ TEST(RecordImage, EncodesFieldsTerminatorsPaddingAndTail) {
       {"blank-only field is empty", {"   "}, false, {0, 0, 0}},
       {"Windows-1252 codes, missing character as ?", {"\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"}, false,
        {0xE9, 0x80, '?', 0, 0, 0}},
+      {"overlong UTF-8 is no zero byte", {std::string("A\xC0\x80" "B"), "C"}, false,
+       {65, '?', '?', 66, 0, 67, 0, 0, 0, 0}},
+      {"surrogate and cut-short UTF-8", {"\xED\xA0\x80x\xE2\x82"}, false,
+       {'?', '?', '?', 'x', '?', '?', 0, 0, 0}},
       {"no fields", {}, false, {0}},
   };
   for (const ImageCase& c : cases) {

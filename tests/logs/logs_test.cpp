@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/error.h"
 #include "tests/support/recording_sync_suite.h"
 #include "tests/support/temp_program_folder.h"
 #include "tests/support/time_fixtures.h"
@@ -83,6 +85,32 @@ TEST_F(LogsTest, SqlErrorLogHoldsStatementEmptyLineAndDescription) {
   EXPECT_EQ(Read(folder_ / "sql.txt"),
             "\r\nError:  Function: ExecuteSql at " + GeneralDateTimeText(clock_.now) +
                 "\r\nUPDATE tbl_Participant SET Dirty = ?\r\n\r\nno such column: Dirty\r\n\r\n");
+}
+
+TEST_F(LogsTest, ALogThatCannotBeAppendedIsSaidOnStandardErrorAndFails) {
+  const struct {
+    const char* log;
+    std::function<void()> write;
+  } cases[] = {
+      {"Hotsync.txt", [] { WriteHotSyncLog("Object required", "LocalDBSync", 0); }},
+      {"sql.txt", [] { WriteSqlErrorLog("SELECT 1", "busy", "GetSqlResult"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    fs::create_symlink("/dev/full", folder_ / c.log);
+    ::testing::internal::CaptureStderr();
+    try {
+      c.write();
+      ADD_FAILURE() << "the write counted as done";
+    } catch (const Error& error) {
+      EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos)
+          << error.what();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot append to the log " + (folder_ / c.log).string()),
+              std::string::npos)
+        << said;
+  }
 }
 
 TEST_F(LogsTest, AppLogsOfOneSecondGetDistinctSafeNames) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -127,7 +128,9 @@ TEST_F(PalmJournalTest, SettleLeavesCompleteFilesAndNoJournal) {
   for (const auto& entry : fs::directory_iterator(handheld.path())) {
     files.push_back(entry.path().filename().string());
   }
-  EXPECT_EQ(files, std::vector<std::string>{"Answer-Tqvs.pdb"});
+  std::sort(files.begin(), files.end());
+  // The store's lock file stays: removing it could split two waiting writers.
+  EXPECT_EQ(files, (std::vector<std::string>{".palm-store.lock", "Answer-Tqvs.pdb"}));
 }
 
 TEST_F(PalmJournalTest, SettleRemovesTheJournalOfAGoneDatabase) {

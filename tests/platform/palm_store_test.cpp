@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/palm_file_name.h"
+#include "platform/palm_folder_access.h"
 #include "tests/support/handheld_fixture.h"
 
 namespace ardeno::platform {
@@ -193,7 +194,9 @@ TEST_F(PalmStoreTest, RemoveDeletesTheDatabase) {
   CreateRecordDatabase("Session-Tqvs");
   store.Remove("Session-Tqvs");
   EXPECT_FALSE(store.Exists("Session-Tqvs"));
-  EXPECT_TRUE(fs::is_empty(handheld.path()));
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(handheld.path())) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{handheld.path() / kStoreLockFileName});
 }
 
 TEST_F(PalmStoreTest, NamesMapToFilesInsideTheFolderAndBack) {

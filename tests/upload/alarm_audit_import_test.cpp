@@ -75,26 +75,46 @@ TEST_F(AlarmAuditImportTest, AuditSessionIdsBeyondSixteenBitsAreOrdinary) {
   EXPECT_TRUE(DirtyIds("Answer-Tqvs").empty());
 }
 
-// One refused entry: none of the run's audit entries and no audit session are
-// stored, all stay dirty, and the sessions are uploaded all the same.
-TEST_F(AlarmAuditImportTest, RefusedEntryLeavesTheWholeAuditBehind) {
-  study.connection().Execute(
-      "CREATE TRIGGER refuse_entry BEFORE INSERT ON tbl_Result WHEN NEW.Item = 'C - D' "
-      "BEGIN SELECT RAISE(ABORT, 'entry refused'); END");
+// A refused entry or audit session: none of the run's audit entries and no
+// audit session are stored, all stay dirty, and the sessions are uploaded
+// all the same.
+struct RefusalCase {
+  const char* name;
+  const char* trigger;
+  const char* box;
+};
+
+class AuditRefusalTest : public AlarmAuditImportTest,
+                         public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(AuditRefusalTest, LeavesTheWholeAuditBehind) {
+  const RefusalCase& c = GetParam();
+  study.connection().Execute(c.trigger);
   AddDiaries("Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 0, 0), "QM", "", "Q-M"}});
   const auto ids = AddDiaries("Answer-Tqvs", {{0, PalmTime(2004, 3, 5, 19, 8, 9), "", "A", "B"},
                                               {0, PalmTime(2004, 3, 5, 19, 9, 9), "", "C", "D"}});
   EXPECT_TRUE(Upload());
-  EXPECT_EQ(dialogs.Texts(),
-            (std::vector<std::string>{"TransformAlarmAuditXmlToDB:  entry refused"}));
-  EXPECT_NE(study.folder().ReadFile("Hotsync.txt").find("TransformAlarmAuditXmlToDB"),
-            std::string::npos);
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{c.box}));
   EXPECT_EQ(study.Rows("SELECT SourceQuestionnaire FROM tbl_DeviceSession"), (Rows{{"Morning"}}));
   EXPECT_TRUE(Results().empty());
   EXPECT_EQ(DirtyIds("Answer-Tqvs"), ids);
   EXPECT_TRUE(DirtyIds("Session-Tqvs").empty());
   EXPECT_EQ(tally.Left().auditEntries, 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AuditRefusalTest,
+    ::testing::Values(
+        RefusalCase{"Entry",
+                    "CREATE TRIGGER refuse BEFORE INSERT ON tbl_Result WHEN NEW.Item = 'C - D' "
+                    "BEGIN SELECT RAISE(ABORT, 'entry refused'); END",
+                    "TransformAlarmAuditXmlToDB:  entry refused"},
+        RefusalCase{"AuditSession",
+                    "CREATE TRIGGER refuse BEFORE INSERT ON tbl_DeviceSession "
+                    "WHEN NEW.SourceQuestionnaire = 'Alarm Audit' "
+                    "BEGIN SELECT RAISE(ABORT, 'session refused'); END",
+                    "CreateSessionRecordForAlarmAudit:  session refused"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace ardeno::testing

@@ -1,0 +1,38 @@
+// Reading records straight from the handheld for the decisions the protocol
+// update makes: text that must be seen whole rather than through a document
+// form, and a count that must tell an unreadable database from an empty one.
+#include "handheld/solvane_util.h"
+#include "platform/error.h"
+
+namespace ardeno {
+
+std::vector<std::string> CSolvaneUtil::FirstRecordFields(const std::string& dbname) {
+  const DatabaseStructureInfo structure = DatabaseStructure(dbname);
+  try {
+    const auto adapter = Databases().Open(dbname, platform::kOpenReadWriteSecret);
+    adapter->RestartIteration();
+    const platform::HandheldRecord record = adapter->ReadNext();
+    if (adapter->AtEnd()) return {};
+    return TypedRecordFields(record.bytes, structure, structure.fieldCount, record.uniqueId);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::optional<std::size_t> CSolvaneUtil::ModifiedRecordCount(const std::string& dbname) {
+  try {
+    Databases().Information(dbname);
+    const auto adapter = Databases().Open(dbname, platform::kOpenReadWriteSecret);
+    adapter->RestartIteration();
+    std::size_t count = 0;
+    for (adapter->ReadNextModified(); !adapter->AtEnd(); adapter->ReadNextModified()) ++count;
+    return count;
+  } catch (const Error& failure) {
+    if (failure.number() == kErrDatabaseNotFound) return 0;
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace ardeno

@@ -1,0 +1,127 @@
+// The writer lock of a handheld folder: one holder at a time, the waiter told
+// who holds it, the lock gone with its holder, and the temporary files of dead
+// writers cleared when the folder is taken.
+#include "platform/handheld_folder_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "platform/error.h"
+#include "tests/support/handheld_fixture.h"
+
+namespace ardeno::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Refused {
+  std::string holder;
+};
+
+HandheldFolderLock::BusyHandler Refuse() {
+  return [](const std::string& holder) { throw Refused{holder}; };
+}
+
+HandheldFolderLock::BusyHandler MustBeFree() {
+  return [](const std::string& holder) { ADD_FAILURE() << "held by " << holder; };
+}
+
+// The holder's description another taker of the lock is told, or nothing when it is free.
+std::optional<std::string> HolderSeenBy(const fs::path& folder) {
+  try {
+    HandheldFolderLock lock(folder, "the prober", Refuse());
+    return std::nullopt;
+  } catch (const Refused& refused) {
+    return refused.holder;
+  }
+}
+
+pid_t DeadProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(HandheldFolderLockTest, OneHolderAtATimeAndTheWaiterIsToldWho) {
+  testing::TemporaryHandheld handheld;
+  std::optional<HandheldFolderLock> first(std::in_place, handheld.path(), HotSyncHolder("P042"),
+                                          MustBeFree());
+  EXPECT_EQ(HolderSeenBy(handheld.path()), "the HotSync of P042");
+
+  std::atomic<bool> told{false};
+  std::atomic<bool> taken{false};
+  std::thread waiter([&] {
+    HandheldFolderLock second(handheld.path(), "ardeno handheld setting",
+                              [&](const std::string& holder) {
+                                EXPECT_EQ(holder, "the HotSync of P042");
+                                told = true;
+                              });
+    taken = true;
+  });
+  while (!told) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(taken) << "the waiter took the lock while it was held";
+  first.reset();
+  waiter.join();
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(HolderSeenBy(handheld.path()), std::nullopt);
+}
+
+TEST(HandheldFolderLockTest, TheLockDiesWithItsHolder) {
+  testing::TemporaryHandheld handheld;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    HandheldFolderLock lock(handheld.path(), "the doomed holder", [](const std::string&) {});
+    [[maybe_unused]] const ssize_t written = ::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(HolderSeenBy(handheld.path()), "the doomed holder");
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_EQ(HolderSeenBy(handheld.path()), std::nullopt);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(HandheldFolderLockTest, TakingTheFolderRemovesWhatDeadWritersLeft) {
+  testing::TemporaryHandheld handheld;
+  const std::string dead = std::to_string(DeadProcess());
+  const std::string alive = std::to_string(::getppid());
+  const struct {
+    std::string name;
+    bool kept;
+  } files[] = {
+      {".Session-Tqvs.pdb.tmp-" + dead, false},
+      {".hotsync-session.new-" + dead, false},
+      {"..hotsync-session.new-" + dead + ".tmp-" + dead, false},
+      {".Session-Tqvs.pdb.tmp-" + alive, true},
+      {".Session-Tqvs.pdb.tmp-12ab", true},
+      {"Session-Tqvs.pdb.tmp-" + dead, true},
+      {".Session-Tqvs.pdb.journal", true},
+  };
+  for (const auto& file : files) std::ofstream(handheld.path() / file.name) << "x";
+  { HandheldFolderLock lock(handheld.path(), "the cleaner", MustBeFree()); }
+  for (const auto& file : files) {
+    EXPECT_EQ(fs::exists(handheld.path() / file.name), file.kept) << file.name;
+  }
+}
+
+TEST(HandheldFolderLockTest, AFolderWithoutRoomForTheLockFileIsReported) {
+  const fs::path missing = fs::temp_directory_path() / "ardeno-no-such-handheld-folder";
+  EXPECT_THROW(HandheldFolderLock(missing, "anyone", MustBeFree()), Error);
+}
+
+}  // namespace
+}  // namespace ardeno::platform
