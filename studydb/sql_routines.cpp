@@ -35,10 +35,6 @@ bool OnlyBlanks(const std::string& text) {
 std::string GetConnectionString(bool& debugMode) {
   try {
     const platform::Settings settings = platform::LoadSettings();
-    if (!settings.databaseUrl.empty()) {
-      return "Provider=PostgreSQL; Data Source=" + ConnectionStringValue(settings.databaseUrl) +
-             "; Database Password=" + ConnectionStringValue(settings.databasePassword);
-    }
     std::string folder = platform::files().ExecutableFolder();
     if (folder.find("Projects") != std::string::npos) {
       if (!debugMode) {
@@ -46,6 +42,11 @@ std::string GetConnectionString(bool& debugMode) {
         ShowOk("Debug mode ON");
       }
       folder = settings.debugFolder;
+    }
+    // A server holds the database wherever the program runs from.
+    if (!settings.databaseUrl.empty()) {
+      return "Provider=PostgreSQL; Data Source=" + ConnectionStringValue(settings.databaseUrl) +
+             "; Database Password=" + ConnectionStringValue(settings.databasePassword);
     }
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::string path = folder + kPreferredDatabaseFile;

@@ -21,6 +21,7 @@ int Count(const std::string& text, const std::string& piece) {
 }
 
 void ProtocolHotSyncTest::SetUp() {
+  options_.environment["ARDENO_DATABASE_URL"] = std::nullopt;
   InstallConduit(study_.folder().path());
   LoadSampleStudy();
   WriteProtocolDocument(ProtocolPath(),
@@ -38,10 +39,15 @@ void ProtocolHotSyncTest::InstallConduit(const fs::path& folder) {
 }
 
 void ProtocolHotSyncTest::LoadSampleStudy() {
+  const fs::path script = fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql";
+  if (study_.kind() == studydb::ServerKind::PostgreSql) {
+    study_.connection().ExecuteScript(ReadFileText(script));
+    return;
+  }
   const auto loaded = RunProcess(
       {"/usr/bin/sqlcipher", study_.DatabasePath().string(),
        "PRAGMA key = '" + std::string(StudyFixture::kPassword) + "';",
-       ".read " + (fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql").string()});
+       ".read " + script.string()});
   ASSERT_EQ(loaded.exitStatus, 0) << loaded.err;
 }
 

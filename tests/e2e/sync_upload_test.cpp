@@ -9,9 +9,10 @@
 namespace ardeno::testing {
 namespace {
 
-using SyncUploadTest = HotSyncTest;
+using SyncUploadTest = EitherHotSyncTest;
+ARDENO_ON_BOTH_SERVER_KINDS(SyncUploadTest);
 
-TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
+TEST_P(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   const std::uint32_t morning = PalmTime(2004, 3, 5, 7, 30, 0);
@@ -58,7 +59,7 @@ TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
   EXPECT_EQ(ParticipantStatus(), (Rows{{"Uploaded Data", "True", "1"}}));
 }
 
-TEST_F(SyncUploadTest, EmptyParticipantCodeEndsTheRunSilently) {
+TEST_P(SyncUploadTest, EmptyParticipantCodeEndsTheRunSilently) {
   SetUser("");
   // Without a participant code the study database is not even opened.
   fs::remove(study.DatabasePath());
@@ -68,7 +69,7 @@ TEST_F(SyncUploadTest, EmptyParticipantCodeEndsTheRunSilently) {
   EXPECT_FALSE(fs::exists(ProgramFolder() / "Hotsync.txt"));
 }
 
-TEST_F(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
+TEST_P(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
   SetUser("  NOBODY  ");
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   AddDiaries(handheld(), "Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
@@ -84,7 +85,8 @@ TEST_F(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
   EXPECT_EQ(ParticipantStatus(), (Rows{{"NULL", "False", "0"}}));
 }
 
-TEST_F(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
+TEST_P(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
+  if (OnServer()) GTEST_SKIP() << "the test server trusts its local users: no password is asked";
   constexpr const char* kWrongPassword = "Wrong#Secret99";
   SetEnvironment("ARDENO_DATABASE_PASSWORD", kWrongPassword);
   SetUser(kCode);
@@ -109,7 +111,7 @@ TEST_F(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
   EXPECT_EQ(everything.find(StudyFixture::kPassword), std::string::npos);
 }
 
-TEST_F(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
+TEST_P(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Other Study", "SYNC-ELSEWHERE");
   AddDiaries(handheld(), "Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
@@ -130,7 +132,7 @@ TEST_F(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
   EXPECT_EQ(result.out.find("Success Uploading"), std::string::npos);
 }
 
-TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
+TEST_P(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   const auto ids = AddDiaries(handheld(), "Session-Tqvs",
@@ -155,11 +157,19 @@ TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
       << SyncLog();
 }
 
-TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
+TEST_P(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
   // The study database refuses one answer, as it would any failing insert.
-  study.connection().Execute(
-      "CREATE TRIGGER refuse_answer BEFORE INSERT ON tbl_Result WHEN NEW.Item = 'broken' "
-      "BEGIN SELECT RAISE(ABORT, 'answer refused'); END");
+  if (OnServer()) {
+    study.connection().ExecuteScript(
+        "CREATE FUNCTION refuse_answer() RETURNS trigger AS $$ BEGIN "
+        "IF NEW.Item = 'broken' THEN RAISE EXCEPTION 'answer refused'; END IF; RETURN NEW; "
+        "END $$ LANGUAGE plpgsql; CREATE TRIGGER refuse_answer BEFORE INSERT ON tbl_Result "
+        "FOR EACH ROW EXECUTE FUNCTION refuse_answer()");
+  } else {
+    study.connection().Execute(
+        "CREATE TRIGGER refuse_answer BEFORE INSERT ON tbl_Result WHEN NEW.Item = 'broken' "
+        "BEGIN SELECT RAISE(ABORT, 'answer refused'); END");
+  }
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
@@ -187,7 +197,8 @@ TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
       << SyncLog();
 
   // The next HotSync stores the session whole, once.
-  study.connection().Execute("DROP TRIGGER refuse_answer");
+  study.connection().Execute(OnServer() ? "DROP TRIGGER refuse_answer ON tbl_Result"
+                                         : "DROP TRIGGER refuse_answer");
   EXPECT_EQ(HotSync().exitStatus, 0);
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
             (Rows{{"1", "sleep"}, {"2", "mood"}, {"2", "broken"}, {"2", "energy"}}));

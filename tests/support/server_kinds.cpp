@@ -7,4 +7,8 @@ std::string ServerKindName(const ::testing::TestParamInfo<studydb::ServerKind>& 
   return info.param == studydb::ServerKind::PostgreSql ? "PostgreSql" : "SqlCipher";
 }
 
+studydb::ServerKind AvailableKind(studydb::ServerKind wanted) {
+  return TestServerAddress() ? wanted : studydb::ServerKind::SqlCipher;
+}
+
 }  // namespace ardeno::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "studydb/server_kind.h"
+#include "tests/support/scratch_server_database.h"
 
 namespace ardeno::testing {
 
@@ -18,6 +19,9 @@ std::string ServerKindName(const ::testing::TestParamInfo<studydb::ServerKind>& 
                            ::testing::Values(::ardeno::studydb::ServerKind::SqlCipher,  \
                                              ::ardeno::studydb::ServerKind::PostgreSql), \
                            ::ardeno::testing::ServerKindName)
+
+// The kind asked for, or the file when the run has no server to test on.
+studydb::ServerKind AvailableKind(studydb::ServerKind wanted);
 
 // Skips the running test when it is meant for the server and the run has none.
 #define ARDENO_SKIP_WITHOUT_SERVER(kind)                                                   \
