@@ -33,7 +33,7 @@ void WriteTabSeparatedRows(Recordset& rows, std::ostream& out) {
   for (; !rows.Eof(); rows.MoveNext()) {
     for (std::size_t i = 0; i < rows.FieldCount(); ++i) {
       const Value& value = rows.Field(i);
-      out << (i ? "\t" : "") << (value.IsNull() ? "" : Escaped(value.ToText()));
+      out << (i ? "\t" : "") << (value.IsNull() ? "\\N" : Escaped(value.ToText()));
     }
     out << "\n";
   }

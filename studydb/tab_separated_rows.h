@@ -7,9 +7,10 @@
 
 namespace ardeno::studydb {
 
-// A line of column names, then one line per row from the current one on; Null
-// is written as nothing, and a tab, line break or backslash inside a value as
-// \t, \n, \r or \\. Writes nothing for a statement that returns no columns.
+// A line of column names, then one line per row from the current one on; a tab,
+// line break or backslash inside a value is written as \t, \n, \r or \\, and
+// Null as \N, which no value can read as. Writes nothing for a statement that
+// returns no columns.
 void WriteTabSeparatedRows(Recordset& rows, std::ostream& out);
 
 }  // namespace ardeno::studydb
