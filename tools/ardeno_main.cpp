@@ -34,7 +34,14 @@ constexpr Command kStudyDbCommands[] = {
     {"init", "FILE [--password-file F]", "create an empty keyed study database with the schema",
      StudyDbInitCommand},
     {"sql", "FILE SQL [VALUE...] [--password-file F]",
-     "run one statement with bound values and print the rows", StudyDbSqlCommand},
+     "run one statement with bound values; print its rows, or how many rows it changed",
+     StudyDbSqlCommand},
+    {"load", "FILE SCRIPT.sql [--password-file F]",
+     "run a script of many statements in one transaction and say how many rows changed",
+     StudyDbLoadCommand},
+    {"rekey", "FILE [--password-file F] [--new-password-file N]",
+     "key the database with a new password (asked for, or read from N or standard input)",
+     StudyDbRekeyCommand},
 };
 
 constexpr Command kCommands[] = {
