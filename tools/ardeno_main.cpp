@@ -47,6 +47,8 @@ constexpr Command kStudyDbCommands[] = {
 constexpr Command kCommands[] = {
     {"hotsync", "[--user NAME] HANDHELD [-- PROGRAM ARGS...]",
      "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
+    {"check", "PROGRAMFOLDER [HANDHELD]",
+     "check a study's set-up item by item, with the fix for each failed item", CheckCommand},
     {"handheld", "COMMAND ...", "inspect and fill a handheld folder", nullptr, kHandheldCommands},
     {"studydb", "COMMAND ...", "create and inspect a study database", nullptr, kStudyDbCommands},
     {"demo", "[--dir D]",

@@ -47,6 +47,9 @@ ParsedArguments ParseArguments(const Arguments& arguments,
 // ardeno hotsync
 int HotSyncCommand(const Arguments& arguments);
 
+// ardeno check
+int CheckCommand(const Arguments& arguments);
+
 // ardeno handheld ...
 int HandheldInitCommand(const Arguments& arguments);
 int HandheldListCommand(const Arguments& arguments);
