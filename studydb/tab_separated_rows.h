@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "studydb/recordset.h"
 
@@ -12,5 +13,8 @@ namespace ardeno::studydb {
 // Null as \N, which no value can read as. Writes nothing for a statement that
 // returns no columns.
 void WriteTabSeparatedRows(Recordset& rows, std::ostream& out);
+
+// One value as it appears in such a line.
+std::string TabSeparatedField(const std::string& text);
 
 }  // namespace ardeno::studydb
