@@ -7,6 +7,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libgtest-dev
   libpalm-perl
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,7 +17,10 @@ constexpr Command kHandheldCommands[] = {
      HandheldInitCommand},
     {"ls", "DIR", "list the databases: name, type, creator, records, dirty records",
      HandheldListCommand},
-    {"dump", "DIR DBNAME", "show every record of a database", HandheldDumpCommand},
+    {"dump", "DIR DBNAME", "show every record of a database as raw bytes", HandheldDumpCommand},
+    {"show", "DIR DBNAME",
+     "show the records of a known database decoded, field by field with the fields' names",
+     HandheldShowCommand},
     {"setting", "DIR DBNAME NAME VALUE", "add or replace a settings record",
      HandheldSettingCommand},
     {"export", "DIR DBNAME [--modified] [--escaped]",
@@ -49,6 +52,16 @@ constexpr Command kCommands[] = {
      "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
     {"check", "PROGRAMFOLDER [HANDHELD]",
      "check a study's set-up item by item, with the fix for each failed item", CheckCommand},
+    {"results",
+     "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv] [--wide] "
+     "[--audit]",
+     "the stored answers with their sessions, one row per answer or (--wide) per session",
+     ResultsCommand},
+    {"report",
+     "PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]",
+     "write the study team's report page: last HotSyncs, sessions per day, compliance, "
+     "reminders",
+     ReportCommand},
     {"handheld", "COMMAND ...", "inspect and fill a handheld folder", nullptr, kHandheldCommands},
     {"studydb", "COMMAND ...", "create and inspect a study database", nullptr, kStudyDbCommands},
     {"demo", "[--dir D]",
@@ -116,7 +129,8 @@ int Dispatch(const std::string& prefix, std::span<const Command> table, const Ar
 }  // namespace
 
 ParsedArguments ParseArguments(const Arguments& arguments,
-                               std::initializer_list<std::string_view> valueOptions) {
+                               std::initializer_list<std::string_view> valueOptions,
+                               std::initializer_list<std::string_view> flagOptions) {
   ParsedArguments parsed;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -132,6 +146,12 @@ ParsedArguments ParseArguments(const Arguments& arguments,
     }
     const std::size_t equals = argument.find('=');
     const std::string option = argument.substr(0, equals);
+    bool flag = false;
+    for (std::string_view name : flagOptions) flag = flag || name == argument;
+    if (flag) {
+      parsed.flags.insert(argument);
+      continue;
+    }
     bool known = false;
     for (std::string_view name : valueOptions) known = known || name == option;
     if (!known) throw UsageError("unknown option " + option);

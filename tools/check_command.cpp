@@ -192,17 +192,15 @@ int CheckCommand(const Arguments& arguments) {
   CheckSettingsFile(list, folder);
 
   const std::string database = StudyDatabasePath();
-  const platform::Settings settings = platform::LoadSettings();
   studydb::Connection connection;
   bool opened = false;
   if (list.Expect(fs::is_regular_file(database), "study database " + database + " exists",
                   "ardeno studydb init " + database)) {
     try {
-      connection.Open(studydb::ConnectionTarget{database, settings.databasePassword,
-                                                settings.databasePasswordSource});
+      OpenStudyDatabase(connection);
       opened = true;
       list.Pass("the study database opens with the password from " +
-                settings.databasePasswordSource);
+                platform::LoadSettings().databasePasswordSource);
     } catch (const Error& failure) {
       list.Fail("the study database opens: " + failure.description(),
                 "set database_password in " + folder + "/" + platform::kSettingsFileName +

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/settings.h"
 #include "studydb/connection_string.h"
 #include "studydb/sql_routines.h"
 
@@ -25,6 +26,12 @@ ProgramFolderScope::ProgramFolderScope(std::string folder)
 std::string StudyDatabasePath() {
   bool debugMode = true;  // the toolbox does not announce debug mode with a box
   return studydb::ParseConnectionString(studydb::GetConnectionString(debugMode)).dataSource;
+}
+
+void OpenStudyDatabase(studydb::Connection& connection) {
+  const platform::Settings settings = platform::LoadSettings();
+  connection.Open(studydb::ConnectionTarget{StudyDatabasePath(), settings.databasePassword,
+                                            settings.databasePasswordSource});
 }
 
 }  // namespace ardeno::tools

@@ -7,6 +7,7 @@
 
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "studydb/connection.h"
 
 namespace ardeno::tools {
 
@@ -31,5 +32,8 @@ class ProgramFolderScope {
 
 // The study database file the conduit of the current program folder opens.
 std::string StudyDatabasePath();
+
+// Opens that file with the database_password setting of the program folder.
+void OpenStudyDatabase(studydb::Connection& connection);
 
 }  // namespace ardeno::tools

@@ -70,20 +70,24 @@ class ProtocolUpdateTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   }
 
-  testing::ProcessResult Ardeno(const std::vector<std::string>& arguments) {
+  testing::ProcessResult Ardeno(const std::vector<std::string>& arguments,
+                                int expectedStatus = 0) {
     std::vector<std::string> argv = {(study_.folder().path() / "ardeno").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const auto result = RunProcess(argv, options_);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.exitStatus, expectedStatus) << result.err;
     return result;
   }
 
-  // One HotSync; returns the session's sync log.
-  std::string HotSync(const std::string& answers = "") {
+  // One HotSync; returns the session's sync log. ardeno hotsync exits with 1
+  // when the HotSync did not do its job (kNotDone).
+  std::string HotSync(const std::string& answers = "", int expectedStatus = 0) {
     options_.environment["ARDENO_ANSWERS"] = answers;
     options_.environment["ARDENO_DIALOG_LOG"] = (handheld_.path() / "dialogs.jsonl").string();
-    return Ardeno({"hotsync", handheld_.path().string()}).out;
+    return Ardeno({"hotsync", handheld_.path().string()}, expectedStatus).out;
   }
+
+  static constexpr int kNotDone = 1;
 
   std::string Dialogs() const { return ReadFileText(handheld_.path() / "dialogs.jsonl"); }
   std::string Status() {
@@ -157,7 +161,7 @@ TEST_F(ProtocolUpdateTest, UnprocessedSessionsAreKeptUnlessTheUserAgrees) {
                                                      std::regex("datemodified=\"[^\"]*\""),
                                                      "datemodified=\"2026-12-01T08:00:00\""));
 
-  const std::string declined = HotSync("no");
+  const std::string declined = HotSync("no", kNotDone);
   EXPECT_EQ(declined.find("Created DB: "), std::string::npos) << declined;
   EXPECT_NE(Dialogs().find("\" Delete Unprocessed Response Data to load new protocol? \", "
                            "\"buttons\": \"yesnocancel\", \"title\": \"\", \"answer\": \"no\""),
@@ -165,7 +169,8 @@ TEST_F(ProtocolUpdateTest, UnprocessedSessionsAreKeptUnlessTheUserAgrees) {
       << Dialogs();
   EXPECT_TRUE(OnHandheld("Session-Tqvs"));
 
-  const std::string accepted = HotSync("yes");
+  // The unprocessed session's questionnaire is unknown, so that upload still fails.
+  const std::string accepted = HotSync("yes", kNotDone);
   EXPECT_NE(accepted.find("Created DB: Protocol-Tqvs\n"), std::string::npos) << accepted;
   EXPECT_FALSE(OnHandheld("Session-Tqvs"));
   EXPECT_EQ(Status(), "Downloaded New Protocol");
@@ -178,7 +183,7 @@ TEST_F(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
       Ardeno({"handheld", "dump", handheld_.path().string(), "Protocol-Tqvs"}).out;
   WriteProtocolDocument(study_.folder().path() / "Backup" / kProtocolFile, "<protocol name=");
 
-  const std::string log = HotSync("yes");
+  const std::string log = HotSync("yes", kNotDone);
   EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
   EXPECT_NE(Dialogs().find("\"Error getting Protocol - New Protocol not loaded\""),
             std::string::npos)
@@ -191,7 +196,7 @@ TEST_F(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
 
 TEST_F(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice) {
   fs::remove(study_.folder().path() / "Backup" / kProtocolFile);
-  const std::string log = HotSync();
+  const std::string log = HotSync("", kNotDone);
   EXPECT_EQ(log.find("Created DB: "), std::string::npos);
   const std::string path = (study_.folder().path() / "Backup" / kProtocolFile).string();
   EXPECT_NE(Dialogs().find("\"Could not find the protocol at " + path + "\""), std::string::npos)

@@ -20,6 +20,10 @@ using Rows = std::vector<std::vector<std::string>>;
 
 constexpr const char* kCode = "P042";
 constexpr const char* kAccount = "Acme Research";
+// ardeno hotsync's status when the HotSync did not do its job. These fixtures
+// have no protocol document, so a HotSync that gets as far as the protocol
+// reports that too.
+constexpr int kHotSyncNotDone = 1;
 constexpr const char* kUpdateQuestion =
     "Update Protocol?  This may require deleting existing collected data!";
 
@@ -129,7 +133,7 @@ TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
               {1, morning + 20, "", "energy", "low"}});
 
   const ProcessResult first = HotSync();
-  EXPECT_EQ(first.exitStatus, 0) << first.err;
+  EXPECT_EQ(first.exitStatus, kHotSyncNotDone) << first.err;
   // The upload shows nothing; the protocol update stage follows without a question.
   const std::string protocolStageBox =
       "Could not find the protocol at " + (ProgramFolder() / "Backup").string() + "/Mood Study.tqv";
@@ -155,7 +159,7 @@ TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
       << first.out;
 
   const ProcessResult second = HotSync();
-  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(second.exitStatus, kHotSyncNotDone) << second.err;
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{protocolStageBox, protocolStageBox}));
   EXPECT_EQ(Sessions(), sessions);
   EXPECT_EQ(Results(), results);
@@ -167,7 +171,7 @@ TEST_F(SyncUploadTest, EmptyParticipantCodeEndsTheRunSilently) {
   // Without a participant code the study database is not even opened.
   fs::remove(study.DatabasePath());
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(), "");
   EXPECT_FALSE(fs::exists(ProgramFolder() / "Hotsync.txt"));
 }
@@ -178,7 +182,7 @@ TEST_F(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
   AddDiaries(handheld(), "Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(),
             "{\"text\": \"Could not find Active Account for this participant :NOBODY. Please "
             "verify Participant Id under settings on Palm \", \"buttons\": \"ok\", \"title\": "
@@ -220,7 +224,7 @@ TEST_F(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
   Answer("no");
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(),
             "{\"text\": \"Could not find Protocol Id for Other Study in the Ardeno Desktop and "
             "cannot process the data upload \", \"buttons\": \"ok\", \"title\": \"\", "
@@ -242,7 +246,7 @@ TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
                                {2, PalmTime(2004, 3, 5, 8, 30, 0), "QM", "", "Q-M"}});
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(UploadBoxes(),
             (std::vector<std::string>{
                 "Questionnaire QX not found in this Ardeno Desktop.  It is possible this "
@@ -269,7 +273,7 @@ TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
                                      {1, time + 3, "", "energy", "low"},
                                      {2, time + 4, "", "sleep", "7"}});
 
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   EXPECT_EQ(UploadBoxes(), (std::vector<std::string>{"TransformResponseXmlToDB:  answer refused"}));
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
             (Rows{{"1", "mood"}, {"2", "sleep"}}));
@@ -279,7 +283,7 @@ TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
 
   // The next HotSync stores the session again; the answer stored before stays stored once.
   study.connection().Execute("DROP TRIGGER refuse_answer");
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
             (Rows{{"1", "mood"}, {"2", "sleep"}, {"3", "broken"}, {"3", "energy"}}));
   EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());
