@@ -53,7 +53,7 @@ const std::map<std::string, TableLayout>& Layouts() {
         WithDays({{"questionnaire id"}}, {{"contingent on"}, {"contingent on end"}, {"delay"}})}},
       {"Session-Tqvs",
        {TableLayout::Shape::Fields,
-        {{"session key", Short}, {"begin", PalmTime}, {"questionnaire"}, {"text"},
+        {{"session key", Short}, {"begin", PalmTime}, {"questionnaire id"}, {"text"},
          {"questionnaire sync id"}}}},
       {"Answer-Tqvs",
        {TableLayout::Shape::Fields,

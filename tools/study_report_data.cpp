@@ -52,7 +52,7 @@ StudyReport ReadStudyReport(studydb::Connection& connection, const std::string& 
 
   studydb::Recordset participants;
   participants.Open(connection,
-                    "SELECT ParticipantCode, Active, LastSyncTime, LastSyncStatus, "
+                    "SELECT ParticipantCode, Active <> 0, LastSyncTime, LastSyncStatus, "
                     "CAST(julianday(date(?, '+1 day')) - julianday(LastSyncTime) AS INTEGER) "
                     "FROM tbl_Participant ORDER BY ParticipantCode",
                     {lastDay});
