@@ -41,11 +41,12 @@ long LineOf(const std::string& script, const char* start) {
 
 // A statement that would end or nest the load's own transaction.
 bool ControlsTransaction(sqlite3_stmt* statement) {
-  std::istringstream sql(sqlite3_sql(statement));
+  const std::string sql = sqlite3_sql(statement);
   std::string word;
-  sql >> word;
-  std::transform(word.begin(), word.end(), word.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  for (std::size_t i = sql.find_first_not_of(" \t\r\n");
+       i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i) {
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  }
   return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK";
 }
 
