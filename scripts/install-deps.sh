@@ -8,6 +8,7 @@ packages=(
   libgtest-dev
   libpalm-perl
   chromium
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do
