@@ -2,6 +2,7 @@
 // A new command is one function declared in commands.h and one line here.
 #include <iostream>
 
+#include "tools/command_help.h"
 #include "tools/commands.h"
 #include "tools/demo_command.h"
 #include "tools/diary_command.h"
@@ -73,7 +74,9 @@ constexpr Command kCommands[] = {
 
 void PrintCommandList(std::ostream& out, const std::string& prefix,
                       std::span<const Command> table) {
-  out << "usage: " << prefix << " COMMAND [--help] ...\n\ncommands:\n";
+  out << "usage: " << prefix << " COMMAND [--help] ...\n";
+  if (prefix == "ardeno") out << "       ardeno --version\n";
+  out << "\ncommands:\n";
   for (const Command& command : table) {
     out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
   }
@@ -81,6 +84,11 @@ void PrintCommandList(std::ostream& out, const std::string& prefix,
 
 void PrintUsage(std::ostream& out, const std::string& name, const Command& command) {
   out << "usage: " << name << " " << command.usage << "\n  " << command.summary << "\n";
+}
+
+void PrintHelp(std::ostream& out, const std::string& name, const Command& command) {
+  PrintUsage(out, name, command);
+  out << CommandHelp(name);
 }
 
 // "--help" anywhere before a "--" that hands the rest to another program.
@@ -94,7 +102,7 @@ bool AsksForHelp(const Arguments& arguments) {
 
 int RunCommand(const std::string& name, const Command& command, const Arguments& arguments) {
   if (AsksForHelp(arguments)) {
-    PrintUsage(std::cout, name, command);
+    PrintHelp(std::cout, name, command);
     return 0;
   }
   try {
@@ -110,6 +118,10 @@ int RunCommand(const std::string& name, const Command& command, const Arguments&
 }
 
 int Dispatch(const std::string& prefix, std::span<const Command> table, const Arguments& arguments) {
+  if (!arguments.empty() && arguments[0] == "--version" && prefix == "ardeno") {
+    std::cout << "ardeno " << ARDENO_VERSION << "\n";
+    return 0;
+  }
   if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
     PrintCommandList(arguments.empty() ? std::cerr : std::cout, prefix, table);
     return arguments.empty() ? 2 : 0;
