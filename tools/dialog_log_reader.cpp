@@ -1,4 +1,5 @@
-// Reading the dialog log's JSON lines: flat objects of string members.
+// Reading the dialog log's JSON lines: flat objects of string members, as
+// platform/json_text writes them.
 #include "tools/dialog_log_reader.h"
 
 #include <map>
@@ -7,19 +8,6 @@
 namespace ardeno::tools {
 
 namespace {
-
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // Reads a JSON string starting at the opening quote; leaves i after the closing one.
 bool ReadString(const std::string& line, std::size_t& i, std::string& out) {
@@ -42,8 +30,9 @@ bool ReadString(const std::string& line, std::size_t& i, std::string& out) {
       case 'b': out += '\b'; break;
       case 'f': out += '\f'; break;
       case 'u':
+        // The dialog log escapes only control characters this way.
         if (i + 4 >= line.size()) return false;
-        AppendUtf8(out, static_cast<unsigned>(std::stoul(line.substr(i + 1, 4), nullptr, 16)));
+        out += static_cast<char>(std::stoul(line.substr(i + 1, 4), nullptr, 16));
         i += 4;
         break;
       default: out += line[i];

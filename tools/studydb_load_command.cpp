@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "platform/error.h"
+#include "platform/palm_file_io.h"
 #include "studydb/connection.h"
 #include "studydb/database_handle.h"
 #include "tools/study_password.h"
@@ -18,14 +17,6 @@
 namespace ardeno::tools {
 
 namespace {
-
-std::string ReadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(kErrRunTime, "cannot read the script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The line of a statement's first word.
 long LineOf(const std::string& script, const char* start) {
@@ -95,7 +86,8 @@ int StudyDbLoadCommand(const Arguments& arguments) {
   }
   const std::string& database = parsed.positional[0];
   const std::string& path = parsed.positional[1];
-  const std::string script = ReadScript(path);
+  const platform::Bytes bytes = platform::ReadFileBytes(path);
+  const std::string script(bytes.begin(), bytes.end());
 
   studydb::Connection connection;
   connection.Open(StudyTarget(database, ResolveStudyPassword(parsed, database)));
