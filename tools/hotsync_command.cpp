@@ -17,7 +17,9 @@
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
+#include "platform/palm_store.h"
 #include "tools/commands.h"
+#include "tools/handheld_setting_reader.h"
 #include "tools/hotsync_outcome.h"
 #include "tools/hotsync_progress.h"
 #include "tools/hotsync_session.h"
@@ -177,6 +179,8 @@ int HotSyncCommand(const Arguments& arguments) {
   evidence.boxes = ParseDialogLog(ReadFrom(dialogLog, dialogStart));
   evidence.standardConduit = fs::path(conduit.front()).filename() == "ardenosync";
   evidence.handheld = parsed.positional[0];
+  evidence.hasSettingsDatabase =
+      platform::PalmStore(session.folder()).Exists(kPersonalizationDatabase);
   const HotSyncOutcome outcome = JudgeHotSync(evidence);
   WriteTranscript(session.folder(), evidence.sessionLog, evidence.boxes, outcome.line);
   std::cerr << outcome.line << "\n";

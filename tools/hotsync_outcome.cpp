@@ -75,9 +75,9 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
   }
   if (evidence.standardConduit && problems.empty() && !uploaded) {
     problems.push_back(
-        "nothing was uploaded: the handheld has no participant code; fix: ardeno handheld "
-        "setting " +
-        evidence.handheld + " Personalization-Tqvs USER CODE");
+        std::string("nothing was uploaded: the handheld has no participant code") +
+        (evidence.hasSettingsDatabase ? "" : " (it holds no Personalization-Tqvs database)") +
+        "; fix: ardeno handheld setting " + evidence.handheld + " Personalization-Tqvs USER CODE");
   }
 
   HotSyncOutcome outcome;

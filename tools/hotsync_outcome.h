@@ -17,6 +17,7 @@ struct HotSyncEvidence {
   // The conduit is ardenosync, whose silence means it found no participant code.
   bool standardConduit = false;
   std::string handheld;  // for the fix of a missing participant code
+  bool hasSettingsDatabase = true;  // the handheld holds Personalization-Tqvs
 };
 
 struct HotSyncOutcome {

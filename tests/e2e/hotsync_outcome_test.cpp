@@ -44,7 +44,7 @@ TEST(HotSyncOutcomeTest, EachSetUpMistakeFailsTheHotSyncAndSaysWhy) {
     std::function<void(SampleStudy&)> make;
     const char* says;
   } cases[] = {
-      {"no participant code", [](SampleStudy&) {},
+      {"no participant code", [](SampleStudy& s) { s.SetParticipant(""); },
        "nothing was uploaded: the handheld has no participant code; fix: ardeno handheld setting"},
       {"misspelt settings database",
        [](SampleStudy& s) {
@@ -53,7 +53,7 @@ TEST(HotSyncOutcomeTest, EachSetUpMistakeFailsTheHotSyncAndSaysWhy) {
                        .exitStatus,
                    0);
        },
-       "the handheld has no participant code"},
+       "the handheld has no participant code (it holds no Personalization-Tqvs database)"},
       {"unknown participant", [](SampleStudy& s) { s.SetParticipant("P999"); },
        "\"Could not find Active Account for this participant :P999."},
       {"missing protocol document",
