@@ -11,7 +11,9 @@ constexpr const char* kUploadSuccess = "Success Uploading Ardeno Data to Desktop
 constexpr const char* kProtocolLoaded = "Downloaded New Ardeno Protocol";
 constexpr const char* kDebugModeBox = "Debug mode ON";
 
-std::string ExitMeaning(int status) {
+// What ardenosync's own exit statuses mean; another program's only when a signal ended it.
+std::string ExitMeaning(int status, bool standardConduit) {
+  if (!standardConduit && status != 127 && status <= 128) return "";
   switch (status) {
     case 2: return " (no HotSync in progress)";
     case 3: return " (the HotSync query failed)";
@@ -71,7 +73,8 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
   }
   if (evidence.exitStatus != 0) {
     problems.push_back("the conduit ended with exit status " +
-                       std::to_string(evidence.exitStatus) + ExitMeaning(evidence.exitStatus));
+                       std::to_string(evidence.exitStatus) +
+                       ExitMeaning(evidence.exitStatus, evidence.standardConduit));
   }
   if (evidence.standardConduit && problems.empty() && !uploaded) {
     problems.push_back(

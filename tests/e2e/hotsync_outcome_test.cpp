@@ -122,5 +122,25 @@ TEST(HotSyncOutcomeTest, ProgressShowsInAPipeAndTheUploadSummaryReachesTheOutcom
   EXPECT_NE(run.out.find("Upload summary: stored 40 sessions"), std::string::npos) << run.out;
 }
 
+TEST(HotSyncOutcomeTest, OnATerminalProgressIsABarRedrawnInPlace) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script (bsdutils) gives the terminal";
+  SampleStudy sample;
+  const fs::path conduit = sample.folder() / "conduit.sh";
+  std::ofstream(conduit) << "printf 'Loading the protocol 3 9\\nLoading the protocol 9 9\\n' "
+                            ">> \"$ARDENO_PROGRESS_FILE\"; sleep 0.3\n";
+  const std::string command = "'" + (sample.folder() / "ardeno").string() + "' hotsync '" +
+                              sample.handheld().string() + "' -- /bin/sh '" + conduit.string() +
+                              "'";
+  const ProcessResult run = RunProcess({"/usr/bin/script", "-qec", command, "/dev/null"});
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_NE(run.out.find("\r\033[KLoading the protocol [##########" + std::string(20, '.') +
+                         "] 3/9"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\r\033[KLoading the protocol [" + std::string(30, '#') + "] 9/9"),
+            std::string::npos)
+      << run.out;
+}
+
 }  // namespace
 }  // namespace ardeno::testing
