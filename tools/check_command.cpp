@@ -3,6 +3,7 @@
 // 0 only when every item passes.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -50,6 +51,12 @@ const std::map<std::string, std::vector<std::string>> kSchema = {
      {"ResultId", "SessionID", "ResultTime", "Item", "result", "LastServerUpdateTime", "Dirty"}},
 };
 
+// Column names compare without regard to case, as the database does.
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 void CheckSettingsFile(CheckList& list, const std::string& folder) {
   const std::string path = (fs::path(folder) / platform::kSettingsFileName).string();
   struct stat file {};
@@ -69,16 +76,10 @@ bool CheckSchema(CheckList& list, studydb::Connection& connection) {
     // The table names are this file's own constants, never outside input.
     info.Open(connection, "PRAGMA table_info(" + table + ")");
     std::set<std::string> present;
-    for (; !info.Eof(); info.MoveNext()) {
-      std::string column = info.Field("name").ToText();
-      for (char& c : column) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      present.insert(column);
-    }
+    for (; !info.Eof(); info.MoveNext()) present.insert(Lowered(info.Field("name").ToText()));
     std::string missing;
-    for (std::string column : columns) {
-      const std::string shown = column;
-      for (char& c : column) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (!present.count(column)) missing += (missing.empty() ? "" : ", ") + shown;
+    for (const std::string& column : columns) {
+      if (!present.count(Lowered(column))) missing += (missing.empty() ? "" : ", ") + column;
     }
     complete = list.Expect(missing.empty(),
                            "table " + table + " has the columns the conduit uses",

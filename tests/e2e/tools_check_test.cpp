@@ -98,6 +98,12 @@ TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
                           {"P102"});
        },
        "DeviceType is Palm", "SET DeviceType = 'Palm'"},
+      {"table missing from the database",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         s.study().Insert("DROP TABLE tbl_AlertTime");
+       },
+       "table tbl_AlertTime has the columns the conduit uses", "create the table"},
       {"settings file others can read",
        [](SampleStudy& s) {
          s.SetParticipant("P101");
