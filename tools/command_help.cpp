@@ -152,6 +152,87 @@ Exit status: 0 rekeyed, 1 failed (the file keeps its old password), 2 wrong comm
 Example:
   ardeno studydb rekey /srv/study/ARDENO.cldf --new-password-file new.pw
 )"},
+      {"ardeno handheld init", R"(
+Makes the folder (and its parents) as an empty handheld; --user NAME writes the
+handheld's own user name to DIR/.user, which ardeno hotsync uses unless given --user.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld init ~/handhelds/P101 --user P101
+)"},
+      {"ardeno handheld ls", R"(
+Lists the handheld's databases: name, type, creator, number of records and of dirty
+records (not yet uploaded). Reads the files only.
+
+Exit status: 0 done, 1 failed (no such folder), 2 wrong command line.
+
+Example:
+  ardeno handheld ls ~/handhelds/P101
+)"},
+      {"ardeno handheld dump", R"(
+Shows each record's unique id, attribute flags, category and raw bytes (a zero byte as
+"|", other control bytes as \xNN). Reads the file only; `ardeno handheld show` decodes
+the known databases.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld dump ~/handhelds/P101 Answer-Tqvs
+)"},
+      {"ardeno handheld setting", R"(
+Adds or replaces the record NAME of a settings database (made when missing), marked
+dirty as the handheld application would. The participant code is USER in
+Personalization-Tqvs; the database name is exact.
+
+Exit status: 0 done, 1 failed (no such folder), 2 wrong command line.
+
+Example:
+  ardeno handheld setting ~/handhelds/P101 Personalization-Tqvs USER P101
+)"},
+      {"ardeno handheld export", R"(
+Prints a database as one table of the table exchange document (--modified: dirty
+records only; --escaped: the %-escaped form). It runs inside a HotSync session, so the
+handheld's sync.log gets the session's lines.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld export ~/handhelds/P101 Session-Tqvs --modified
+)"},
+      {"ardeno handheld apply", R"(
+Carries out a table exchange document (create, delete or read each table) on the
+handheld inside a HotSync session and prints the sync log lines it gave.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld apply ~/handhelds/P101 tables.xml
+)"},
+      {"ardeno handheld diary", R"(
+Plays the participant: for N days (default 7, ending yesterday, or from --start) writes
+the sessions, answers and alarm audit entries the protocol on the handheld asks for,
+all dirty, as the handheld application would. The same --seed gives the same diary.
+Needs a protocol on the handheld (a first HotSync loads it).
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld diary ~/handhelds/P101 --days 14 --seed 7
+)"},
+      {"ardeno demo", R"(
+Sets up the sample study (program folder, keyed study database, protocol document) and
+participant P101's handheld in D, runs a HotSync that loads the protocol, a week of
+simulated diary, a HotSync that uploads it and one that finds nothing new, and checks
+that everything arrived. An earlier demo folder is replaced; any other non-empty folder
+is refused. At the end it lists commands to look around with.
+
+Exit status: 0 everything arrived, 1 something did not (it says what), 2 wrong command
+line.
+
+Example:
+  ardeno demo --dir /tmp/ardeno-demo
+)"},
       {"ardeno handheld show", R"(
 Shows each record of a database the system knows, decoded: the nine protocol tables,
 Session-Tqvs, Answer-Tqvs and the settings databases, with the fields' names, Palm

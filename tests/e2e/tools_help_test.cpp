@@ -35,6 +35,9 @@ TEST(ToolsHelpTest, EachCommandExplainsItselfWithExitStatusAndExample) {
       {{"studydb", "load"}, "one transaction"},
       {{"studydb", "rekey"}, "--new-password-file"},
       {{"handheld", "show"}, "Session-Tqvs"},
+      {{"handheld", "setting"}, "USER in\nPersonalization-Tqvs"},
+      {{"handheld", "diary"}, "--seed"},
+      {{"demo"}, "P101"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.command;
