@@ -122,6 +122,35 @@ TEST(HotSyncOutcomeTest, ProgressShowsInAPipeAndTheUploadSummaryReachesTheOutcom
   EXPECT_NE(run.out.find("Upload summary: stored 40 sessions"), std::string::npos) << run.out;
 }
 
+// Message boxes as the dialogs stand-in records them, written by a stand-in conduit.
+TEST(HotSyncOutcomeTest, MessageBoxesDecideTheOutcome) {
+  const struct {
+    const char* boxes;  // JSON lines
+    int exitStatus;
+    const char* says;
+  } cases[] = {
+      {R"({"text": "Debug mode ON", "buttons": "ok", "title": "", "answer": "ok"})", 0,
+       "HotSync succeeded: no new protocol loaded"},
+      {R"({"text": "Go on?", "buttons": "yesnocancel", "title": "", "answer": "yes"})", 0,
+       "HotSync succeeded: "},
+      {R"({"text": "Go on?", "buttons": "yesnocancel", "title": "", "answer": "cancel"})", 1,
+       "HotSync failed: \"Go on?\" answered cancel | "},
+      {R"({"text": "say \"hi\" \\ back\u0009x ", "buttons": "ok", "title": "", "answer": "ok"})",
+       1, "HotSync failed: \"say \"hi\" \\ back\tx\" | "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.boxes);
+    SampleStudy sample;
+    const fs::path boxes = sample.folder() / "boxes.jsonl";
+    std::ofstream(boxes) << c.boxes << "\n";
+    const ProcessResult run =
+        sample.Ardeno({"hotsync", sample.handheld().string(), "--", "/bin/sh", "-c",
+                       "cat \"$0\" >> \"$ARDENO_DIALOG_LOG\"", boxes.string()});
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_TRUE(LastLine(run.err).starts_with(c.says)) << run.err;
+  }
+}
+
 TEST(HotSyncOutcomeTest, OnATerminalProgressIsABarRedrawnInPlace) {
   if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script (bsdutils) gives the terminal";
   SampleStudy sample;
