@@ -7,6 +7,8 @@ packages=(
   libsqlcipher-dev sqlcipher
   libgtest-dev
   libpalm-perl
+  chromium
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/error.h"
+#include "platform/settings.h"
 
 namespace ardeno::studydb {
 
@@ -45,6 +46,14 @@ void ReadFirstPage(sqlite3* db) {
   }
 }
 
+std::string PasswordSource(const ConnectionTarget& target) {
+  if (!target.passwordSource.empty()) return target.passwordSource;
+  if (target.password.empty()) return "no password";
+  const platform::Settings settings = platform::LoadSettings();
+  if (settings.databasePassword == target.password) return settings.databasePasswordSource;
+  return "the connection string";
+}
+
 }  // namespace
 
 void ThrowEngineError(sqlite3* db) {
@@ -56,6 +65,18 @@ DatabaseHandle::~DatabaseHandle() { sqlite3_close_v2(db_); }
 
 std::unique_ptr<DatabaseHandle> DatabaseHandle::Open(const ConnectionTarget& target,
                                                      bool create) {
+  // The engine's words stay at the end; the file and the password's origin come
+  // first, since "unable to open database file" alone does not say which file.
+  try {
+    return OpenUnnamed(target, create);
+  } catch (const Error& failure) {
+    throw Error(failure.number(), "Study database " + target.dataSource + " (password from " +
+                                      PasswordSource(target) + "): " + failure.description());
+  }
+}
+
+std::unique_ptr<DatabaseHandle> DatabaseHandle::OpenUnnamed(const ConnectionTarget& target,
+                                                            bool create) {
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int result = sqlite3_open_v2(target.dataSource.c_str(), &db, flags, nullptr);

@@ -26,10 +26,12 @@ class DatabaseHandle {
 
   // Opens the file and checks the password by reading it. With `create` a missing
   // file is made; without it a missing file fails. Throws ardeno::Error with the
-  // engine's number and description, which never hold the password.
+  // engine's number and a description that names the file and where the password
+  // came from, and ends with the engine's own words; it never holds the password.
   static std::unique_ptr<DatabaseHandle> Open(const ConnectionTarget& target, bool create);
 
  private:
+  static std::unique_ptr<DatabaseHandle> OpenUnnamed(const ConnectionTarget& target, bool create);
   explicit DatabaseHandle(sqlite3* db) : db_(db) {}
   // True while the path still names the file this handle has open.
   bool StillNames(const std::string& path) const;

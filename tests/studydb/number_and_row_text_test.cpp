@@ -53,7 +53,7 @@ TEST_F(RowTextTest, HeaderThenOneLinePerRowWithSpecialCharactersEscaped) {
   rows.Open(connection(), "SELECT AccountId, Name, 1 = 1 AS Flag FROM tbl_Account");
   std::ostringstream out;
   studydb::WriteTabSeparatedRows(rows, out);
-  EXPECT_EQ(out.str(), "AccountId\tName\tFlag\n1\ttab\\there\\\\\t1\n2\t\t1\n");
+  EXPECT_EQ(out.str(), "AccountId\tName\tFlag\n1\ttab\\there\\\\\t1\n2\t\\N\t1\n");
 
   studydb::Recordset statement;
   statement.Open(connection(), "DELETE FROM tbl_Account");
