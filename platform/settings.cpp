@@ -73,25 +73,35 @@ void ReadFile(const std::string& path, Settings& settings) {
     const Setting* setting = Find(Trim(std::string_view(text).substr(0, equals)));
     const std::string value = Trim(std::string_view(text).substr(equals + 1));
     if (!setting || value.empty()) continue;
+    const bool isDatabasePassword = setting->member == &Settings::databasePassword;
     if (setting->secret && exposed) {
       WarnExposed(path, setting->key);
+      settings.databasePasswordIgnored = settings.databasePasswordIgnored || isDatabasePassword;
       continue;
     }
     settings.*(setting->member) = value;
+    if (isDatabasePassword) settings.databasePasswordSource = "database_password in " + path;
   }
 }
 
 void ReadEnvironment(Settings& settings) {
   for (const Setting& setting : kSettings) {
     const char* value = std::getenv(setting.variable);
-    if (value && *value) settings.*(setting.member) = value;
+    if (!value || !*value) continue;
+    settings.*(setting.member) = value;
+    if (setting.member == &Settings::databasePassword) {
+      settings.databasePasswordSource = setting.variable;
+      settings.databasePasswordIgnored = false;
+    }
   }
 }
 
 }  // namespace
 
-Settings LoadSettings() {
-  const std::string programFolder = WithSlash(files().ExecutableFolder());
+Settings LoadSettings() { return LoadSettingsFrom(files().ExecutableFolder()); }
+
+Settings LoadSettingsFrom(const std::string& folder) {
+  const std::string programFolder = WithSlash(folder);
   Settings settings;
   settings.exportFolder = programFolder;
   ReadFile(programFolder + kSettingsFileName, settings);

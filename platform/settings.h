@@ -25,10 +25,20 @@ struct Settings {
   // database (a postgresql:// URL or a libpq connection string); empty for the
   // SQLCipher file in the program folder.
   std::string databaseUrl;
+
+  // Where databasePassword came from, for error texts that must never show the
+  // value: "ARDENO_DATABASE_PASSWORD", "database_password in FILE" or "the
+  // built-in default of database_password".
+  std::string databasePasswordSource = "the built-in default of database_password";
+  // The settings file set a database_password that was ignored because group or
+  // others may read the file.
+  bool databasePasswordIgnored = false;
 };
 
 // Reads the settings afresh from the program folder of the environment's file
 // system and from the process environment.
 Settings LoadSettings();
+// The same for another program folder (a study's folder named on a command line).
+Settings LoadSettingsFrom(const std::string& programFolder);
 
 }  // namespace ardeno::platform

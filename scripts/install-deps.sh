@@ -8,6 +8,8 @@ packages=(
   libpq-dev postgresql
   libgtest-dev
   libpalm-perl
+  chromium
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,9 @@ namespace ardeno::studydb {
 struct ConnectionTarget {
   std::string dataSource;  // the database file
   std::string password;    // empty when the string sets none
+  // Where the password came from, named in errors instead of its value; when
+  // empty, the database_password setting is named if the password is its value.
+  std::string passwordSource = {};
 };
 
 // Reads "key=value" items separated by ";" (keys without regard to case, blanks

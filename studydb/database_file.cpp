@@ -52,7 +52,7 @@ void CreateStudyDatabase(const std::string& path, const std::string& password) {
   }
   CreateEmptyFile(path);
   try {
-    const auto handle = SqlCipherHandle::Open(ConnectionTarget{path, password}, false);
+    const auto handle = OpenDatabase(ConnectionTarget{path, password}, false);
     handle->RunScript("BEGIN;\n" + std::string(SchemaSql()) + "\nCOMMIT;");
   } catch (...) {
     ::unlink(path.c_str());

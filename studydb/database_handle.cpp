@@ -5,6 +5,9 @@
 #include <map>
 #include <mutex>
 
+#include "platform/error.h"
+#include "platform/settings.h"
+#include "studydb/displayed_address.h"
 #include "studydb/postgres_handle.h"
 #include "studydb/sqlcipher_handle.h"
 
@@ -25,9 +28,34 @@ bool IsServerAddress(const std::string& dataSource) {
   return true;
 }
 
-std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create) {
+namespace {
+
+std::string PasswordSource(const ConnectionTarget& target) {
+  if (!target.passwordSource.empty()) return target.passwordSource;
+  if (target.password.empty()) return "no password";
+  const platform::Settings settings = platform::LoadSettings();
+  if (settings.databasePassword == target.password) return settings.databasePasswordSource;
+  return "the connection string";
+}
+
+std::unique_ptr<DatabaseHandle> OpenUnnamed(const ConnectionTarget& target, bool create) {
   if (IsServerAddress(target.dataSource)) return PostgresHandle::Open(target);
   return SqlCipherHandle::Open(target, create);
+}
+
+}  // namespace
+
+// The database's own words stay at the end; the database and the password's
+// origin come first, since "unable to open database file" alone does not say
+// which one.
+std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create) {
+  try {
+    return OpenUnnamed(target, create);
+  } catch (const Error& failure) {
+    throw Error(failure.number(), "Study database " + DisplayedAddress(target.dataSource) +
+                                      " (password from " + PasswordSource(target) +
+                                      "): " + failure.description());
+  }
 }
 
 std::shared_ptr<DatabaseHandle> AcquireSharedHandle(const ConnectionTarget& target) {

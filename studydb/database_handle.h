@@ -83,8 +83,9 @@ class DatabaseHandle {
 bool IsServerAddress(const std::string& dataSource);
 
 // Opens the database the target names; with `create` a missing SQLCipher file
-// is made. Throws ardeno::Error with the database's own description, which
-// never holds the password.
+// is made. Throws ardeno::Error whose description names the database and where
+// the password came from, and ends with the database's own words; it never
+// holds the password.
 std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create);
 
 // The run's handle for this target, opened on first use and shared by every

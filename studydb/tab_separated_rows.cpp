@@ -5,9 +5,7 @@
 
 namespace ardeno::studydb {
 
-namespace {
-
-std::string Escaped(const std::string& text) {
+std::string TabSeparatedField(const std::string& text) {
   std::string escaped;
   escaped.reserve(text.size());
   for (char c : text) {
@@ -22,18 +20,16 @@ std::string Escaped(const std::string& text) {
   return escaped;
 }
 
-}  // namespace
-
 void WriteTabSeparatedRows(Recordset& rows, std::ostream& out) {
   if (rows.FieldCount() == 0) return;
   for (std::size_t i = 0; i < rows.FieldCount(); ++i) {
-    out << (i ? "\t" : "") << Escaped(rows.FieldName(i));
+    out << (i ? "\t" : "") << TabSeparatedField(rows.FieldName(i));
   }
   out << "\n";
   for (; !rows.Eof(); rows.MoveNext()) {
     for (std::size_t i = 0; i < rows.FieldCount(); ++i) {
       const Value& value = rows.Field(i);
-      out << (i ? "\t" : "") << (value.IsNull() ? "" : Escaped(value.ToText()));
+      out << (i ? "\t" : "") << (value.IsNull() ? "\\N" : TabSeparatedField(value.ToText()));
     }
     out << "\n";
   }

@@ -2,6 +2,7 @@
 // A new command is one function declared in commands.h and one line here.
 #include <iostream>
 
+#include "tools/command_help.h"
 #include "tools/commands.h"
 #include "tools/demo_command.h"
 #include "tools/diary_command.h"
@@ -19,7 +20,10 @@ constexpr Command kHandheldCommands[] = {
      "list the databases: name, type, creator, records, dirty records (exit 1 when one is "
      "DAMAGED)",
      HandheldListCommand},
-    {"dump", "DIR DBNAME", "show every record of a database", HandheldDumpCommand},
+    {"dump", "DIR DBNAME", "show every record of a database as raw bytes", HandheldDumpCommand},
+    {"show", "DIR DBNAME",
+     "show the records of a known database decoded, field by field with the fields' names",
+     HandheldShowCommand},
     {"setting", "DIR DBNAME NAME VALUE [--no-wait]", "add or replace a settings record",
      HandheldSettingCommand},
     {"export", "DIR DBNAME [--modified] [--escaped] [--no-wait]",
@@ -36,12 +40,31 @@ constexpr Command kStudyDbCommands[] = {
     {"init", "FILE [--password-file F]", "create an empty keyed study database with the schema",
      StudyDbInitCommand},
     {"sql", "FILE SQL [VALUE...] [--password-file F]",
-     "run one statement with bound values and print the rows", StudyDbSqlCommand},
+     "run one statement with bound values; print its rows, or how many rows it changed",
+     StudyDbSqlCommand},
+    {"load", "FILE SCRIPT.sql [--password-file F]",
+     "run a script of many statements in one transaction and say how many rows changed",
+     StudyDbLoadCommand},
+    {"rekey", "FILE [--password-file F] [--new-password-file N]",
+     "key the database with a new password (asked for, or read from N or standard input)",
+     StudyDbRekeyCommand},
 };
 
 constexpr Command kCommands[] = {
     {"hotsync", "[--user NAME] HANDHELD [-- PROGRAM ARGS...]",
      "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
+    {"check", "PROGRAMFOLDER [HANDHELD]",
+     "check a study's set-up item by item, with the fix for each failed item", CheckCommand},
+    {"results",
+     "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv] [--wide] "
+     "[--audit]",
+     "the stored answers with their sessions, one row per answer or (--wide) per session",
+     ResultsCommand},
+    {"report",
+     "PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]",
+     "write the study team's report page: last HotSyncs, sessions per day, compliance, "
+     "reminders",
+     ReportCommand},
     {"handheld", "COMMAND ...", "inspect and fill a handheld folder", nullptr, kHandheldCommands},
     {"studydb", "COMMAND ...", "create and inspect a study database", nullptr, kStudyDbCommands},
     {"demo", "[--dir D]",
@@ -53,7 +76,9 @@ constexpr Command kCommands[] = {
 
 void PrintCommandList(std::ostream& out, const std::string& prefix,
                       std::span<const Command> table) {
-  out << "usage: " << prefix << " COMMAND [--help] ...\n\ncommands:\n";
+  out << "usage: " << prefix << " COMMAND [--help] ...\n";
+  if (prefix == "ardeno") out << "       ardeno --version\n";
+  out << "\ncommands:\n";
   for (const Command& command : table) {
     out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
   }
@@ -61,6 +86,11 @@ void PrintCommandList(std::ostream& out, const std::string& prefix,
 
 void PrintUsage(std::ostream& out, const std::string& name, const Command& command) {
   out << "usage: " << name << " " << command.usage << "\n  " << command.summary << "\n";
+}
+
+void PrintHelp(std::ostream& out, const std::string& name, const Command& command) {
+  PrintUsage(out, name, command);
+  out << CommandHelp(name);
 }
 
 // "--help" anywhere before a "--" that hands the rest to another program.
@@ -74,7 +104,7 @@ bool AsksForHelp(const Arguments& arguments) {
 
 int RunCommand(const std::string& name, const Command& command, const Arguments& arguments) {
   if (AsksForHelp(arguments)) {
-    PrintUsage(std::cout, name, command);
+    PrintHelp(std::cout, name, command);
     return 0;
   }
   try {
@@ -90,6 +120,10 @@ int RunCommand(const std::string& name, const Command& command, const Arguments&
 }
 
 int Dispatch(const std::string& prefix, std::span<const Command> table, const Arguments& arguments) {
+  if (!arguments.empty() && arguments[0] == "--version" && prefix == "ardeno") {
+    std::cout << "ardeno " << ARDENO_VERSION << "\n";
+    return 0;
+  }
   if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
     PrintCommandList(arguments.empty() ? std::cerr : std::cout, prefix, table);
     return arguments.empty() ? 2 : 0;
@@ -109,7 +143,8 @@ int Dispatch(const std::string& prefix, std::span<const Command> table, const Ar
 }  // namespace
 
 ParsedArguments ParseArguments(const Arguments& arguments,
-                               std::initializer_list<std::string_view> valueOptions) {
+                               std::initializer_list<std::string_view> valueOptions,
+                               std::initializer_list<std::string_view> flagOptions) {
   ParsedArguments parsed;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -125,6 +160,12 @@ ParsedArguments ParseArguments(const Arguments& arguments,
     }
     const std::size_t equals = argument.find('=');
     const std::string option = argument.substr(0, equals);
+    bool flag = false;
+    for (std::string_view name : flagOptions) flag = flag || name == argument;
+    if (flag) {
+      parsed.flags.insert(argument);
+      continue;
+    }
     bool known = false;
     for (std::string_view name : valueOptions) known = known || name == option;
     if (!known) throw UsageError("unknown option " + option);

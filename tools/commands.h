@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -34,23 +35,31 @@ class UsageError : public std::runtime_error {
 struct ParsedArguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;  // "--user" -> "NAME"
+  std::set<std::string> flags;                 // options without a value, as "--wide"
   std::vector<std::string> afterSeparator;     // everything after "--"
   bool hasSeparator = false;
 };
 
 // Separates the options that take a value (given as "--name VALUE" or
-// "--name=VALUE") from the positional arguments; stops at "--". Throws
-// UsageError for any other option.
+// "--name=VALUE") and the flags from the positional arguments; stops at "--".
+// Throws UsageError for any other option.
 ParsedArguments ParseArguments(const Arguments& arguments,
-                               std::initializer_list<std::string_view> valueOptions);
+                               std::initializer_list<std::string_view> valueOptions,
+                               std::initializer_list<std::string_view> flagOptions = {});
 
 // ardeno hotsync
 int HotSyncCommand(const Arguments& arguments);
+
+// ardeno check, results, report
+int CheckCommand(const Arguments& arguments);
+int ResultsCommand(const Arguments& arguments);
+int ReportCommand(const Arguments& arguments);
 
 // ardeno handheld ...
 int HandheldInitCommand(const Arguments& arguments);
 int HandheldListCommand(const Arguments& arguments);
 int HandheldDumpCommand(const Arguments& arguments);
 int HandheldSettingCommand(const Arguments& arguments);
+int HandheldShowCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

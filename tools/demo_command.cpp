@@ -113,16 +113,28 @@ class Demo {
 
 void PrintWhereToLook(const DemoLayout& layout) {
   const std::string ardeno = Quoted(layout.program / "ardeno");
+  const std::string program = Quoted(layout.program);
   std::cout << "\nHave a look:\n"
+            << "  " << ardeno << " check " << program << " " << Quoted(layout.handheld) << "\n"
+            << "  " << ardeno << " results " << program << " --wide > answers.csv\n"
+            << "  " << ardeno << " report " << program << " --out report.html\n"
             << "  " << ardeno << " handheld ls " << Quoted(layout.handheld) << "\n"
-            << "  " << ardeno << " handheld dump " << Quoted(layout.handheld) << " Session-Tqvs\n"
+            << "  " << ardeno << " handheld show " << Quoted(layout.handheld) << " Session-Tqvs\n"
             << "  " << ardeno << " studydb sql " << Quoted(layout.database)
             << " \"SELECT SourceQuestionnaire, COUNT(*) FROM tbl_DeviceSession GROUP BY 1\"\n"
             << "  sqlcipher " << Quoted(layout.database)
             << "   (then PRAGMA key = '...'; with the database_password of "
             << Quoted(layout.program / "ArdenoSync.conf") << ")\n"
             << "  the sync log: " << Quoted(layout.handheld / "sync.log")
-            << ", the message boxes: " << Quoted(layout.dialogLog) << "\n";
+            << "; the last HotSync's transcript: " << Quoted(layout.handheld / "last-hotsync.txt")
+            << "\n";
+  std::error_code error;
+  if (fs::exists(layout.dialogLog, error)) {
+    std::cout << "  the message boxes: " << Quoted(layout.dialogLog) << "\n";
+  } else {
+    std::cout << "  no message box was shown, so " << Quoted(layout.dialogLog)
+              << " was not made\n";
+  }
 }
 
 // Every session and answer of the week arrived, once, and the handheld knows it.
@@ -151,7 +163,7 @@ bool WeekArrived(const DiarySummary& diary, const StudyChange& upload, const Stu
     std::cout << "All " << diary.sessions << " sessions, " << diary.answers << " answers and "
               << diary.auditEntries
               << " alarm audit entries of the week are in the study database, once; no "
-                 "handheld record is left dirty.\n";
+                 "session or answer record on the handheld is left dirty.\n";
   }
   return arrived;
 }

@@ -1,59 +1,86 @@
-// ardeno studydb init / sql. The password is the first line of the file that
-// --password-file names, else the database_password setting; it is never taken
-// from the command line, where other users could see it.
+// ardeno studydb init / sql. Where the password comes from is in
+// study_password.h; init refuses to key a database with a password that the
+// conduit beside it would not use.
 #include "tools/studydb_command.h"
 
-#include <fstream>
+#include <sqlcipher/sqlite3.h>
+
+#include <filesystem>
 #include <iostream>
 
 #include "platform/error.h"
-#include "platform/settings.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
+#include "studydb/database_handle.h"
 #include "studydb/recordset.h"
 #include "studydb/tab_separated_rows.h"
+#include "tools/study_password.h"
 
 namespace ardeno::tools {
 
 namespace {
 
-constexpr const char* kPasswordFile = "--password-file";
+std::string SettingsFileBeside(const std::string& database) {
+  return (std::filesystem::absolute(database).parent_path() / platform::kSettingsFileName)
+      .string();
+}
 
-std::string Password(const ParsedArguments& parsed) {
-  const auto file = parsed.options.find(kPasswordFile);
-  if (file == parsed.options.end()) return platform::LoadSettings().databasePassword;
-  std::ifstream in(file->second);
-  std::string line;
-  if (!in || !std::getline(in, line)) {
-    throw Error(kErrRunTime, "cannot read a password from " + file->second);
+// A database keyed with a password the conduit will not use is locked away
+// from it; saying so now is cheaper than finding out at the first HotSync.
+void RefuseLockOut(const std::string& database, const StudyPassword& password) {
+  const std::string settingsFile = SettingsFileBeside(database);
+  if (password.settings.databasePasswordIgnored) {
+    throw Error(kErrRunTime,
+                settingsFile + " sets database_password, but group or others can read it, so the "
+                               "setting is ignored and the database would be keyed with " +
+                    password.settings.databasePasswordSource +
+                    ", which locks it away once the file is made private. Fix: chmod 600 " +
+                    settingsFile + ", then run init again.");
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.empty()) throw Error(kErrRunTime, file->second + " holds an empty password");
-  return line;
+  if (password.password != password.settings.databasePassword) {
+    throw Error(kErrRunTime,
+                "the password of " + password.source +
+                    " is not the database_password setting the conduit will use (" +
+                    password.settings.databasePasswordSource +
+                    "). Fix: put it into database_password in " + settingsFile +
+                    " (chmod 600) and run init without " + kPasswordFileOption + ".");
+  }
 }
 
 }  // namespace
 
 int StudyDbInitCommand(const Arguments& arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {kPasswordFile});
+  const ParsedArguments parsed = ParseArguments(arguments, {kPasswordFileOption});
   if (parsed.positional.size() != 1 || parsed.hasSeparator) {
     throw UsageError("init takes one FILE");
   }
-  studydb::CreateStudyDatabase(parsed.positional[0], Password(parsed));
+  const std::string& database = parsed.positional[0];
+  const StudyPassword password = ResolveStudyPassword(parsed, database);
+  RefuseLockOut(database, password);
+  studydb::CreateStudyDatabase(database, password.password);
+  std::cout << "created " << database << ", keyed with " << password.source << "\n";
   return 0;
 }
 
 int StudyDbSqlCommand(const Arguments& arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {kPasswordFile});
+  const ParsedArguments parsed = ParseArguments(arguments, {kPasswordFileOption});
   if (parsed.positional.size() < 2) throw UsageError("sql takes a FILE and a statement");
   // Values after "--" may start with "-", like negative numbers.
   studydb::Parameters values(parsed.positional.begin() + 2, parsed.positional.end());
   values.insert(values.end(), parsed.afterSeparator.begin(), parsed.afterSeparator.end());
 
+  const std::string& database = parsed.positional[0];
   studydb::Connection connection;
-  connection.Open(studydb::ConnectionTarget{parsed.positional[0], Password(parsed)});
+  connection.Open(StudyTarget(database, ResolveStudyPassword(parsed, database)));
+  sqlite3* db = connection.handle()->get();
+  const int changesBefore = sqlite3_total_changes(db);
   studydb::Recordset rows;
   rows.Open(connection, parsed.positional[1], values);
+  if (rows.FieldCount() == 0) {
+    const int changed = sqlite3_total_changes(db) - changesBefore;
+    std::cout << changed << (changed == 1 ? " row" : " rows") << " changed\n";
+    return 0;
+  }
   studydb::WriteTabSeparatedRows(rows, std::cout);
   return 0;
 }

@@ -87,7 +87,9 @@ TEST_F(KeyedFileTest, AMissingFileFailsToOpenAndIsNotCreated) {
     FAIL() << "a missing file opened";
   } catch (const Error& error) {
     EXPECT_EQ(error.number(), SQLITE_CANTOPEN);
-    EXPECT_EQ(error.description(), "unable to open database file");
+    EXPECT_EQ(error.description(), "Study database " + missing +
+                                       " (password from the connection string): unable to open "
+                                       "database file");
   }
   EXPECT_FALSE(connection.IsOpen());
   EXPECT_FALSE(fs::exists(missing));

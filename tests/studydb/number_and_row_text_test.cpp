@@ -54,7 +54,7 @@ TEST_P(RowTextTest, HeaderThenOneLinePerRowWithSpecialCharactersEscaped) {
   rows.Open(connection(), "SELECT AccountId, Name, 2 * 3 AS Six FROM tbl_Account");
   std::ostringstream out;
   studydb::WriteTabSeparatedRows(rows, out);
-  EXPECT_EQ(out.str(), "AccountId\tName\tSix\n1\ttab\\there\\\\\t6\n2\t\t6\n");
+  EXPECT_EQ(out.str(), "AccountId\tName\tSix\n1\ttab\\there\\\\\t6\n2\t\\N\t6\n");
 
   studydb::Recordset statement;
   statement.Open(connection(), "DELETE FROM tbl_Account");

@@ -1,0 +1,41 @@
+// The sample study set up as a user would: a program folder with ardeno and
+// ardenosync, ArdenoSync.conf (owner-only) holding the database password, the
+// keyed study database loaded from samples/study.sql with `ardeno studydb
+// load`, the protocol document in Backup/, and a handheld folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/handheld_fixture.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/study_fixture.h"
+
+namespace ardeno::testing {
+
+inline constexpr const char* kSampleProtocolFile = "Mood and Sleep.tqv";
+
+class SampleStudy {
+ public:
+  SampleStudy();
+
+  std::filesystem::path folder() { return study_.folder().path(); }
+  std::filesystem::path database() const { return study_.DatabasePath(); }
+  std::filesystem::path protocolDocument() { return folder() / "Backup" / kSampleProtocolFile; }
+  const std::filesystem::path& handheld() const { return handheld_.path(); }
+  StudyFixture& study() { return study_; }
+  ProcessOptions& options() { return options_; }
+
+  // Runs the program folder's ardeno with the test's environment.
+  ProcessResult Ardeno(std::vector<std::string> arguments);
+  // Sets the participant code on the handheld.
+  void SetParticipant(const std::string& code);
+
+ private:
+  StudyFixture study_;
+  TemporaryHandheld handheld_;
+  ProcessOptions options_;
+};
+
+}  // namespace ardeno::testing

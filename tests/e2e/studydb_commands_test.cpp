@@ -1,0 +1,176 @@
+// ardeno studydb init, rekey, load and sql on real keyed files: the lock-out
+// refused, a new password that opens the file, a script loaded whole or not at
+// all, rows changed and Null told apart, errors that name the file and where
+// the password came from but never the password.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/process_runner.h"
+#include "tests/support/study_fixture.h"
+#include "tests/support/temp_program_folder.h"
+
+namespace ardeno::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFilePassword = "Quartz&meadow!7";
+constexpr const char* kNewPassword = "Ember:lattice#93";
+
+class StudyDbCommandsTest : public ::testing::Test {
+ protected:
+  StudyDbCommandsTest() {
+    options_.environment = {{"ARDENO_DATABASE_PASSWORD", std::nullopt}, {"LC_ALL", "C"}};
+  }
+
+  fs::path Database() const { return folder_.path() / "ARDENO.cldf"; }
+  void WriteSettings(const std::string& password, fs::perms permissions) {
+    folder_.WriteFile("ArdenoSync.conf", "database_password = " + password + "\n", permissions);
+  }
+  void WriteScript(const std::string& name, const std::string& text) {
+    std::ofstream(folder_.path() / name, std::ios::binary) << text;
+  }
+  ProcessResult Ardeno(std::vector<std::string> arguments, const std::string& input = "") {
+    arguments.insert(arguments.begin(), BuiltProgram("ardeno"));
+    options_.input = input;
+    return RunProcess(arguments, options_);
+  }
+  ProcessResult Sql(const std::string& statement) {
+    return Ardeno({"studydb", "sql", Database().string(), statement});
+  }
+
+  TempProgramFolder folder_;
+  ProcessOptions options_;
+};
+
+TEST_F(StudyDbCommandsTest, InitRefusesAPasswordTheConduitWouldNotUse) {
+  const fs::perms private_file = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::perms shared_file = private_file | fs::perms::group_read | fs::perms::others_read;
+  const struct {
+    const char* name;
+    fs::perms settings;
+    bool passwordFile;
+    const char* says;
+  } cases[] = {
+      {"settings others can read", shared_file, false, "Fix: chmod 600 "},
+      {"password file unlike the settings", private_file, true, "is not the database_password"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(kFilePassword, c.settings);
+    std::vector<std::string> arguments = {"studydb", "init", Database().string()};
+    if (c.passwordFile) {
+      WriteScript("other.pw", "Different#pass1\n");
+      arguments.insert(arguments.end(), {"--password-file", (folder_.path() / "other.pw").string()});
+    }
+    const ProcessResult run = Ardeno(arguments);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(kFilePassword), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Database()));
+  }
+
+  WriteSettings(kFilePassword, private_file);
+  const ProcessResult made = Ardeno({"studydb", "init", Database().string()});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  EXPECT_EQ(made.out, "created " + Database().string() + ", keyed with database_password in " +
+                          (folder_.path() / "ArdenoSync.conf").string() + "\n");
+  EXPECT_EQ(Sql("SELECT count(*) FROM tbl_Account").out, "count(*)\n0\n");
+}
+
+TEST_F(StudyDbCommandsTest, RekeyThenOnlyTheNewPasswordOpensTheFile) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Ardeno({"studydb", "init", Database().string()}).exitStatus, 0);
+  ASSERT_EQ(Sql("INSERT INTO tbl_Account (Name) VALUES ('kept')").exitStatus, 0);
+
+  const ProcessResult rekeyed =
+      Ardeno({"studydb", "rekey", Database().string()}, std::string(kNewPassword) + "\n");
+  ASSERT_EQ(rekeyed.exitStatus, 0) << rekeyed.err;
+  EXPECT_NE(rekeyed.out.find("database_password = THE NEW PASSWORD"), std::string::npos);
+  EXPECT_EQ(rekeyed.out.find(kNewPassword), std::string::npos);
+
+  const ProcessResult old = Sql("SELECT Name FROM tbl_Account");
+  EXPECT_EQ(old.exitStatus, 1);
+  EXPECT_NE(old.err.find("file is encrypted or is not a database"), std::string::npos);
+
+  WriteSettings(kNewPassword, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Sql("SELECT Name FROM tbl_Account").out, "Name\nkept\n");
+  // An empty new password changes nothing.
+  EXPECT_EQ(Ardeno({"studydb", "rekey", Database().string()}, "\n").exitStatus, 1);
+  EXPECT_EQ(Sql("SELECT Name FROM tbl_Account").out, "Name\nkept\n");
+}
+
+TEST_F(StudyDbCommandsTest, LoadRunsAScriptWholeOrNotAtAll) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Ardeno({"studydb", "init", Database().string()}).exitStatus, 0);
+  WriteScript("good.sql",
+              "-- two accounts\nINSERT INTO tbl_Account (Name) VALUES ('a');\n"
+              "INSERT INTO tbl_Account (Name) VALUES ('b; c');\nUPDATE tbl_Account SET Name = "
+              "upper(Name);\n");
+  const ProcessResult good =
+      Ardeno({"studydb", "load", Database().string(), (folder_.path() / "good.sql").string()});
+  EXPECT_EQ(good.exitStatus, 0) << good.err;
+  EXPECT_NE(good.out.find(": 3 statements, 4 rows changed\n"), std::string::npos) << good.out;
+
+  const struct {
+    const char* script;
+    const char* says;
+  } failing[] = {
+      {"INSERT INTO tbl_Account (Name) VALUES ('x');\n\nINSERT INTO nowhere VALUES (1);\n",
+       "line 3: no such table: nowhere; nothing was changed"},
+      {"INSERT INTO tbl_Account (Name) VALUES ('x');\nCOMMIT;\n",
+       "line 2: leave BEGIN, COMMIT and ROLLBACK out"},
+  };
+  for (const auto& c : failing) {
+    SCOPED_TRACE(c.script);
+    WriteScript("bad.sql", c.script);
+    const ProcessResult bad =
+        Ardeno({"studydb", "load", Database().string(), (folder_.path() / "bad.sql").string()});
+    EXPECT_EQ(bad.exitStatus, 1);
+    EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
+    EXPECT_EQ(Sql("SELECT Name FROM tbl_Account ORDER BY AccountId").out, "Name\nA\nB; C\n");
+  }
+}
+
+TEST_F(StudyDbCommandsTest, SqlSaysRowsChangedAndShowsNullApartFromEmptyText) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Ardeno({"studydb", "init", Database().string()}).exitStatus, 0);
+  EXPECT_EQ(Sql("INSERT INTO tbl_Account (Name) VALUES (NULL), (''), ('\\N')").out,
+            "3 rows changed\n");
+  EXPECT_EQ(Sql("DELETE FROM tbl_Account WHERE AccountId = 99").out, "0 rows changed\n");
+  EXPECT_EQ(Sql("SELECT Name FROM tbl_Account ORDER BY AccountId").out,
+            "Name\n\\N\n\n\\\\N\n");
+}
+
+TEST_F(StudyDbCommandsTest, OpenErrorsNameTheFileAndThePasswordsOriginOnly) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Ardeno({"studydb", "init", Database().string()}).exitStatus, 0);
+  const std::string settings = (folder_.path() / "ArdenoSync.conf").string();
+  const struct {
+    const char* name;
+    std::optional<std::string> variable;
+    std::string file;
+    std::string says;
+  } cases[] = {
+      {"wrong password from the environment", "Wrong#one", Database().string(),
+       "Study database " + Database().string() +
+           " (password from ARDENO_DATABASE_PASSWORD): file is encrypted or is not a database"},
+      {"missing file", std::nullopt, (folder_.path() / "missing.cldf").string(),
+       "Study database " + (folder_.path() / "missing.cldf").string() +
+           " (password from database_password in " + settings + "): unable to open database file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options_.environment["ARDENO_DATABASE_PASSWORD"] = c.variable;
+    const ProcessResult run = Ardeno({"studydb", "sql", c.file, "SELECT 1"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(kFilePassword), std::string::npos);
+    EXPECT_EQ(run.err.find("Wrong#one"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ardeno::testing

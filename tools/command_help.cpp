@@ -1,0 +1,258 @@
+// Help texts of the ardeno commands.
+#include "tools/command_help.h"
+
+#include <map>
+#include <string>
+
+namespace ardeno::tools {
+
+namespace {
+
+constexpr std::string_view kGeneral = R"(
+Exit status: 0 done, 1 failed (the reason is on standard error), 2 wrong command line.
+)";
+
+constexpr std::string_view kStudyPassword = R"(
+Password: the first line of --password-file F, else the database_password setting of
+the folder that holds FILE (ArdenoSync.conf there, which must be chmod 600), overridden
+by ARDENO_DATABASE_PASSWORD. It is never taken from the command line, and errors name
+where it came from, never the password itself.
+)";
+
+const std::map<std::string, std::string, std::less<>>& Texts() {
+  static const std::map<std::string, std::string, std::less<>> texts = {
+      {"ardeno hotsync", R"(
+Starts a HotSync session on the handheld folder, runs the conduit (ardenosync beside
+ardeno unless a PROGRAM follows "--") and ends the session.
+
+While it runs, the sync log's lines appear on standard output as they are written, and
+the conduit's progress on standard error (a bar on a terminal, a line every few seconds
+in a pipe). It ends with one outcome line on standard error: what was stored, whether a
+new protocol was loaded, what stays on the handheld and what went wrong. The session's
+sync log, every message box with its answer and the outcome line are kept in
+HANDHELD/last-hotsync.txt.
+
+Options:
+  --user NAME   the HotSync user (default: the handheld's own, HANDHELD/.user)
+
+Environment:
+  ARDENO_ANSWERS       answers to questions when there is no terminal (yes,no,cancel)
+  ARDENO_DIALOG_LOG    file that records every message box (set to a private file if unset)
+  ARDENO_PROGRESS_FILE set for the conduit to report progress into
+  ARDENO_HANDHELD      set for the conduit to the handheld folder
+The conduit reads ArdenoSync.conf of its program folder and ARDENO_DATABASE_PASSWORD.
+
+Exit status: 0 the HotSync did its job; 1 it did not (the outcome line says why); 2
+wrong command line; otherwise the conduit's own status (2 no HotSync, 3 the HotSync
+query failed, 4 the sync driver stopped, 127 the conduit could not be started, 128+N
+killed by signal N).
+
+Example:
+  ardeno hotsync ~/handhelds/P101
+)"},
+      {"ardeno check", R"(
+Checks a study's set-up item by item and prints [ok] or [FAIL] with the fix for each:
+the settings file and its permissions, the study database and its password, the
+tables and columns the conduit uses, and for each active participant the protocol,
+its account, the protocol document in Backup/ (well-formed, questionnaire names and
+first items present in the database, alert types known). With a HANDHELD also its
+participant code (USER in Personalization-Tqvs) and that participant in the database.
+
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD and, when the folder's
+path contains "Projects", the debug_folder setting (ARDENO_DEBUG_FOLDER).
+
+Exit status: 0 every item passed, 1 an item failed, 2 wrong command line.
+
+Example:
+  ardeno check /srv/study ~/handhelds/P101
+)"},
+      {"ardeno results", R"(
+Prints the stored answers joined with their sessions: participant, questionnaire,
+session, session_begin, item, answer, answer_time; with --wide one row per session and
+a column per item. CSV follows RFC 4180 (CRLF line ends, quoted fields), UTF-8; TSV
+writes tab, line break and backslash as \t, \n, \r, \\ and a missing value as \N.
+
+Options:
+  --participant CODE   only this participant's sessions
+  --from DATE          sessions that began on or after DATE (YYYY-MM-DD)
+  --to DATE            sessions that began on or before DATE
+  --format csv|tsv     default csv
+  --wide               one row per session
+  --audit              include the alarm audit entries (questionnaire "Alarm Audit")
+
+Reads PROGRAMFOLDER/ArdenoSync.conf and ARDENO_DATABASE_PASSWORD.
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno results /srv/study --from 2024-03-01 --wide > answers.csv
+)"},
+      {"ardeno report", R"(
+Writes one self-contained HTML page (no network needed to open it): per participant
+the last HotSync and its status, days since, sessions per day as a chart, prompts
+sounded and answered (from the alarm audit entries) as a compliance chart, and who
+needs a reminder.
+
+Options:
+  --out FILE           the page to write (required)
+  --days N             the period's length in days (default 28)
+  --until DATE         the period's last day, YYYY-MM-DD (default today, UTC)
+  --remind-after N     remind active participants without a HotSync for more than N
+                       days (default 3)
+  --title TEXT         the page's title
+
+Reads PROGRAMFOLDER/ArdenoSync.conf and ARDENO_DATABASE_PASSWORD.
+Exit status: 0 written, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno report /srv/study --out report.html
+)"},
+      {"ardeno studydb init", std::string(R"(
+Creates FILE as an empty study database with the schema, keyed with the password. It
+refuses when that password is not the one the conduit beside FILE would use: when
+ArdenoSync.conf there sets database_password but group or others can read it (the
+conduit then ignores it), or when --password-file differs from the setting.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 created, 1 refused or failed (FILE is never overwritten), 2 wrong
+command line.
+
+Example:
+  printf 'database_password = %s\n' "$PW" > /srv/study/ArdenoSync.conf
+  chmod 600 /srv/study/ArdenoSync.conf
+  ardeno studydb init /srv/study/ARDENO.cldf
+)"},
+      {"ardeno studydb sql", std::string(R"(
+Runs one statement with VALUEs bound to its "?" placeholders (values that begin with
+"-" go after "--"). A query prints a header line and one tab-separated line per row
+(\t, \n, \r, \\ inside values, \N for Null); any other statement prints how many rows
+it changed.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno studydb sql /srv/study/ARDENO.cldf "SELECT * FROM tbl_Participant WHERE Active = ?" 1
+)"},
+      {"ardeno studydb load", std::string(R"(
+Runs every statement of SCRIPT.sql in one transaction and prints how many statements
+ran and rows changed. On the first failure nothing is changed and the error names the
+line. Leave BEGIN and COMMIT out of the script.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 loaded, 1 failed (nothing changed), 2 wrong command line.
+
+Example:
+  ardeno studydb load /srv/study/ARDENO.cldf study.sql
+)"},
+      {"ardeno studydb rekey", std::string(R"(
+Keys FILE with a new password. The new password comes from the first line of
+--new-password-file N, else is asked for twice on a terminal, else is the first line
+of standard input. Afterwards put it into database_password of ArdenoSync.conf beside
+FILE; the command says where.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 rekeyed, 1 failed (the file keeps its old password), 2 wrong command line.
+
+Example:
+  ardeno studydb rekey /srv/study/ARDENO.cldf --new-password-file new.pw
+)"},
+      {"ardeno handheld init", R"(
+Makes the folder (and its parents) as an empty handheld; --user NAME writes the
+handheld's own user name to DIR/.user, which ardeno hotsync uses unless given --user.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld init ~/handhelds/P101 --user P101
+)"},
+      {"ardeno handheld ls", R"(
+Lists the handheld's databases: name, type, creator, number of records and of dirty
+records (not yet uploaded). Reads the files only.
+
+Exit status: 0 done, 1 failed (no such folder), 2 wrong command line.
+
+Example:
+  ardeno handheld ls ~/handhelds/P101
+)"},
+      {"ardeno handheld dump", R"(
+Shows each record's unique id, attribute flags, category and raw bytes (a zero byte as
+"|", other control bytes as \xNN). Reads the file only; `ardeno handheld show` decodes
+the known databases.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld dump ~/handhelds/P101 Answer-Tqvs
+)"},
+      {"ardeno handheld setting", R"(
+Adds or replaces the record NAME of a settings database (made when missing), marked
+dirty as the handheld application would. The participant code is USER in
+Personalization-Tqvs; the database name is exact.
+
+Exit status: 0 done, 1 failed (no such folder), 2 wrong command line.
+
+Example:
+  ardeno handheld setting ~/handhelds/P101 Personalization-Tqvs USER P101
+)"},
+      {"ardeno handheld export", R"(
+Prints a database as one table of the table exchange document (--modified: dirty
+records only; --escaped: the %-escaped form). It runs inside a HotSync session, so the
+handheld's sync.log gets the session's lines.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld export ~/handhelds/P101 Session-Tqvs --modified
+)"},
+      {"ardeno handheld apply", R"(
+Carries out a table exchange document (create, delete or read each table) on the
+handheld inside a HotSync session and prints the sync log lines it gave.
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld apply ~/handhelds/P101 tables.xml
+)"},
+      {"ardeno handheld diary", R"(
+Plays the participant: for N days (default 7, ending yesterday, or from --start) writes
+the sessions, answers and alarm audit entries the protocol on the handheld asks for,
+all dirty, as the handheld application would. The same --seed gives the same diary.
+Needs a protocol on the handheld (a first HotSync loads it).
+
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno handheld diary ~/handhelds/P101 --days 14 --seed 7
+)"},
+      {"ardeno demo", R"(
+Sets up the sample study (program folder, keyed study database, protocol document) and
+participant P101's handheld in D, runs a HotSync that loads the protocol, a week of
+simulated diary, a HotSync that uploads it and one that finds nothing new, and checks
+that everything arrived. An earlier demo folder is replaced; any other non-empty folder
+is refused. At the end it lists commands to look around with.
+
+Exit status: 0 everything arrived, 1 something did not (it says what), 2 wrong command
+line.
+
+Example:
+  ardeno demo --dir /tmp/ardeno-demo
+)"},
+      {"ardeno handheld show", R"(
+Shows each record of a database the system knows, decoded: the nine protocol tables,
+Session-Tqvs, Answer-Tqvs and the settings databases, with the fields' names, Palm
+times as dates and texts as text (a protocol's wireless password is hidden). Reads the
+database file only. `ardeno handheld dump` shows the raw bytes of any database.
+
+Exit status: 0 done, 1 failed (no such database or layout), 2 wrong command line.
+
+Example:
+  ardeno handheld show ~/handhelds/P101 Session-Tqvs
+)"},
+  };
+  return texts;
+}
+
+}  // namespace
+
+std::string_view CommandHelp(std::string_view fullName) {
+  const auto found = Texts().find(fullName);
+  return found == Texts().end() ? kGeneral : std::string_view(found->second);
+}
+
+}  // namespace ardeno::tools
