@@ -195,6 +195,8 @@ std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& tar
   }
   std::unique_ptr<PostgresHandle> handle(new PostgresHandle(connection));
   if (!connection) ThrowServerError("Out of memory while connecting to the server");
+  // The server's notices ("… already exists, skipping") are no news to a user.
+  PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
   if (PQstatus(connection) != CONNECTION_OK) {
     ThrowServerError(TrimmedMessage(PQerrorMessage(connection)));
   }

@@ -64,6 +64,7 @@ void Recordset::Open(Connection& connection, const std::string& sql, const Param
   }
   std::vector<std::vector<Value>> rows;
   while (statement.Step()) rows.push_back(ReadRow(statement, columns.size()));
+  rowsChanged_ = statement.RowsChanged();
   handle_ = handle;
   columns_ = std::move(columns);
   rows_ = std::move(rows);
@@ -74,6 +75,7 @@ void Recordset::Close() {
   columns_.clear();
   rows_.clear();
   position_ = 0;
+  rowsChanged_ = 0;
   adding_ = false;
   newRow_.clear();
 }

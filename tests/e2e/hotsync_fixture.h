@@ -23,6 +23,10 @@ using Rows = std::vector<std::vector<std::string>>;
 
 inline constexpr const char* kCode = "P042";
 inline constexpr const char* kAccount = "Acme Research";
+// ardeno hotsync's status when the HotSync did not do its whole job. These
+// fixtures have no protocol document, so every HotSync that gets as far as the
+// protocol says so; the tests look at what the upload did.
+inline constexpr int kHotSyncNotDone = 1;
 inline constexpr const char* kUpdateQuestion =
     "Update Protocol?  This may require deleting existing collected data!";
 

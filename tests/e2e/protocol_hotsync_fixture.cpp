@@ -79,7 +79,12 @@ ProcessResult ProtocolHotSyncTest::Ardeno(const std::vector<std::string>& argume
 std::string ProtocolHotSyncTest::HotSync(const std::string& answers) {
   options_.environment["ARDENO_ANSWERS"] = answers;
   options_.environment["ARDENO_DIALOG_LOG"] = (handheld_.path() / "dialogs.jsonl").string();
-  return Ardeno({"hotsync", handheld_.path().string()}).out;
+  // Whether the HotSync did its whole job is the tests' to judge from its log and boxes.
+  const std::vector<std::string> argv = {(study_.folder().path() / "ardeno").string(), "hotsync",
+                                         handheld_.path().string()};
+  const auto result = RunProcess(argv, options_);
+  EXPECT_LE(result.exitStatus, 1) << result.err;
+  return result.out;
 }
 
 std::string ProtocolHotSyncTest::Dialogs() const {

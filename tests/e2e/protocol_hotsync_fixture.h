@@ -40,7 +40,8 @@ class ProtocolHotSyncTest : public ::testing::Test {
   void SetModificationDate(const std::string& date);
 
   ProcessResult Ardeno(const std::vector<std::string>& arguments);
-  // One HotSync; returns the session's sync log.
+  // One HotSync; returns the session's sync log. ardeno hotsync's status (0, or
+  // 1 when the HotSync did not do its whole job) is not judged here.
   std::string HotSync(const std::string& answers = "");
 
   std::string Dialogs() const;

@@ -205,9 +205,13 @@ TEST_P(ProtocolUpdateTest, AnUnreadableSessionDatabaseIsNotRemovedUnasked) {
   const std::string damaged = ReadFileText(sessions);
   SetModificationDate("2026-12-01T08:00:00");
 
+  // The upload cannot read the sessions either, so the first question is whether
+  // to update at all; "no" keeps everything.
   const std::string log = HotSync("no");
   EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
-  EXPECT_NE(Dialogs().find("\" Delete Unprocessed Response Data to load new protocol? \""),
+  EXPECT_NE(Dialogs().find("\"Update Protocol?  This may require deleting existing collected "
+                           "data!\", \"buttons\": \"yesnocancel\", \"title\": \"\", "
+                           "\"answer\": \"no\""),
             std::string::npos)
       << Dialogs();
   EXPECT_EQ(ReadFileText(sessions), damaged);

@@ -26,7 +26,7 @@ TEST_P(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
               {1, morning + 20, "", "energy", "low"}});
 
   const ProcessResult first = HotSync();
-  EXPECT_EQ(first.exitStatus, 0) << first.err;
+  EXPECT_EQ(first.exitStatus, kHotSyncNotDone) << first.err;
   // The upload shows nothing; the protocol update stage follows without a question.
   const std::string protocolStageBox =
       "Could not find the protocol at " + (ProgramFolder() / "Backup").string() + "/Mood Study.tqv";
@@ -52,7 +52,7 @@ TEST_P(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
       << first.out;
 
   const ProcessResult second = HotSync();
-  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(second.exitStatus, kHotSyncNotDone) << second.err;
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{protocolStageBox, protocolStageBox}));
   EXPECT_EQ(Sessions(), sessions);
   EXPECT_EQ(Results(), results);
@@ -64,7 +64,7 @@ TEST_P(SyncUploadTest, EmptyParticipantCodeEndsTheRunSilently) {
   // Without a participant code the study database is not even opened.
   fs::remove(study.DatabasePath());
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(), "");
   EXPECT_FALSE(fs::exists(ProgramFolder() / "Hotsync.txt"));
 }
@@ -75,7 +75,7 @@ TEST_P(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
   AddDiaries(handheld(), "Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(),
             "{\"text\": \"Could not find Active Account for this participant :NOBODY. Please "
             "verify Participant Id under settings on Palm \", \"buttons\": \"ok\", \"title\": "
@@ -118,7 +118,7 @@ TEST_P(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
   Answer("no");
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(),
             "{\"text\": \"Could not find Protocol Id for Other Study in the Ardeno Desktop and "
             "cannot process the data upload \", \"buttons\": \"ok\", \"title\": \"\", "
@@ -140,7 +140,7 @@ TEST_P(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
                                {2, PalmTime(2004, 3, 5, 8, 30, 0), "QM", "", "Q-M"}});
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(UploadBoxes(),
             (std::vector<std::string>{
                 "Questionnaire QX not found in this Ardeno Desktop.  It is possible this "
@@ -156,6 +156,12 @@ TEST_P(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
             std::string::npos)
       << SyncLog();
 }
+
+// Answers by the ordinal of their session: a server does not give back the keys
+// of rolled-back rows, so its SessionIDs may have gaps.
+constexpr const char* kAnswersBySessionOrdinal =
+    "SELECT (SELECT count(*) FROM tbl_DeviceSession s WHERE s.SessionID <= r.SessionID), r.Item "
+    "FROM tbl_Result r ORDER BY r.ResultId";
 
 TEST_P(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
   // The study database refuses one answer, as it would any failing insert.
@@ -181,10 +187,10 @@ TEST_P(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
                                      {1, time + 3, "", "energy", "low"},
                                      {2, time + 4, "", "sleep", "7"}});
 
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   EXPECT_EQ(UploadBoxes(), (std::vector<std::string>{"TransformResponseXmlToDB:  answer refused"}));
   // None of the first session is stored: it stays dirty whole, answers and all.
-  EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
+  EXPECT_EQ(study.Rows(kAnswersBySessionOrdinal),
             (Rows{{"1", "sleep"}}));
   EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "1");
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), (std::vector<std::uint32_t>{sessionIds[0]}));
@@ -199,8 +205,8 @@ TEST_P(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
   // The next HotSync stores the session whole, once.
   study.connection().Execute(OnServer() ? "DROP TRIGGER refuse_answer ON tbl_Result"
                                          : "DROP TRIGGER refuse_answer");
-  EXPECT_EQ(HotSync().exitStatus, 0);
-  EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
+  EXPECT_EQ(study.Rows(kAnswersBySessionOrdinal),
             (Rows{{"1", "sleep"}, {"2", "mood"}, {"2", "broken"}, {"2", "energy"}}));
   EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "2");
   EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());

@@ -40,7 +40,7 @@ TEST_P(UploadCasesTest, DeletedRecordsAreNeverStoredAndNoLongerReadAsModified) {
 
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    EXPECT_EQ(HotSync().exitStatus, 0);
+    EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
     EXPECT_EQ(SessionsAndItems(), (Rows{{"20040305073000", "mood", "calm"}}));
     EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "1");
   }
@@ -60,7 +60,7 @@ TEST_P(UploadCasesTest, DamagedAnswerDatabaseStopsTheUploadBeforeAnythingIsStore
   Answer("no");
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "0");
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), sessionIds);
   EXPECT_EQ(ParticipantStatus(), (Rows{{"Performed Sync", "True", "1"}}));
@@ -90,7 +90,7 @@ TEST_P(UploadCasesTest, SessionsSharingAKeyEachGetTheirOwnAnswers) {
   const std::filesystem::path progress = ProgramFolder() / "progress.txt";
   SetEnvironment("ARDENO_PROGRESS_FILE", progress.string());
 
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   EXPECT_NE(ReadFileText(progress).find("Uploading sessions 2 2\n"), std::string::npos)
       << ReadFileText(progress);
   EXPECT_EQ(study.Rows("SELECT s.UniqueName, r.Item FROM tbl_Result r JOIN tbl_DeviceSession s "
@@ -112,7 +112,7 @@ TEST_P(UploadCasesTest, TextsAreStoredAsTheHandheldHoldsThem) {
   answers.push_back({0, time, "", "alarm ü", "fired & <ok>"});
   AddDiaries(handheld(), "Answer-Tqvs", answers);
 
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   Rows expected;
   for (const auto& [item, value] : texts) expected.push_back({item, value, "text"});
   expected.insert(expected.begin(), {"alarm ü - fired & <ok>", "03/05/04 07:00:00", "text"});
@@ -152,8 +152,8 @@ TEST_P(UploadCasesTest, TwoConduitsSyncTwoHandheldsIntoOneDatabaseAtOnce) {
   std::thread two([&] { second = Ardeno({"hotsync", other.path().string()}); });
   one.join();
   two.join();
-  EXPECT_EQ(first.exitStatus, 0) << first.err;
-  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(first.exitStatus, kHotSyncNotDone) << first.err;
+  EXPECT_EQ(second.exitStatus, kHotSyncNotDone) << second.err;
   for (const char* code : {kCode, kOtherCode}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession WHERE ParticipantCode = ?",
