@@ -24,6 +24,7 @@ namespace ardeno {
 
 namespace {
 
+constexpr const char* kProtocolDatabase = "Protocol-Tqvs";
 constexpr const char* kSessionDatabase = "Session-Tqvs";
 constexpr const char* kAnswerDatabase = "Answer-Tqvs";
 
@@ -32,7 +33,7 @@ constexpr const char* kAnswerDatabase = "Answer-Tqvs";
 std::optional<std::int64_t> FindProtocol(SessionState& state, bool& result) {
   // Read whole: the plain export's character table would turn "&" and "'" in
   // the SyncId into other characters, and the protocol would never be found.
-  const std::vector<std::string> protocol = state.util().FirstRecordFields("Protocol-Tqvs");
+  const std::vector<std::string> protocol = state.util().FirstRecordFields(kProtocolDatabase);
   result = true;
   if (protocol.empty()) return std::nullopt;
 
