@@ -1,7 +1,9 @@
 // Whole-database upkeep on the handheld: existence, creation, clearing, the
 // dirty flags of uploaded records and the stored field count.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "handheld/database_query_access.h"
@@ -69,13 +71,13 @@ bool CSolvaneUtil::cleardb(const std::string& dbname, std::int16_t action) {
 bool CSolvaneUtil::DirtyBitOffRecsFromList(const std::vector<std::int32_t>& ids,
                                            const std::string& dbname, std::int16_t count) {
   int step = 0;
-  auto showFailure = [&] {
-    const CaughtFailure failure = CurrentFailure();
+  auto show = [&](const CaughtFailure& failure) {
     platform::dialogs().Show(failure.description + " in DirtyBitOffRecsFromList " + dbname +
                                  " ERROR: " + std::to_string(failure.number) + " liLoi" +
                                  std::to_string(step),
                              platform::Buttons::Ok);
   };
+  auto showFailure = [&] { show(CurrentFailure()); };
 
   bool hotSync = false;
   try {
@@ -107,6 +109,23 @@ bool CSolvaneUtil::DirtyBitOffRecsFromList(const std::vector<std::int32_t>& ids,
   } catch (...) {
     showFailure();
   }
+
+  // The flags are cleared in one change of the database; the list is then
+  // walked as record by record, telling each failure at the step it stands for.
+  const std::size_t listed = std::min(ids.size(), static_cast<std::size_t>(std::max<int>(count, 0)));
+  std::vector<std::uint32_t> toClear;
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (ids[i] > 0) toClear.push_back(static_cast<std::uint32_t>(ids[i]));
+  }
+  std::vector<platform::FlagClearing> outcomes;
+  std::optional<CaughtFailure> clearingFailure;
+  try {
+    outcomes = adapter->ClearDirtyFlags(toClear);
+  } catch (...) {
+    clearingFailure = CurrentFailure();
+  }
+
+  std::size_t next = 0;
   for (int i = 0; i < count; ++i) {
     try {
       if (static_cast<std::size_t>(i) >= ids.size()) {
@@ -116,11 +135,16 @@ bool CSolvaneUtil::DirtyBitOffRecsFromList(const std::vector<std::int32_t>& ids,
       step = 4;
       if (id <= 0) continue;
       step = 5;
-      const platform::HandheldRecord record = adapter->ReadById(static_cast<std::uint32_t>(id));
-      if (record.attributes < platform::kRecordDeleted) {
-        adapter->Write(static_cast<std::uint32_t>(id), record.category, 0, record.bytes);
-        step = 6;
+      if (clearingFailure) {
+        show(*clearingFailure);
+        continue;
       }
+      const platform::FlagClearing outcome = outcomes.at(next++);
+      if (outcome == platform::FlagClearing::Missing) {
+        throw Error(kErrHandheld,
+                    "Database " + dbname + " has no record with unique id " + std::to_string(id));
+      }
+      if (outcome == platform::FlagClearing::Cleared) step = 6;
     } catch (...) {
       showFailure();
     }

@@ -19,9 +19,7 @@ ModifiedRecords CSolvaneUtil::ReadModifiedRecords(const std::string& dbname) {
   read.holdsRecords = true;
   const DatabaseStructureInfo structure = DatabaseStructure(dbname);
   const auto adapter = Databases().Open(dbname, platform::kOpenReadWriteSecret);
-  adapter->RestartIteration();
-  for (platform::HandheldRecord record = adapter->ReadNextModified(); !adapter->AtEnd();
-       record = adapter->ReadNextModified()) {
+  for (platform::HandheldRecord& record : adapter->ReadModified()) {
     ModifiedRecord modified;
     modified.uniqueId = record.uniqueId;
     modified.deleted = (record.attributes & platform::kRecordDeleted) != 0;

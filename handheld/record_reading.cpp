@@ -23,10 +23,7 @@ std::optional<std::size_t> CSolvaneUtil::ModifiedRecordCount(const std::string& 
   try {
     Databases().Information(dbname);
     const auto adapter = Databases().Open(dbname, platform::kOpenReadWriteSecret);
-    adapter->RestartIteration();
-    std::size_t count = 0;
-    for (adapter->ReadNextModified(); !adapter->AtEnd(); adapter->ReadNextModified()) ++count;
-    return count;
+    return adapter->ReadModified().size();
   } catch (const Error& failure) {
     if (failure.number() == kErrDatabaseNotFound) return 0;
     return std::nullopt;

@@ -32,6 +32,15 @@ class StoreRecordAdapter : public RecordAdapter {
   HandheldRecord ReadNextModified() override { return ReadNextWhere(true); }
   bool AtEnd() const override { return at_end_; }
 
+  std::vector<HandheldRecord> ReadModified() override {
+    const auto database = access_().Load(name_);
+    std::vector<HandheldRecord> modified;
+    for (const PalmRecord& record : database->database().records) {
+      if ((record.storedAttributes & kRecordDirty) != 0) modified.push_back(ToHandheldRecord(record));
+    }
+    return modified;
+  }
+
   HandheldRecord ReadById(std::uint32_t uniqueId) override {
     const auto database = access_().Load(name_);
     const PalmRecord* record = database->Find(uniqueId);
@@ -45,6 +54,10 @@ class StoreRecordAdapter : public RecordAdapter {
   std::uint32_t Write(std::uint32_t uniqueId, std::uint8_t category, std::uint8_t attributes,
                       const Bytes& bytes) override {
     return access_().WriteRecord(name_, uniqueId, category, attributes, bytes);
+  }
+
+  std::vector<FlagClearing> ClearDirtyFlags(const std::vector<std::uint32_t>& uniqueIds) override {
+    return access_().ClearDirtyFlags(name_, uniqueIds);
   }
 
   void RemoveRecordSet(int selector, int category) override {

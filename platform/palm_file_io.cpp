@@ -81,6 +81,24 @@ void ThrowFileError(const std::string& action, const fs::path& path, int error_n
               "Cannot " + action + " " + path.string() + ": " + std::strerror(error_number));
 }
 
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  auto same_time = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return present == other.present && device == other.device && inode == other.inode &&
+         size == other.size && same_time(modified, other.modified) &&
+         same_time(changed, other.changed);
+}
+
+FileIdentity Identify(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return {};
+    ThrowFileError("examine", path, errno);
+  }
+  return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
 Bytes ReadFileBytes(const fs::path& path) {
   Descriptor file(path, O_RDONLY, "open");
   Bytes content;

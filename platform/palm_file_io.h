@@ -1,12 +1,30 @@
 // Whole-file reads and crash-safe file replacement for the handheld folder.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
 #include "platform/sync_suite.h"
 
 namespace ardeno::platform {
+
+// What tells whether a file changed on disk since it was last looked at.
+struct FileIdentity {
+  bool present = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileIdentity& other) const;
+};
+
+// The file's identity now; a missing file is not present. Throws
+// ardeno::Error (kErrHandheld) when the file cannot be examined.
+FileIdentity Identify(const std::filesystem::path& path);
 
 // Throws ardeno::Error (kErrHandheld) when the file cannot be read.
 Bytes ReadFileBytes(const std::filesystem::path& path);

@@ -1,8 +1,6 @@
 // Database files with change journals, and the cache of parsed databases.
 #include "platform/palm_journaled_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -22,34 +20,6 @@ namespace {
 
 // Below this a journal is not worth folding yet, whatever the file's size.
 constexpr std::uint64_t kMinimumFoldSize = 64 * 1024;
-
-// What tells whether a file changed on disk since it was read.
-struct FileIdentity {
-  bool present = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-
-  bool operator==(const FileIdentity& other) const {
-    auto same_time = [](const timespec& a, const timespec& b) {
-      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return present == other.present && device == other.device && inode == other.inode &&
-           size == other.size && same_time(modified, other.modified) &&
-           same_time(changed, other.changed);
-  }
-};
-
-FileIdentity Identify(const fs::path& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return {};
-    ThrowFileError("examine", path, errno);
-  }
-  return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-}
 
 struct CachedDatabase {
   FileIdentity file;
@@ -197,10 +167,23 @@ std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const fs::path& file) {
 
 PalmChange ChangeDatabaseFile(const fs::path& file,
                               const std::function<PalmChange(const IndexedDatabase&)>& prepare) {
+  std::vector<PalmChange> changes = ChangeDatabaseFileInBatch(
+      file, [&](const IndexedDatabase& database) { return std::vector{prepare(database)}; });
+  return std::move(changes.front());
+}
+
+std::vector<PalmChange> ChangeDatabaseFileInBatch(
+    const fs::path& file,
+    const std::function<std::vector<PalmChange>(const IndexedDatabase&)>& prepare) {
   const FileOperation operation(file, FolderAccess::Write);
   CachedDatabase& entry = Fresh(file);
-  PalmChange change = prepare(*entry.state);
-  const Bytes record = EncodeJournalEntry(change);
+  std::vector<PalmChange> changes = prepare(*entry.state);
+  if (changes.empty()) return changes;
+  Bytes record;
+  for (const PalmChange& change : changes) {
+    const Bytes encoded = EncodeJournalEntry(change);
+    record.insert(record.end(), encoded.begin(), encoded.end());
+  }
   const fs::path journal = JournalPathOf(file);
   try {
     if (entry.journalLength == 0) {
@@ -217,17 +200,18 @@ PalmChange ChangeDatabaseFile(const fs::path& file,
     Cache().entries.erase(file);
     throw;
   }
-  Writable(entry).Apply(change);
+  IndexedDatabase& state = Writable(entry);
+  for (const PalmChange& change : changes) state.Apply(change);
   entry.journal = Identify(journal);
   if (entry.journalLength > std::max(entry.base.size, kMinimumFoldSize)) {
     try {
       Fold(file, entry);
     } catch (const std::exception&) {
-      // The change is recorded in the journal; folding is tried again later.
+      // The changes are recorded in the journal; folding is tried again later.
       Cache().entries.erase(file);
     }
   }
-  return change;
+  return changes;
 }
 
 void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/palm_database_change.h"
 
@@ -23,6 +24,12 @@ std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const std::filesystem::p
 // Works the change out against the current state, records it and applies it.
 PalmChange ChangeDatabaseFile(const std::filesystem::path& file,
                               const std::function<PalmChange(const IndexedDatabase&)>& prepare);
+
+// As ChangeDatabaseFile for many changes at once, all worked out against the
+// same state (so none may depend on another) and recorded with one append.
+std::vector<PalmChange> ChangeDatabaseFileInBatch(
+    const std::filesystem::path& file,
+    const std::function<std::vector<PalmChange>(const IndexedDatabase&)>& prepare);
 
 void WriteNewDatabaseFile(const std::filesystem::path& file, const PalmDatabase& database);
 void RemoveDatabaseFile(const std::filesystem::path& file);

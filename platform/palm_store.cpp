@@ -50,13 +50,16 @@ fs::path RequireFileOf(const fs::path& folder, const std::string& name) {
   return file;
 }
 
+void RequireRecordDatabase(const IndexedDatabase& database, const std::string& name) {
+  if (database.database().IsResourceDatabase()) {
+    throw Error(kErrHandheld, "Database " + name + " is a resource database, not a record database");
+  }
+}
+
 template <typename Prepare>
 PalmChange ChangeDatabase(const fs::path& folder, const std::string& name, Prepare prepare) {
   return ChangeDatabaseFile(RequireFileOf(folder, name), [&](const IndexedDatabase& database) {
-    if (database.database().IsResourceDatabase()) {
-      throw Error(kErrHandheld,
-                  "Database " + name + " is a resource database, not a record database");
-    }
+    RequireRecordDatabase(database, name);
     return prepare(database);
   });
 }
@@ -160,6 +163,30 @@ std::uint32_t PalmStore::WriteRecord(const std::string& name, std::uint32_t uniq
     return database.PrepareRecordWrite(uniqueId, category, attributes, bytes);
   });
   return std::get<RecordWrite>(change.what).uniqueId;
+}
+
+std::vector<FlagClearing> PalmStore::ClearDirtyFlags(const std::string& name,
+                                                      const std::vector<std::uint32_t>& uniqueIds) {
+  std::vector<FlagClearing> outcomes;
+  ChangeDatabaseFileInBatch(RequireFileOf(folder_, name), [&](const IndexedDatabase& database) {
+    RequireRecordDatabase(database, name);
+    outcomes.assign(uniqueIds.size(), FlagClearing::Missing);
+    std::vector<PalmChange> changes;
+    for (std::size_t i = 0; i < uniqueIds.size(); ++i) {
+      const PalmRecord* record = database.Find(uniqueIds[i]);
+      if (record == nullptr) continue;
+      if ((record->storedAttributes & kRecordDeleted) != 0) {
+        outcomes[i] = FlagClearing::Deleted;
+        continue;
+      }
+      changes.push_back(database.PrepareRecordWrite(
+          uniqueIds[i], static_cast<std::uint8_t>(record->storedAttributes & 0x0F), 0,
+          record->data));
+      outcomes[i] = FlagClearing::Cleared;
+    }
+    return changes;
+  });
+  return outcomes;
 }
 
 void PalmStore::RemoveRecordSet(const std::string& name, int selector, int category) {

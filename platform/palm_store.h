@@ -54,6 +54,10 @@ class PalmStore {
   // Returns the record's id.
   std::uint32_t WriteRecord(const std::string& name, std::uint32_t uniqueId, std::uint8_t category,
                             std::uint8_t attributes, const Bytes& bytes);
+  // Clears the flags of the listed records, except those marked deleted, in
+  // one change of the database; one outcome per listed id.
+  std::vector<FlagClearing> ClearDirtyFlags(const std::string& name,
+                                            const std::vector<std::uint32_t>& uniqueIds);
   // Selector 0 removes every record, selector 1 the records marked deleted;
   // category 255 means every category.
   void RemoveRecordSet(const std::string& name, int selector, int category);

@@ -36,6 +36,9 @@ struct DatabaseInfo {
   int recordCount = 0;
 };
 
+// What clearing the flags of one listed record came to.
+enum class FlagClearing { Cleared, Deleted, Missing };
+
 class RecordAdapter {
  public:
   virtual ~RecordAdapter() = default;
@@ -46,10 +49,16 @@ class RecordAdapter {
   // As ReadNext, skipping records whose dirty flag is clear.
   virtual HandheldRecord ReadNextModified() = 0;
   virtual bool AtEnd() const = 0;
+  // Every record whose dirty flag is set, in order, read at once.
+  virtual std::vector<HandheldRecord> ReadModified() = 0;
   virtual HandheldRecord ReadById(std::uint32_t uniqueId) = 0;
   // uniqueId 0 adds a record and returns its new id; an existing id replaces that record.
   virtual std::uint32_t Write(std::uint32_t uniqueId, std::uint8_t category,
                               std::uint8_t attributes, const Bytes& bytes) = 0;
+  // Clears every flag of the listed records in one change, as a write with
+  // attributes 0 would; records marked deleted are left as they are. One
+  // outcome per listed id.
+  virtual std::vector<FlagClearing> ClearDirtyFlags(const std::vector<std::uint32_t>& uniqueIds) = 0;
   // Selector 0 removes every record, selector 1 purges the records marked deleted;
   // category 255 means all categories.
   virtual void RemoveRecordSet(int selector, int category) = 0;

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "handheld/table_document.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
 #include "platform/environment.h"
 #include "platform/number_parsing.h"
+#include "platform/text_trim.h"
 #include "studydb/number_text.h"
 #include "studydb/sql_routines.h"
 #include "upload/alarm_audit_import.h"
@@ -22,19 +24,24 @@ namespace ardeno {
 
 namespace {
 
+constexpr const char* kProtocolDatabase = "Protocol-Tqvs";
 constexpr const char* kSessionDatabase = "Session-Tqvs";
 constexpr const char* kAnswerDatabase = "Answer-Tqvs";
 
 // The protocol id of the handheld's protocol: nullopt when the upload is not
 // to run, with the driver's result in `result`.
 std::optional<std::int64_t> FindProtocol(SessionState& state, bool& result) {
-  const std::string protocol =
-      state.util().PalmDB2XML("Protocol-Tqvs", kTypedLayout, 0, false, false);
+  // Read whole: the plain export's character table would turn "&" and "'" in
+  // the SyncId into other characters, and the protocol would never be found.
+  const std::vector<std::string> protocol = state.util().FirstRecordFields(kProtocolDatabase);
   result = true;
   if (protocol.empty()) return std::nullopt;
 
-  const std::string protocolName = FieldFromTableXML(protocol, "R/F1");
-  const std::string syncId = FieldFromTableXML(protocol, "R/F6");  // already without blanks around it
+  auto field = [&](std::size_t index) {
+    return index < protocol.size() ? TrimBlanks(protocol[index]) : std::string();
+  };
+  const std::string protocolName = field(0);
+  const std::string syncId = field(5);
   const std::string found = studydb::GetSqlResult(
       *state.connection, "SELECT ProtocolId FROM tbl_Protocol WHERE SyncId = ?", {syncId});
   if (!studydb::ReadsAsNumber(found)) {

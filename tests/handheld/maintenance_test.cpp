@@ -2,12 +2,16 @@
 // clearing, clearing dirty flags from a list and the stored field count.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "handheld/solvane_util.h"
 #include "platform/environment.h"
 #include "platform/error.h"
+#include "platform/palm_store.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/recording_dialogs.h"
 #include "tests/support/session_folder.h"
@@ -165,6 +169,27 @@ TEST_F(DirtyBitTest, AnUnknownIdShowsABoxAndTheOthersAreCleared) {
             std::string::npos)
       << text;
   EXPECT_EQ(Attributes()[0], 0x03);
+}
+
+TEST_F(DirtyBitTest, AFailingWriteShowsABoxPerListedRecordAndClearsNothing) {
+  platform::PalmStore(handheld.path()).Settle();
+  // Where the journal would be written first, a folder stands in the way.
+  std::filesystem::create_directory(handheld.path() /
+                                    ("..Session-Tqvs.pdb.journal.tmp-" + std::to_string(::getpid())));
+  const std::vector<std::int32_t> list = {static_cast<std::int32_t>(ids[0]), 0,
+                                          static_cast<std::int32_t>(ids[3])};
+  EXPECT_TRUE(util.DirtyBitOffRecsFromList(list, "Session-Tqvs", 4));
+  ASSERT_EQ(recorder.boxes().size(), 3u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& text = recorder.boxes()[i].text;
+    EXPECT_TRUE(text.starts_with("Cannot create ")) << text;
+    EXPECT_TRUE(text.ends_with(" in DirtyBitOffRecsFromList Session-Tqvs ERROR: " +
+                               std::to_string(kErrHandheld) + " liLoi5"))
+        << text;
+  }
+  EXPECT_EQ(recorder.boxes()[2].text,
+            "Subscript out of range in DirtyBitOffRecsFromList Session-Tqvs ERROR: 9 liLoi5");
+  EXPECT_EQ(Attributes(), (std::vector<std::uint8_t>{0x43, 0x40, 0xC1, 0x42}));
 }
 
 TEST_F(MaintenanceTest, DirtyBitOffOnAMissingDatabase) {

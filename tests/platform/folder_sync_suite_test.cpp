@@ -81,6 +81,8 @@ TEST(FolderSyncSuiteStatusTest, EveryOperationOutsideASessionFails) {
       [&] { query->CreateResourceDatabase("New", "Tqvs", "DATA", kOpenReadWriteSecret, 8, 1); },
       [&] { query->RemoveDatabase("Session-Tqvs"); },
       [&] { adapter->ReadNext(); },
+      [&] { adapter->ReadModified(); },
+      [&] { adapter->ClearDirtyFlags({1}); },
       [&] { adapter->Write(0, 0, 0, {1}); },
       [&] { adapter->RemoveRecordSet(0, 255); },
       [&] { adapter->ReadAppInfoBlock(); },
@@ -88,6 +90,38 @@ TEST(FolderSyncSuiteStatusTest, EveryOperationOutsideASessionFails) {
   for (const auto& operation : operations) EXPECT_EQ(ErrorNumberOf(operation), kErrNoHotSync);
   EXPECT_FALSE(fs::exists(handheld.path() / kSyncLogFileName));
   EXPECT_FALSE(fs::exists(handheld.path() / "New.pdb"));
+}
+
+TEST(FolderSyncSuiteStatusTest, TheSessionFileIsReadAgainWhenItChanges) {
+  testing::TemporaryHandheld handheld;
+  testing::TemporaryHandheld other;
+  ASSERT_TRUE(CreateSessionFile(other.path(), {"Cyrus", 3, "now"}));
+  std::optional<testing::ScopedVariable> variable;
+  variable.emplace(kHandheldVariable, handheld.path().string());
+  FolderSyncSuite suite;
+  const auto query = suite.NewDatabaseQuery();
+  ASSERT_TRUE(CreateSessionFile(handheld.path(), {"Ann", 1, "now"}));
+  EXPECT_EQ(suite.CurrentUserName(), "Ann");
+  const auto adapter =
+      query->CreateRecordDatabase("Session-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
+  const std::uint32_t id = adapter->Write(0, 0, kRecordDirty, {1});
+
+  // A session that ended stops every operation, even of an adapter opened during it.
+  RemoveSessionFile(handheld.path());
+  EXPECT_FALSE(suite.HotSyncInProgress());
+  EXPECT_EQ(ErrorNumberOf([&] { adapter->ClearDirtyFlags({id}); }), kErrNoHotSync);
+  EXPECT_EQ(ErrorNumberOf([&] { adapter->ReadModified(); }), kErrNoHotSync);
+  EXPECT_EQ(ErrorNumberOf([&] { suite.CurrentUserName(); }), kErrNoHotSync);
+
+  // The next session is the one that counts.
+  ASSERT_TRUE(CreateSessionFile(handheld.path(), {"Barbara", 2, "later"}));
+  EXPECT_EQ(suite.CurrentUserName(), "Barbara");
+  EXPECT_EQ(adapter->ClearDirtyFlags({id}), std::vector{FlagClearing::Cleared});
+
+  // So is the folder the variable names now.
+  variable.emplace(kHandheldVariable, other.path().string());
+  EXPECT_EQ(suite.CurrentUserName(), "Cyrus");
+  EXPECT_EQ(ErrorNumberOf([&] { query->Information("Session-Tqvs"); }), kErrDatabaseNotFound);
 }
 
 class FolderSyncSuiteTest : public ::testing::Test {
@@ -160,6 +194,36 @@ TEST_F(FolderSyncSuiteTest, WritingAttributeZeroClearsTheDirtyFlag) {
   adapter->ReadNextModified();
   EXPECT_TRUE(adapter->AtEnd());
   EXPECT_NE(ErrorNumberOf([&] { adapter->ReadById(id + 1000); }), 0);
+}
+
+TEST_F(FolderSyncSuiteTest, ModifiedRecordsAreReadAndClearedAtOnce) {
+  auto adapter =
+      query->CreateRecordDatabase("Answer-Tqvs", "Tqvs", "DATA", kOpenReadWriteSecret, 0, 1);
+  const std::uint32_t dirty = adapter->Write(0, 2, kRecordDirty, {'a'});
+  adapter->Write(0, 5, 0, {'b'});
+  const std::uint32_t secret = adapter->Write(0, 15, kRecordDirty | kRecordSecret, {'c'});
+  const std::uint32_t deleted = adapter->Write(0, 1, kRecordDirty | kRecordDeleted, {'d'});
+
+  auto ids = [](const std::vector<HandheldRecord>& records) {
+    std::vector<std::uint32_t> out;
+    for (const HandheldRecord& record : records) out.push_back(record.uniqueId);
+    return out;
+  };
+  const std::vector<HandheldRecord> modified = adapter->ReadModified();
+  EXPECT_EQ(ids(modified), (std::vector<std::uint32_t>{dirty, secret, deleted}));
+  EXPECT_EQ(modified[1].category, 15);
+  EXPECT_EQ(modified[1].attributes, kRecordDirty | kRecordSecret);
+  EXPECT_EQ(modified[1].bytes, Bytes{'c'});
+
+  EXPECT_EQ(adapter->ClearDirtyFlags({secret, 0x7FFF00, deleted, dirty}),
+            (std::vector{FlagClearing::Cleared, FlagClearing::Missing, FlagClearing::Deleted,
+                         FlagClearing::Cleared}));
+  EXPECT_EQ(ids(adapter->ReadModified()), std::vector{deleted});
+  const HandheldRecord cleared = adapter->ReadById(secret);
+  EXPECT_EQ(cleared.attributes, 0);
+  EXPECT_EQ(cleared.category, 15);
+  EXPECT_EQ(cleared.bytes, Bytes{'c'});
+  EXPECT_TRUE(adapter->ClearDirtyFlags({}).empty());
 }
 
 TEST_F(FolderSyncSuiteTest, AppInfoBlockMustExistToBeRead) {

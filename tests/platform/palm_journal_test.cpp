@@ -209,6 +209,17 @@ std::pair<std::uint64_t, std::uint64_t> ProcessIo() {
   return {read, written};
 }
 
+// Read and write system calls this process has made so far.
+std::uint64_t ProcessIoCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0, calls = 0;
+  while (io >> key >> value) {
+    if (key == "syscr:" || key == "syscw:") calls += value;
+  }
+  return calls;
+}
+
 TEST(PalmJournalCostTest, ManySingleRecordWritesCostLinearly) {
   testing::TemporaryHandheld handheld;
   testing::ScopedHandheldSession session(handheld.path());
@@ -230,6 +241,59 @@ TEST(PalmJournalCostTest, ManySingleRecordWritesCostLinearly) {
   EXPECT_LT(written_after - written_before, linear_budget);
   EXPECT_LT(read_after - read_before, linear_budget);
   EXPECT_EQ(query->Information(kName).recordCount, kRecords);
+}
+
+TEST(PalmJournalCostTest, ReadingAndClearingEveryDirtyRecordCostsAFewSystemCalls) {
+  testing::TemporaryHandheld written;
+  testing::TemporaryHandheld handheld;
+  constexpr int kRecords = 5000;
+  {
+    PalmStore store(written.path());
+    store.Create({kName, "Tqvs", "DATA", 0, 1, false});
+    for (int i = 0; i < kRecords; ++i) store.WriteRecord(kName, 0, 0, kRecordDirty, Bytes(40, 0x41));
+    store.Settle();
+  }
+  // Files this process has never read, as a conduit finds them.
+  CopyFolder(written.path(), handheld.path());
+  testing::ScopedHandheldSession session(handheld.path());
+  FolderSyncSuite suite;
+  const auto adapter = suite.NewDatabaseQuery()->Open(kName, kOpenReadWriteSecret);
+
+  const std::uint64_t before = ProcessIoCalls();
+  std::vector<std::uint32_t> ids;
+  for (const HandheldRecord& record : adapter->ReadModified()) ids.push_back(record.uniqueId);
+  const std::vector<FlagClearing> outcomes = adapter->ClearDirtyFlags(ids);
+  const std::uint64_t calls = ProcessIoCalls() - before;
+
+  ASSERT_EQ(ids.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), FlagClearing::Cleared), kRecords);
+  EXPECT_LT(calls, 50u) << "reads and writes for " << kRecords << " records";
+  EXPECT_TRUE(adapter->ReadModified().empty());
+}
+
+TEST_F(PalmJournalTest, ATornBatchOfClearedFlagsLeavesEveryRecordWhole) {
+  WriteRecords(3);
+  store.Settle();
+  std::vector<std::uint32_t> ids;
+  for (const PalmRecord& record : store.Load(kName)->database().records) {
+    ids.push_back(record.uniqueId);
+  }
+  store.ClearDirtyFlags(kName, ids);
+  ASSERT_TRUE(fs::exists(JournalOf(handheld.path())));
+
+  CopyFolder(handheld.path(), elsewhere.path());
+  const fs::path journal = JournalOf(elsewhere.path());
+  fs::resize_file(journal, fs::file_size(journal) - 2);
+  const auto database = PalmStore(elsewhere.path()).Load(kName);
+  const std::vector<PalmRecord>& records = database->database().records;
+  ASSERT_EQ(records.size(), 3u);
+  // The whole entries of the batch count; the torn one leaves its record as it was.
+  EXPECT_EQ(records[0].storedAttributes, 0);
+  EXPECT_EQ(records[1].storedAttributes, 0);
+  EXPECT_EQ(records[2].storedAttributes, kRecordDirty);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].data, (Bytes{static_cast<std::uint8_t>(i), 0xAA, 0xBB}));
+  }
 }
 
 }  // namespace
