@@ -70,7 +70,11 @@ std::string SettingsText(const DemoLayout& layout, const std::string& password) 
          folder +
          "\n"
          "export_folder = " +
-         folder + "\n";
+         folder + "\n" +
+         (layout.databaseAddress == layout.database.string()
+              ? std::string()
+              : "# The study database is on the demo's own PostgreSQL server.\ndatabase_url = " +
+                    layout.databaseAddress + "\n");
 }
 
 const SampleFile& Sample(std::string_view path) {
@@ -91,7 +95,7 @@ fs::path Below(const fs::path& folder, std::string_view relative) {
 }
 
 void LoadSampleStudy(const DemoLayout& layout, const std::string& password) {
-  const std::string path = layout.database.string();
+  const std::string& path = layout.databaseAddress;
   studydb::CreateStudyDatabase(path, password);
   studydb::Connection connection;
   connection.Open(studydb::ConnectionTarget{path, password});
@@ -113,6 +117,7 @@ DemoLayout::DemoLayout(const fs::path& folder)
     : root(folder),
       program(folder / "program"),
       database(program / kDatabaseFileName),
+      databaseAddress(database.string()),
       handheld(folder / "handheld"),
       dialogLog(folder / "dialogs.jsonl") {}
 
