@@ -86,7 +86,7 @@ bool CSynch::CarryOutTable(pugi::xml_node table) {
   const std::string& name = attributes.name;
   if (attributes.action == "create") {
     bool failed = false;
-    platform::PassKillPoint();
+    platform::PassKillPoint("creating a table");
     if (util_.dbexist(name) && !util_.cleardb(name, 0)) {
       util_.WriteSyncLog("Unable to delete db: " + name, true);
       failed = true;
@@ -168,7 +168,7 @@ bool CSynch::InsertTablesKeyLast(const std::string& xmlfile, const std::string& 
     // A failed table leaves the key table unwritten, so the handheld asks again.
     if (!CarryOutTable(order[done])) return false;
     platform::ReportProgress(progress, done + 1, order.size());
-    if (done + 1 == keyFrom) platform::PassKillPoint();
+    if (done + 1 == keyFrom) platform::PassKillPoint("before the key table");
   }
   return true;
 }
@@ -188,7 +188,7 @@ bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
       // The encoder drops trailing blanks; leading blanks are part of the value.
       fields.push_back(NodeText(field));
     }
-    platform::PassKillPoint();
+    platform::PassKillPoint("writing a record");
     util_.writerec(name, CSolvaneUtil::EncodeRecordImage(fields, evenPadding));
     ++written;
   }

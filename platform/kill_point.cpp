@@ -1,30 +1,43 @@
-// The crash-test hook: SIGKILL at the Nth point that ARDENO_KILL_AT_STEP names.
+// The crash-test hook: one count of points for the whole process, so a test can
+// aim at any step of a HotSync, the upload's and the protocol push's alike.
 #include "platform/kill_point.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 namespace ardeno::platform {
 
 namespace {
 
-long KillStep() {
-  static const long step = [] {
-    const char* value = std::getenv("ARDENO_KILL_AT_STEP");
-    if (value == nullptr || *value == '\0') return 0L;
-    char* end = nullptr;
-    const long parsed = std::strtol(value, &end, 10);
-    return *end == '\0' && parsed > 0 ? parsed : 0L;
-  }();
-  return step;
-}
+struct KillPlan {
+  long killAt = 0;  // 0: never
+  std::FILE* trace = nullptr;
+  long passed = 0;
+
+  KillPlan() {
+    if (const char* step = std::getenv("ARDENO_KILL_AT_STEP"); step && *step) {
+      char* end = nullptr;
+      const long parsed = std::strtol(step, &end, 10);
+      if (*end == '\0' && parsed > 0) killAt = parsed;
+    }
+    if (const char* file = std::getenv("ARDENO_STEP_TRACE"); file && *file) {
+      trace = std::fopen(file, "a");
+    }
+  }
+};
 
 }  // namespace
 
-void PassKillPoint() {
-  static long passed = 0;
-  if (KillStep() == 0) return;
-  if (++passed == KillStep()) std::raise(SIGKILL);
+void PassKillPoint(const char* place) {
+  static KillPlan plan;
+  if (plan.killAt == 0 && plan.trace == nullptr) return;
+  ++plan.passed;
+  if (plan.trace != nullptr) {
+    std::fprintf(plan.trace, "%s\n", place);
+    std::fflush(plan.trace);
+  }
+  if (plan.passed == plan.killAt) std::raise(SIGKILL);
 }
 
 }  // namespace ardeno::platform

@@ -1,11 +1,14 @@
 // A hook for crash tests: the process can be made to die with SIGKILL, as in a
-// power cut, at a chosen one of the points where it changes the handheld.
+// power cut, at a chosen one of the points where it changes the handheld or the
+// study database. With ARDENO_KILL_AT_STEP=N the Nth point passed kills the
+// process; with ARDENO_STEP_TRACE naming a file, the name of every point passed
+// is appended to it, one a line. Without either variable a point costs a
+// comparison.
 #pragma once
 
 namespace ardeno::platform {
 
-// Counts the calls in this process; when ARDENO_KILL_AT_STEP holds N, the Nth
-// call kills the process. Without the variable it does nothing.
-void PassKillPoint();
+// One point, counted in this process.
+void PassKillPoint(const char* place);
 
 }  // namespace ardeno::platform

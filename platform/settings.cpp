@@ -27,6 +27,7 @@ constexpr Setting kSettings[] = {
     {"wireless_password", "ARDENO_WIRELESS_PASSWORD", &Settings::wirelessPassword, true},
     {"debug_folder", "ARDENO_DEBUG_FOLDER", &Settings::debugFolder, false},
     {"export_folder", "ARDENO_EXPORT_FOLDER", &Settings::exportFolder, false},
+    {"database_url", "ARDENO_DATABASE_URL", &Settings::databaseUrl, false},
 };
 
 std::string Trim(std::string_view text) {

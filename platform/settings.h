@@ -21,6 +21,10 @@ struct Settings {
   // export_folder, ARDENO_EXPORT_FOLDER: where exported tables are written;
   // the program folder (ending in "/") unless set.
   std::string exportFolder;
+  // database_url, ARDENO_DATABASE_URL: a PostgreSQL server holding the study
+  // database (a postgresql:// URL or a libpq connection string); empty for the
+  // SQLCipher file in the program folder.
+  std::string databaseUrl;
 
   // Where databasePassword came from, for error texts that must never show the
   // value: "ARDENO_DATABASE_PASSWORD", "database_password in FILE" or "the

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libpugixml-dev
   libsqlcipher-dev sqlcipher
+  libpq-dev postgresql
   libgtest-dev
   libpalm-perl
   chromium

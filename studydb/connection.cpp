@@ -41,14 +41,22 @@ const std::shared_ptr<DatabaseHandle>& Connection::handle() const {
 }
 
 void Connection::Execute(const std::string& sql, const Parameters& params) {
-  Statement statement(handle()->get(), sql, params);
+  Statement statement(*handle(), sql, params);
   while (statement.Step()) continue;
 }
 
+std::int64_t Connection::ExecuteCounted(const std::string& sql, const Parameters& params) {
+  Statement statement(*handle(), sql, params);
+  while (statement.Step()) continue;
+  return statement.RowsChanged();
+}
+
+void Connection::ExecuteScript(const std::string& script) { handle()->RunScript(script); }
+
 // The write lock is taken at once, so that a conduit syncing another handheld
-// into the same file waits for it here instead of failing half-way.
+// into the same database waits for it here instead of failing half-way.
 void Connection::BeginTrans() {
-  Execute("BEGIN IMMEDIATE");
+  handle()->BeginTransaction();
   inTransaction_ = true;
 }
 
@@ -67,7 +75,7 @@ void Connection::Close() {
   const std::shared_ptr<DatabaseHandle> handle = std::move(handle_);
   if (!inTransaction_) return;
   inTransaction_ = false;
-  Statement rollback(handle->get(), "ROLLBACK", {});
+  Statement rollback(*handle, "ROLLBACK", {});
   rollback.Step();
 }
 

@@ -10,6 +10,8 @@
 
 #include "platform/error.h"
 #include "studydb/database_handle.h"
+#include "studydb/sqlcipher_handle.h"
+#include "studydb/statement.h"
 #include "studydb/schema.h"
 
 namespace ardeno::studydb {
@@ -29,16 +31,29 @@ void CreateEmptyFile(const std::string& path) {
   ::close(descriptor);
 }
 
+// A server's database is made by its administrator; it gets the tables here,
+// unless it already has them.
+void CreateServerTables(const ConnectionTarget& target) {
+  const auto handle = OpenDatabase(target, false);
+  Statement existing(*handle, "SELECT to_regclass('tbl_participant') IS NOT NULL", {});
+  if (existing.Step() && existing.ColumnValue(0).AsBoolean()) {
+    throw Error(SQLITE_CANTOPEN,
+                "The server's database already holds a study database; it is never overwritten");
+  }
+  handle->RunScript("BEGIN;\n" + std::string(SchemaSql(ServerKind::PostgreSql)) + "\nCOMMIT;");
+}
+
 }  // namespace
 
 void CreateStudyDatabase(const std::string& path, const std::string& password) {
+  if (IsServerAddress(path)) {
+    CreateServerTables(ConnectionTarget{path, password});
+    return;
+  }
   CreateEmptyFile(path);
   try {
-    const auto handle = DatabaseHandle::Open(ConnectionTarget{path, password}, false);
-    const std::string script = "BEGIN;\n" + std::string(SchemaSql()) + "\nCOMMIT;";
-    if (sqlite3_exec(handle->get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-      ThrowEngineError(handle->get());
-    }
+    const auto handle = OpenDatabase(ConnectionTarget{path, password}, false);
+    handle->RunScript("BEGIN;\n" + std::string(SchemaSql()) + "\nCOMMIT;");
   } catch (...) {
     ::unlink(path.c_str());
     throw;

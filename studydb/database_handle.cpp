@@ -1,50 +1,34 @@
-// Open, keyed handles on study database files, shared per file and password.
-#define SQLITE_HAS_CODEC 1
+// Choosing the kind of study database a target names, and the run's shared handles.
 #include "studydb/database_handle.h"
 
-#include <sqlcipher/sqlite3.h>
-#include <sys/stat.h>
-
-#include <atomic>
+#include <cctype>
 #include <map>
 #include <mutex>
 
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "studydb/displayed_address.h"
+#include "studydb/postgres_handle.h"
+#include "studydb/sqlcipher_handle.h"
 
 namespace ardeno::studydb {
 
+bool IsServerAddress(const std::string& dataSource) {
+  if (dataSource.rfind("postgresql://", 0) == 0 || dataSource.rfind("postgres://", 0) == 0) {
+    return true;
+  }
+  // A libpq connection string starts with a keyword and "=", which no file name
+  // the program builds does.
+  const auto equals = dataSource.find('=');
+  if (equals == std::string::npos || equals == 0) return false;
+  for (std::size_t i = 0; i < equals; ++i) {
+    const char c = dataSource[i];
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ')) return false;
+  }
+  return true;
+}
+
 namespace {
-
-// How long a writer waits for another conduit's transaction on the same file.
-constexpr int kBusyTimeoutMs = 60000;
-
-std::atomic<std::size_t> keyDerivations{0};
-
-void ApplyKey(sqlite3* db, const std::string& password) {
-  if (password.empty()) return;
-  ++keyDerivations;
-  if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
-    ThrowEngineError(db);
-  }
-}
-
-// Write-ahead logging lets readers go on while another process writes, and a
-// commit costs one flush of the log. The mode stays with the file.
-void UseWriteAheadLog(sqlite3* db) {
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    ThrowEngineError(db);
-  }
-}
-
-// The key is only tried when the first page is read: a wrong password or a file
-// that is no database fails here.
-void ReadFirstPage(sqlite3* db) {
-  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-      SQLITE_OK) {
-    ThrowEngineError(db);
-  }
-}
 
 std::string PasswordSource(const ConnectionTarget& target) {
   if (!target.passwordSource.empty()) return target.passwordSource;
@@ -54,51 +38,24 @@ std::string PasswordSource(const ConnectionTarget& target) {
   return "the connection string";
 }
 
-}  // namespace
-
-void ThrowEngineError(sqlite3* db) {
-  if (!db) throw Error(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM));
-  throw Error(sqlite3_errcode(db), sqlite3_errmsg(db));
+std::unique_ptr<DatabaseHandle> OpenUnnamed(const ConnectionTarget& target, bool create) {
+  if (IsServerAddress(target.dataSource)) return PostgresHandle::Open(target);
+  return SqlCipherHandle::Open(target, create);
 }
 
-DatabaseHandle::~DatabaseHandle() { sqlite3_close_v2(db_); }
+}  // namespace
 
-std::unique_ptr<DatabaseHandle> DatabaseHandle::Open(const ConnectionTarget& target,
-                                                     bool create) {
-  // The engine's words stay at the end; the file and the password's origin come
-  // first, since "unable to open database file" alone does not say which file.
+// The database's own words stay at the end; the database and the password's
+// origin come first, since "unable to open database file" alone does not say
+// which one.
+std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create) {
   try {
     return OpenUnnamed(target, create);
   } catch (const Error& failure) {
-    throw Error(failure.number(), "Study database " + target.dataSource + " (password from " +
-                                      PasswordSource(target) + "): " + failure.description());
+    throw Error(failure.number(), "Study database " + DisplayedAddress(target.dataSource) +
+                                      " (password from " + PasswordSource(target) +
+                                      "): " + failure.description());
   }
-}
-
-std::unique_ptr<DatabaseHandle> DatabaseHandle::OpenUnnamed(const ConnectionTarget& target,
-                                                            bool create) {
-  sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-  const int result = sqlite3_open_v2(target.dataSource.c_str(), &db, flags, nullptr);
-  std::unique_ptr<DatabaseHandle> handle(new DatabaseHandle(db));
-  if (result != SQLITE_OK) ThrowEngineError(db);
-  ApplyKey(db, target.password);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  ReadFirstPage(db);
-  UseWriteAheadLog(db);
-  struct stat file {};
-  if (::stat(target.dataSource.c_str(), &file) == 0) {
-    handle->device_ = file.st_dev;
-    handle->inode_ = file.st_ino;
-  }
-  return handle;
-}
-
-// The handle keeps its file open, so the file's inode cannot be reused while it
-// lives: another inode at the path means another file.
-bool DatabaseHandle::StillNames(const std::string& path) const {
-  struct stat file {};
-  return ::stat(path.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_;
 }
 
 std::shared_ptr<DatabaseHandle> AcquireSharedHandle(const ConnectionTarget& target) {
@@ -108,14 +65,12 @@ std::shared_ptr<DatabaseHandle> AcquireSharedHandle(const ConnectionTarget& targ
   const std::string key = target.dataSource + '\0' + target.password;
   const auto found = handles.find(key);
   if (found != handles.end()) {
-    if (found->second->StillNames(target.dataSource)) return found->second;
+    if (found->second->StillCurrent()) return found->second;
     handles.erase(found);
   }
-  std::shared_ptr<DatabaseHandle> handle = DatabaseHandle::Open(target, false);
+  std::shared_ptr<DatabaseHandle> handle = OpenDatabase(target, false);
   handles.emplace(key, handle);
   return handle;
 }
-
-std::size_t KeyDerivationCount() { return keyDerivations.load(); }
 
 }  // namespace ardeno::studydb

@@ -1,56 +1,98 @@
-// Open, keyed handles on study database files. Deriving the key from the
-// password is the expensive part of opening (tens of milliseconds), so every
-// logical connection with the same file and password shares one handle for the
-// whole run.
+// An open study database, whichever kind holds it: an encrypted SQLCipher file
+// or a PostgreSQL server. Everything the study database layer asks of the
+// database goes through this narrow interface, so the routines above it run
+// unchanged on both; the dialect differences live in the two implementations.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "studydb/connection_string.h"
-
-struct sqlite3;
+#include "studydb/server_kind.h"
+#include "studydb/value.h"
 
 namespace ardeno::studydb {
 
+// The rows of one running statement, read one at a time.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  // Runs to the next row; false when there is none. Throws ardeno::Error on failure.
+  virtual bool Step() = 0;
+  virtual int ColumnCount() const = 0;
+  virtual std::string ColumnName(int column) const = 0;
+  // The table and column a result column is read from; empty for an expression.
+  virtual std::string ColumnTable(int column) const = 0;
+  virtual std::string ColumnOrigin(int column) const = 0;
+  // The current row's value; a Yes/No column comes back as a Boolean.
+  virtual Value ColumnValue(int column) const = 0;
+  // Rows the statement inserted, updated or deleted, once it has run to its end.
+  virtual std::int64_t RowsChanged() const = 0;
+  // Runs the statement again with other values, so that a statement run many
+  // times is prepared once. Throws as Run does.
+  virtual void Rebind(const Parameters& params) = 0;
+  // Ends the current run, releasing what it holds; the values stay bound.
+  virtual void Reset() = 0;
+};
+
 class DatabaseHandle {
  public:
-  ~DatabaseHandle();
+  virtual ~DatabaseHandle() = default;
   DatabaseHandle(const DatabaseHandle&) = delete;
   DatabaseHandle& operator=(const DatabaseHandle&) = delete;
 
-  sqlite3* get() const { return db_; }
+  virtual ServerKind Kind() const = 0;
+  // Prepares exactly one statement and binds params to its "?" placeholders in
+  // order. Throws ardeno::Error for a statement the database rejects, for text
+  // after the statement and for a number of values that does not match.
+  virtual std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) = 0;
+  // Runs a script of statements without parameters.
+  virtual void RunScript(const std::string& script) = 0;
+  // Starts a transaction that writes: on the file the write lock is taken at
+  // once, so that a conduit syncing another handheld waits here instead of
+  // failing half-way.
+  virtual void BeginTransaction() = 0;
+  // True while a transaction is open (a failed commit may leave one open).
+  virtual bool InTransaction() const = 0;
+  // The key the database gave the row this handle inserted last.
+  virtual std::int64_t LastInsertedKey() = 0;
+  // Stores one row of table and returns the readColumns of the stored row, with
+  // the key the database assigned and every default filled in.
+  virtual std::vector<Value> InsertAndReadBack(const std::string& table,
+                                               const std::vector<std::string>& columns,
+                                               const Parameters& values,
+                                               const std::vector<std::string>& readColumns) = 0;
+  // Stores one row unless a row with the same unique key is already there (or
+  // is being stored by another writer, whose outcome it waits for). True when
+  // this call stored it.
+  virtual bool InsertUnlessPresent(const std::string& table, const std::vector<std::string>& columns,
+                                   const Parameters& values) = 0;
+  // False once the database this handle opened is no longer the one its target
+  // names (a study database file replaced on disk).
+  virtual bool StillCurrent() const = 0;
 
-  // Opens the file and checks the password by reading it. With `create` a missing
-  // file is made; without it a missing file fails. Throws ardeno::Error with the
-  // engine's number and a description that names the file and where the password
-  // came from, and ends with the engine's own words; it never holds the password.
-  static std::unique_ptr<DatabaseHandle> Open(const ConnectionTarget& target, bool create);
-
- private:
-  static std::unique_ptr<DatabaseHandle> OpenUnnamed(const ConnectionTarget& target, bool create);
-  explicit DatabaseHandle(sqlite3* db) : db_(db) {}
-  // True while the path still names the file this handle has open.
-  bool StillNames(const std::string& path) const;
-
-  friend std::shared_ptr<DatabaseHandle> AcquireSharedHandle(const ConnectionTarget& target);
-
-  sqlite3* db_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+ protected:
+  DatabaseHandle() = default;
 };
 
-// The run's handle for this file and password, opened (and keyed) on first use.
-// A file replaced since then is opened afresh.
+// True when a data source names a PostgreSQL server (a postgresql:// URL or a
+// libpq "key=value" connection string) rather than a database file.
+bool IsServerAddress(const std::string& dataSource);
+
+// Opens the database the target names; with `create` a missing SQLCipher file
+// is made. Throws ardeno::Error whose description names the database and where
+// the password came from, and ends with the database's own words; it never
+// holds the password.
+std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create);
+
+// The run's handle for this target, opened on first use and shared by every
+// logical connection with the same target. A file replaced since is opened afresh.
 std::shared_ptr<DatabaseHandle> AcquireSharedHandle(const ConnectionTarget& target);
 
 // How many times this process has derived a database key.
 std::size_t KeyDerivationCount();
-
-// The engine's last failure on db as an ardeno::Error.
-[[noreturn]] void ThrowEngineError(sqlite3* db);
 
 }  // namespace ardeno::studydb

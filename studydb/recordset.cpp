@@ -1,7 +1,6 @@
 // The rows of one query, held in full, and adding rows to a table.
 #include "studydb/recordset.h"
 
-#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,15 +24,6 @@ bool SameName(std::string_view a, std::string_view b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-std::string QuotedName(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 [[noreturn]] void ThrowNoSuchField() {
@@ -66,7 +56,7 @@ std::vector<Value> ReadRow(const Statement& statement, std::size_t columns) {
 void Recordset::Open(Connection& connection, const std::string& sql, const Parameters& params) {
   Close();
   const std::shared_ptr<DatabaseHandle>& handle = connection.handle();
-  Statement statement(handle->get(), sql, params);
+  Statement statement(*handle, sql, params);
   std::vector<Column> columns;
   for (int i = 0; i < statement.ColumnCount(); ++i) {
     columns.push_back(
@@ -74,6 +64,7 @@ void Recordset::Open(Connection& connection, const std::string& sql, const Param
   }
   std::vector<std::vector<Value>> rows;
   while (statement.Step()) rows.push_back(ReadRow(statement, columns.size()));
+  rowsChanged_ = statement.RowsChanged();
   handle_ = handle;
   columns_ = std::move(columns);
   rows_ = std::move(rows);
@@ -84,6 +75,7 @@ void Recordset::Close() {
   columns_.clear();
   rows_.clear();
   position_ = 0;
+  rowsChanged_ = 0;
   adding_ = false;
   newRow_.clear();
 }
@@ -150,37 +142,19 @@ void Recordset::SetField(std::string_view name, Value value) {
 
 void Recordset::Update() {
   if (!adding_) ThrowNotAllowed();
-  const std::string table = QuotedName(UpdatableTable());
-  sqlite3* db = handle_->get();
-
-  std::string insert = "INSERT INTO " + table;
+  const std::string table = UpdatableTable();
+  std::vector<std::string> names;
   Parameters values;
-  if (newRow_.empty()) {
-    insert += " DEFAULT VALUES";
-  } else {
-    std::string names;
-    std::string placeholders;
-    for (const auto& [index, value] : newRow_) {
-      names += (names.empty() ? "" : ", ") + QuotedName(columns_[index].origin);
-      placeholders += placeholders.empty() ? "?" : ", ?";
-      values.push_back(value);
-    }
-    insert += " (" + names + ") VALUES (" + placeholders + ")";
+  for (const auto& [index, value] : newRow_) {
+    names.push_back(columns_[index].origin);
+    values.push_back(value);
   }
-  Statement(db, insert, values).Step();
+  std::vector<std::string> readColumns;
+  for (const Column& column : columns_) readColumns.push_back(column.origin);
+  std::vector<Value> stored = handle_->InsertAndReadBack(table, names, values, readColumns);
   adding_ = false;
   newRow_.clear();
-
-  std::string select;
-  for (const Column& column : columns_) {
-    select += (select.empty() ? "SELECT " : ", ") + QuotedName(column.origin);
-  }
-  select += " FROM " + table + " WHERE rowid = ?";
-  Statement stored(db, select, {static_cast<std::int64_t>(sqlite3_last_insert_rowid(db))});
-  if (!stored.Step()) {
-    throw Error(kErrNoCurrentRecord, "The row just stored could not be read back.");
-  }
-  rows_.push_back(ReadRow(stored, columns_.size()));
+  rows_.push_back(std::move(stored));
   position_ = rows_.size() - 1;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ class Recordset {
   void Close();
 
   std::size_t RecordCount() const { return rows_.size(); }
+  // Rows the query inserted, updated or deleted (0 for a plain query).
+  std::int64_t RowsChanged() const { return rowsChanged_; }
   // True past the last row, and for a set without rows.
   bool Eof() const { return position_ >= rows_.size(); }
   void MoveNext();
@@ -63,6 +66,7 @@ class Recordset {
   std::vector<Column> columns_;
   std::vector<std::vector<Value>> rows_;
   std::size_t position_ = 0;
+  std::int64_t rowsChanged_ = 0;
   bool adding_ = false;
   std::vector<std::pair<std::size_t, Value>> newRow_;
 };

@@ -1,16 +1,19 @@
-// The schema of an empty study database, from studydb/schema.sql.
+// The schema of an empty study database: studydb/schema.sql for a SQLCipher
+// file, studydb/schema_postgresql.sql for a server.
 #pragma once
 
 #include <string_view>
 
+#include "studydb/server_kind.h"
+
 namespace ardeno::studydb {
 
 // Every CREATE statement of the study database, as one SQL script.
-std::string_view SchemaSql();
+std::string_view SchemaSql(ServerKind kind = ServerKind::SqlCipher);
 
 // The upload ledger's CREATE statement, taken from that script. It leaves an
 // existing ledger be, so it also brings a database made before the ledger
 // existed up to date.
-std::string_view LedgerSql();
+std::string_view LedgerSql(ServerKind kind = ServerKind::SqlCipher);
 
 }  // namespace ardeno::studydb

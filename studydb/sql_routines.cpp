@@ -43,6 +43,11 @@ std::string GetConnectionString(bool& debugMode) {
       }
       folder = settings.debugFolder;
     }
+    // A server holds the database wherever the program runs from.
+    if (!settings.databaseUrl.empty()) {
+      return "Provider=PostgreSQL; Data Source=" + ConnectionStringValue(settings.databaseUrl) +
+             "; Database Password=" + ConnectionStringValue(settings.databasePassword);
+    }
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::string path = folder + kPreferredDatabaseFile;
     if (!FileExists(path)) path = folder + kFallbackDatabaseFile;

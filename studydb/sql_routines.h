@@ -13,7 +13,9 @@ namespace ardeno::studydb {
 inline constexpr const char* kPreferredDatabaseFile = "ARDENO.2.0.0.5.cldf";
 inline constexpr const char* kFallbackDatabaseFile = "ARDENO.cldf";
 
-// The connection string of the study database in the program folder, or in the
+// The connection string of the study database: the server that the database_url
+// setting names when it is set (debug mode then changes only where protocol
+// documents are found); else the file in the program folder, or in the
 // debug folder setting when the program folder's path contains "Projects"; the
 // first time that happens in a run (debugMode still false) it sets debugMode and
 // shows "Debug mode ON". The empty text after a failure, which has been shown.

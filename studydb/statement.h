@@ -1,52 +1,42 @@
-// One prepared SQL statement with its values bound, stepped row by row.
+// One SQL statement with its values bound, stepped row by row, on whichever
+// kind of study database the handle opened.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "studydb/database_handle.h"
 #include "studydb/value.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace ardeno::studydb {
 
 class Statement {
  public:
   // Prepares exactly one statement and binds params to its "?" placeholders in
-  // order. Throws ardeno::Error for a statement the engine rejects, for text after
-  // the statement and for a number of values that does not match the placeholders.
-  Statement(sqlite3* db, const std::string& sql, const Parameters& params);
-  ~Statement();
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  // Makes the statement ready to run again with other values, so that a
-  // statement run many times is prepared once. Throws as the constructor does.
-  void Rebind(const Parameters& params);
-  // Ends the current run, releasing what it holds; the values stay bound.
-  void Reset();
+  // order. Throws ardeno::Error for a statement the database rejects, for text
+  // after the statement and for a number of values that does not match the
+  // placeholders.
+  Statement(DatabaseHandle& handle, const std::string& sql, const Parameters& params)
+      : cursor_(handle.Run(sql, params)) {}
 
   // Runs to the next row; false when there is none. Throws ardeno::Error on failure.
-  bool Step();
-
-  int ColumnCount() const;
-  std::string ColumnName(int column) const;
+  bool Step() { return cursor_->Step(); }
+  int ColumnCount() const { return cursor_->ColumnCount(); }
+  std::string ColumnName(int column) const { return cursor_->ColumnName(column); }
   // The table and column a result column is read from; empty for an expression.
-  std::string ColumnTable(int column) const;
-  std::string ColumnOrigin(int column) const;
-  // The current row's value; a column declared BOOLEAN comes back as a Boolean.
-  Value ColumnValue(int column) const;
+  std::string ColumnTable(int column) const { return cursor_->ColumnTable(column); }
+  std::string ColumnOrigin(int column) const { return cursor_->ColumnOrigin(column); }
+  // The current row's value; a Yes/No column comes back as a Boolean.
+  Value ColumnValue(int column) const { return cursor_->ColumnValue(column); }
+  // Runs the statement again with other values; it is prepared only once.
+  void Rebind(const Parameters& params) { cursor_->Rebind(params); }
+  // Ends the current run, releasing what it holds; the values stay bound.
+  void Reset() { cursor_->Reset(); }
+  // Rows the statement changed, once it has run to its end.
+  std::int64_t RowsChanged() const { return cursor_->RowsChanged(); }
 
  private:
-  void BindAll(const Parameters& params);
-
-  struct Finalizer {
-    void operator()(sqlite3_stmt* statement) const;
-  };
-
-  sqlite3* db_;
-  std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+  std::unique_ptr<Cursor> cursor_;
 };
 
 }  // namespace ardeno::studydb

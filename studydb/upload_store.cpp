@@ -1,8 +1,6 @@
 // Where the upload writes, and its ledger.
 #include "studydb/upload_store.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <string>
 
 #include "studydb/database_handle.h"
@@ -33,7 +31,7 @@ Parameters KeyValues(const LedgerKey& key) {
 }  // namespace
 
 UploadStore::UploadStore(Connection& connection) : connection_(connection) {
-  connection_.Execute(std::string(LedgerSql()));
+  connection_.Execute(std::string(LedgerSql(connection_.handle()->Kind())));
 }
 
 UploadStore::~UploadStore() {
@@ -75,7 +73,7 @@ void UploadStore::Commit() {
   } catch (...) {
     inTransaction_ = false;
     // A commit that failed may have left the transaction open.
-    if (!sqlite3_get_autocommit(connection_.handle()->get())) connection_.RollbackTrans();
+    if (connection_.handle()->InTransaction()) connection_.RollbackTrans();
     throw;
   }
 }
@@ -85,7 +83,7 @@ void UploadStore::Run(std::unique_ptr<Statement>& statement, const char* sql,
   if (statement) {
     statement->Rebind(params);
   } else {
-    statement = std::make_unique<Statement>(connection_.handle()->get(), sql, params);
+    statement = std::make_unique<Statement>(*connection_.handle(), sql, params);
   }
 }
 
@@ -112,7 +110,7 @@ std::int64_t UploadStore::AddDeviceSession(const DeviceSessionRow& row) {
        row.sourceQuestionnaire, row.sourceAccount, row.lastServerUpdateTime});
   addSession_->Step();
   addSession_->Reset();
-  return sqlite3_last_insert_rowid(connection_.handle()->get());
+  return connection_.handle()->LastInsertedKey();
 }
 
 void UploadStore::AddResult(const ResultRow& row) {

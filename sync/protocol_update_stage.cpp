@@ -42,9 +42,9 @@ std::string TransformedProtocol(SessionState& state, const std::string& protocol
 
 // Removes the sessions and answers; true when both are gone.
 bool RemoveCollectedData(SessionState& state) {
-  platform::PassKillPoint();
+  platform::PassKillPoint("removing sessions");
   const bool sessionsRemoved = state.util().cleardb(kSessionTable, 0);
-  platform::PassKillPoint();
+  platform::PassKillPoint("removing answers");
   const bool answersRemoved = state.util().cleardb(kAnswerTable, 0);
   return sessionsRemoved && answersRemoved;
 }
@@ -53,7 +53,7 @@ bool RemoveCollectedData(SessionState& state) {
 // last, so a load cut short anywhere leaves a handheld that asks for the
 // protocol again.
 bool WriteProtocolTables(SessionState& state, const std::string& tables) {
-  platform::PassKillPoint();
+  platform::PassKillPoint("removing the protocol table");
   if (!state.util().cleardb(kProtocolTable, 0)) return false;
   return state.synch().InsertTablesKeyLast(tables, kProtocolTable, "Loading protocol tables");
 }

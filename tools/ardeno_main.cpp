@@ -67,7 +67,7 @@ constexpr Command kCommands[] = {
      ReportCommand},
     {"handheld", "COMMAND ...", "inspect and fill a handheld folder", nullptr, kHandheldCommands},
     {"studydb", "COMMAND ...", "create and inspect a study database", nullptr, kStudyDbCommands},
-    {"demo", "[--dir D]",
+    {"demo", "[--dir D] [--server]",
      "set up the sample study and a participant's handheld in D (default ./ardeno-demo; an "
      "earlier demo folder is replaced, any other non-empty folder refused), then run a HotSync, "
      "a week of diary and two more HotSyncs",

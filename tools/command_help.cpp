@@ -227,6 +227,11 @@ simulated diary, a HotSync that uploads it and one that finds nothing new, and c
 that everything arrived. An earlier demo folder is replaced; any other non-empty folder
 is refused. At the end it lists commands to look around with.
 
+--server keeps the study database on a throwaway PostgreSQL server of the demo's own
+(started in D/server, stopped and removed at the end) instead of a SQLCipher file; the
+program folder's ArdenoSync.conf names it with database_url, as a site of a multi-site
+study would.
+
 Exit status: 0 everything arrived, 1 something did not (it says what), 2 wrong command
 line.
 

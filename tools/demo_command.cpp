@@ -1,10 +1,11 @@
-// ardeno demo [--dir D]: sets up a program folder with the sample study and a
+// ardeno demo [--dir D] [--server]: sets up a program folder with the sample study and a
 // handheld for one participant, then runs a HotSync that loads the protocol,
 // a week of diary, a HotSync that uploads it and one that finds nothing new,
 // and checks that every session and answer of the week arrived.
 #include "tools/demo_command.h"
 
 #include <iostream>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/file_system.h"
@@ -14,6 +15,7 @@
 #include "tools/demo_snapshots.h"
 #include "tools/diary_records.h"
 #include "tools/diary_simulator.h"
+#include "tools/throwaway_server.h"
 
 namespace ardeno::tools {
 
@@ -171,7 +173,7 @@ bool WeekArrived(const DiarySummary& diary, const StudyChange& upload, const Stu
 }  // namespace
 
 int DemoCommand(const Arguments& arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--dir"});
+  const ParsedArguments parsed = ParseArguments(arguments, {"--dir"}, {"--server"});
   if (!parsed.positional.empty() || parsed.hasSeparator)
     throw UsageError("demo takes no arguments");
   const auto dir = parsed.options.find("--dir");
@@ -182,8 +184,15 @@ int DemoCommand(const Arguments& arguments) {
                 "this ardeno was built without the sample study (see cmake/embed_samples.cmake)");
   }
 
-  const DemoLayout layout(fs::absolute(folder).lexically_normal());
+  DemoLayout layout(fs::absolute(folder).lexically_normal());
   PrepareDemoFolder(layout);
+  std::optional<ThrowawayServer> server;
+  if (parsed.flags.count("--server")) {
+    std::cout << "Starting a throwaway PostgreSQL server in " << (layout.root / "server").string()
+              << "\n";
+    server.emplace(layout.root / "server");
+    layout.databaseAddress = server->NewDatabase("demo_study");
+  }
   const std::string password =
       SetUpProgramFolder(layout, platform::PosixFileSystem().ExecutableFolder());
   SetUpHandheld(layout);

@@ -5,7 +5,7 @@
 
 namespace ardeno::tools {
 
-// demo [--dir D]
+// demo [--dir D] [--server]
 int DemoCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

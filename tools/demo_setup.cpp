@@ -2,7 +2,6 @@
 #include "tools/demo_setup.h"
 
 #include <fcntl.h>
-#include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,7 +70,11 @@ std::string SettingsText(const DemoLayout& layout, const std::string& password) 
          folder +
          "\n"
          "export_folder = " +
-         folder + "\n";
+         folder + "\n" +
+         (layout.databaseAddress == layout.database.string()
+              ? std::string()
+              : "# The study database is on the demo's own PostgreSQL server.\ndatabase_url = " +
+                    layout.databaseAddress + "\n");
 }
 
 const SampleFile& Sample(std::string_view path) {
@@ -92,15 +95,11 @@ fs::path Below(const fs::path& folder, std::string_view relative) {
 }
 
 void LoadSampleStudy(const DemoLayout& layout, const std::string& password) {
-  const std::string path = layout.database.string();
+  const std::string& path = layout.databaseAddress;
   studydb::CreateStudyDatabase(path, password);
   studydb::Connection connection;
   connection.Open(studydb::ConnectionTarget{path, password});
-  sqlite3* database = connection.handle()->get();
-  const std::string script = "BEGIN;\n" + std::string(Sample(kStudyScript).text) + "\nCOMMIT;";
-  if (sqlite3_exec(database, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    studydb::ThrowEngineError(database);
-  }
+  connection.ExecuteScript("BEGIN;\n" + std::string(Sample(kStudyScript).text) + "\nCOMMIT;");
   connection.Close();
 }
 
@@ -118,6 +117,7 @@ DemoLayout::DemoLayout(const fs::path& folder)
     : root(folder),
       program(folder / "program"),
       database(program / kDatabaseFileName),
+      databaseAddress(database.string()),
       handheld(folder / "handheld"),
       dialogLog(folder / "dialogs.jsonl") {}
 

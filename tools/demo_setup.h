@@ -15,6 +15,8 @@ struct DemoLayout {
   std::filesystem::path root;
   std::filesystem::path program;    // root/program
   std::filesystem::path database;   // program/ARDENO.2.0.0.5.cldf
+  // Where the study database is: the file above, or a server's connection string.
+  std::string databaseAddress;
   std::filesystem::path handheld;   // root/handheld
   std::filesystem::path dialogLog;  // root/dialogs.jsonl
 

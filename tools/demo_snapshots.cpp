@@ -119,7 +119,7 @@ std::size_t DirtyRecords(const HandheldSnapshot& snapshot, const std::string& da
 
 StudySnapshot SnapshotStudy(const DemoLayout& layout, const std::string& password) {
   studydb::Connection connection;
-  connection.Open(studydb::ConnectionTarget{layout.database.string(), password});
+  connection.Open(studydb::ConnectionTarget{layout.databaseAddress, password});
   const std::string audit_sessions =
       "SELECT SessionID FROM tbl_DeviceSession WHERE SourceQuestionnaire = 'Alarm Audit'";
   StudySnapshot snapshot;

@@ -155,8 +155,13 @@ int HotSyncCommand(const Arguments& arguments) {
       parsed.hasSeparator ? parsed.afterSeparator : DefaultConduit();
 
   ScratchFolder scratch;
-  const fs::path progressFile = scratch.path() / "progress";
-  ::setenv("ARDENO_PROGRESS_FILE", progressFile.c_str(), 1);
+  // A progress file the caller chose is watched (and kept) instead of our own.
+  fs::path progressFile = scratch.path() / "progress";
+  if (const char* chosen = std::getenv("ARDENO_PROGRESS_FILE"); chosen && *chosen) {
+    progressFile = chosen;
+  } else {
+    ::setenv("ARDENO_PROGRESS_FILE", progressFile.c_str(), 1);
+  }
   fs::path dialogLog = scratch.path() / "dialogs.jsonl";
   if (const char* chosen = std::getenv("ARDENO_DIALOG_LOG"); chosen && *chosen) {
     dialogLog = chosen;

@@ -72,12 +72,10 @@ int StudyDbSqlCommand(const Arguments& arguments) {
   const std::string& database = parsed.positional[0];
   studydb::Connection connection;
   connection.Open(StudyTarget(database, ResolveStudyPassword(parsed, database)));
-  sqlite3* db = connection.handle()->get();
-  const int changesBefore = sqlite3_total_changes(db);
   studydb::Recordset rows;
   rows.Open(connection, parsed.positional[1], values);
   if (rows.FieldCount() == 0) {
-    const int changed = sqlite3_total_changes(db) - changesBefore;
+    const std::int64_t changed = rows.RowsChanged();
     std::cout << changed << (changed == 1 ? " row" : " rows") << " changed\n";
     return 0;
   }

@@ -11,6 +11,7 @@
 #include "platform/palm_file_io.h"
 #include "studydb/connection.h"
 #include "studydb/database_handle.h"
+#include "studydb/sqlcipher_handle.h"
 #include "tools/study_password.h"
 #include "tools/studydb_command.h"
 
@@ -91,16 +92,25 @@ int StudyDbLoadCommand(const Arguments& arguments) {
 
   studydb::Connection connection;
   connection.Open(StudyTarget(database, ResolveStudyPassword(parsed, database)));
-  sqlite3* db = connection.handle()->get();
+  auto* file = dynamic_cast<studydb::SqlCipherHandle*>(connection.handle().get());
   connection.BeginTrans();
   LoadCount count;
   try {
-    count = RunScript(db, path, script);
+    if (file) {
+      count = RunScript(file->get(), path, script);
+    } else {
+      // A server runs the script as it stands and counts nothing for it.
+      connection.ExecuteScript(script);
+    }
   } catch (...) {
     connection.RollbackTrans();
     throw;
   }
   connection.CommitTrans();
+  if (!file) {
+    std::cout << "loaded " << path << " into the server's database\n";
+    return 0;
+  }
   std::cout << "loaded " << path << ": " << count.statements
             << (count.statements == 1 ? " statement, " : " statements, ") << count.rowsChanged
             << (count.rowsChanged == 1 ? " row" : " rows") << " changed\n";

@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "studydb/database_handle.h"
+#include "studydb/sqlcipher_handle.h"
 #include "tools/study_password.h"
 #include "tools/studydb_command.h"
 
@@ -64,10 +65,14 @@ int StudyDbRekeyCommand(const Arguments& arguments) {
     throw UsageError("rekey takes one FILE");
   }
   const std::string& database = parsed.positional[0];
+  if (studydb::IsServerAddress(database)) {
+    throw UsageError("rekey changes the key of a SQLCipher file; on a PostgreSQL server change "
+                     "the user's password with ALTER ROLE … PASSWORD");
+  }
   const StudyPassword old = ResolveStudyPassword(parsed, database);
   const std::string password = NewPassword(parsed);
   {
-    const auto handle = studydb::DatabaseHandle::Open(StudyTarget(database, old), false);
+    const auto handle = studydb::SqlCipherHandle::Open(StudyTarget(database, old), false);
     if (sqlite3_rekey(handle->get(), password.data(), static_cast<int>(password.size())) !=
         SQLITE_OK) {
       studydb::ThrowEngineError(handle->get());
@@ -77,7 +82,7 @@ int StudyDbRekeyCommand(const Arguments& arguments) {
   StudyPassword now = old;
   now.password = password;
   now.source = "the new password";
-  studydb::DatabaseHandle::Open(StudyTarget(database, now), false);
+  studydb::OpenDatabase(StudyTarget(database, now), false);
 
   const std::string settingsFile =
       (std::filesystem::absolute(database).parent_path() / platform::kSettingsFileName).string();

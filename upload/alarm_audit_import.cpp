@@ -5,7 +5,7 @@
 #include "logs/logs.h"
 #include "studydb/utc_time.h"
 #include "upload/diary_record.h"
-#include "upload/fault_point.h"
+#include "platform/kill_point.h"
 
 namespace ardeno {
 
@@ -70,7 +70,7 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
       batch.store().AddResult(row);
       batch.Stored(RecordKind::AuditEntry, key, auditSessionId);
     }
-    FaultPoint("audit entries stored");
+    platform::PassKillPoint("audit entries stored");
     batch.KeepUnit();
     return true;
   } catch (const std::exception& failure) {

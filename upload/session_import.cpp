@@ -10,7 +10,7 @@
 #include "studydb/utc_time.h"
 #include "upload/answer_import.h"
 #include "upload/diary_record.h"
-#include "upload/fault_point.h"
+#include "platform/kill_point.h"
 
 namespace ardeno {
 
@@ -114,7 +114,7 @@ class SessionImport {
   void StoreUnit(const std::vector<const ModifiedRecord*>& answers, StoreSession storeSession) {
     batch_.BeginUnit();
     const std::int64_t sessionId = storeSession();
-    FaultPoint("session stored");
+    platform::PassKillPoint("session stored");
     if (TransformResponseXmlToDB(state_, batch_, answers, sessionId)) {
       batch_.KeepUnit();
     } else {

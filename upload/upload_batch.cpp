@@ -6,7 +6,7 @@
 
 #include "studydb/connection.h"
 #include "studydb/utc_time.h"
-#include "upload/fault_point.h"
+#include "platform/kill_point.h"
 #include "upload/record_digest.h"
 
 namespace ardeno {
@@ -68,7 +68,7 @@ void UploadBatch::Note(RecordKind kind, const studydb::LedgerKey& key, bool stor
 void UploadBatch::Stored(RecordKind kind, const studydb::LedgerKey& key, std::int64_t sessionId) {
   store_.AddToLedger(key, sessionId, studydb::LocalNowPlusBias(state_.zoneBias));
   Note(kind, key, true);
-  FaultPoint("record stored");
+  platform::PassKillPoint("record stored");
 }
 
 void UploadBatch::FoundStored(RecordKind kind, const studydb::LedgerKey& key) {
@@ -78,7 +78,7 @@ void UploadBatch::FoundStored(RecordKind kind, const studydb::LedgerKey& key) {
 void UploadBatch::KeepUnit() {
   store_.KeepUnit();
   kept_.Take(std::move(unit_));
-  FaultPoint("unit kept");
+  platform::PassKillPoint("unit kept");
   if (kept_.Records() >= kRecordsPerCommit) Commit();
 }
 
@@ -90,14 +90,14 @@ void UploadBatch::UndoUnit() {
 void UploadBatch::Commit() {
   Pending committed = std::move(kept_);
   kept_ = {};
-  FaultPoint("before commit");
+  platform::PassKillPoint("before commit");
   store_.Commit();
-  FaultPoint("after commit");
+  platform::PassKillPoint("after commit");
   // Answers first: a session still dirty brings its answers' flags along next time.
   ClearDirtyFlags(state_.util(), committed.answerIds, kAnswerDatabase);
-  FaultPoint("answer flags cleared");
+  platform::PassKillPoint("answer flags cleared");
   ClearDirtyFlags(state_.util(), committed.sessionIds, kSessionDatabase);
-  FaultPoint("session flags cleared");
+  platform::PassKillPoint("session flags cleared");
   tally_.stored += committed.stored;
   tally_.alreadyStored += committed.alreadyStored;
 }

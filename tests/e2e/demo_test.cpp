@@ -2,7 +2,6 @@
 // handheld and the study database directly; and the sample study it carries,
 // checked for agreement between its SQL rows and its protocol document.
 #include <gtest/gtest.h>
-#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -259,9 +258,7 @@ TEST(SampleStudyTest, SqlRowsAndProtocolDocumentAgree) {
   studydb::Connection connection;
   connection.Open(studydb::ConnectionTarget{path, password});
   const std::string script = "BEGIN;\n" + ReadFileText(kSamples / "study.sql") + "\nCOMMIT;";
-  ASSERT_EQ(sqlite3_exec(connection.handle()->get(), script.c_str(), nullptr, nullptr, nullptr),
-            SQLITE_OK)
-      << sqlite3_errmsg(connection.handle()->get());
+  ASSERT_NO_THROW(connection.ExecuteScript(script));
 
   pugi::xml_document document;
   ASSERT_TRUE(document.load_file(kProtocolFile.c_str()));

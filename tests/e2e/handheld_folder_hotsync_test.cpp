@@ -109,7 +109,8 @@ TEST_F(HandheldFolderHotSyncTest, WritersAndAHotSyncAtOnceLoseNoRecordAndNoClear
   second.join();
   session.join();
 
-  EXPECT_EQ(hotsync.exitStatus, 0) << hotsync.err;
+  // No protocol document here: the HotSync says it did not do its whole job.
+  EXPECT_EQ(hotsync.exitStatus, 1) << hotsync.err;
   EXPECT_EQ(first_writer, std::vector<int>(kSettingsPerWriter, 0));
   EXPECT_EQ(second_writer, std::vector<int>(kSettingsPerWriter, 0));
   const std::map<std::string, std::string> personal = Settings("Personalization-Tqvs");

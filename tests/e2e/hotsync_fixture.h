@@ -13,6 +13,7 @@
 
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/server_kinds.h"
 #include "tests/support/study_fixture.h"
 
 namespace ardeno::testing {
@@ -22,12 +23,16 @@ using Rows = std::vector<std::vector<std::string>>;
 
 inline constexpr const char* kCode = "P042";
 inline constexpr const char* kAccount = "Acme Research";
+// ardeno hotsync's status when the HotSync did not do its whole job. These
+// fixtures have no protocol document, so every HotSync that gets as far as the
+// protocol says so; the tests look at what the upload did.
+inline constexpr int kHotSyncNotDone = 1;
 inline constexpr const char* kUpdateQuestion =
     "Update Protocol?  This may require deleting existing collected data!";
 
 class HotSyncTest : public ::testing::Test {
  protected:
-  HotSyncTest() {
+  explicit HotSyncTest(studydb::ServerKind kind = studydb::ServerKind::SqlCipher) : study(kind) {
     for (const char* program : {"ardenosync", "ardeno"}) {
       fs::copy_file(BuiltProgram(program), ProgramFolder() / program,
                     fs::copy_options::overwrite_existing);
@@ -35,6 +40,7 @@ class HotSyncTest : public ::testing::Test {
     options_.environment = {{"ARDENO_DIALOG_LOG", DialogLogPath().string()},
                             {"ARDENO_ANSWERS", std::nullopt},
                             {"ARDENO_DATABASE_PASSWORD", std::nullopt},
+                            {"ARDENO_DATABASE_URL", std::nullopt},
                             {"ARDENO_DEBUG_FOLDER", std::nullopt},
                             {"ARDENO_EXPORT_FOLDER", std::nullopt},
                             {"ARDENO_HANDHELD", std::nullopt},
@@ -103,7 +109,8 @@ class HotSyncTest : public ::testing::Test {
   }
   Rows ParticipantStatus() {
     return study.Rows(
-        "SELECT LastSyncStatus, Dirty, LastSyncTime IS NOT NULL FROM tbl_Participant "
+        "SELECT LastSyncStatus, Dirty, CASE WHEN LastSyncTime IS NULL THEN 0 ELSE 1 END "
+        "FROM tbl_Participant "
         "WHERE ParticipantId = ?",
         {participantId});
   }
@@ -115,6 +122,16 @@ class HotSyncTest : public ::testing::Test {
  private:
   TemporaryHandheld handheldFolder_;
   ProcessOptions options_;
+};
+
+// The same HotSyncs into either kind of study database. Without a test server
+// the server's cases are skipped (their fixture still needs a database: a file).
+class EitherHotSyncTest : public HotSyncTest,
+                          public ::testing::WithParamInterface<studydb::ServerKind> {
+ protected:
+  EitherHotSyncTest() : HotSyncTest(AvailableKind(GetParam())) {}
+  void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
+  bool OnServer() const { return GetParam() == studydb::ServerKind::PostgreSql; }
 };
 
 }  // namespace ardeno::testing

@@ -25,7 +25,10 @@ TEST(HotSyncOutcomeTest, AWorkingHotSyncSaysWhatItDidAndExitsZero) {
   sample.SetParticipant("P101");
   const ProcessResult first = sample.Ardeno({"hotsync", sample.handheld().string()});
   EXPECT_EQ(first.exitStatus, 0) << first.err;
-  EXPECT_EQ(LastLine(first.err), "HotSync succeeded: data uploaded; new protocol loaded");
+  EXPECT_EQ(LastLine(first.err),
+            "HotSync succeeded: stored 0 sessions, 0 answers, 0 audit entries; already stored "
+            "before: 0 sessions, 0 answers, 0 audit entries; nothing left on the handheld; new "
+            "protocol loaded");
   EXPECT_NE(first.out.find("Downloaded New Ardeno Protocol\n"), std::string::npos) << first.out;
 
   const std::string transcript = ReadFileText(sample.handheld() / "last-hotsync.txt");
@@ -35,7 +38,10 @@ TEST(HotSyncOutcomeTest, AWorkingHotSyncSaysWhatItDidAndExitsZero) {
 
   const ProcessResult second = sample.Ardeno({"hotsync", sample.handheld().string()});
   EXPECT_EQ(second.exitStatus, 0) << second.err;
-  EXPECT_EQ(LastLine(second.err), "HotSync succeeded: data uploaded; no new protocol loaded");
+  EXPECT_EQ(LastLine(second.err),
+            "HotSync succeeded: stored 0 sessions, 0 answers, 0 audit entries; already stored "
+            "before: 0 sessions, 0 answers, 0 audit entries; nothing left on the handheld; no new "
+            "protocol loaded");
 }
 
 TEST(HotSyncOutcomeTest, EachSetUpMistakeFailsTheHotSyncAndSaysWhy) {

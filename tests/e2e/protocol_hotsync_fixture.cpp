@@ -21,6 +21,7 @@ int Count(const std::string& text, const std::string& piece) {
 }
 
 void ProtocolHotSyncTest::SetUp() {
+  options_.environment["ARDENO_DATABASE_URL"] = std::nullopt;
   InstallConduit(study_.folder().path());
   LoadSampleStudy();
   WriteProtocolDocument(ProtocolPath(),
@@ -38,10 +39,15 @@ void ProtocolHotSyncTest::InstallConduit(const fs::path& folder) {
 }
 
 void ProtocolHotSyncTest::LoadSampleStudy() {
+  const fs::path script = fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql";
+  if (study_.kind() == studydb::ServerKind::PostgreSql) {
+    study_.connection().ExecuteScript(ReadFileText(script));
+    return;
+  }
   const auto loaded = RunProcess(
       {"/usr/bin/sqlcipher", study_.DatabasePath().string(),
        "PRAGMA key = '" + std::string(StudyFixture::kPassword) + "';",
-       ".read " + (fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql").string()});
+       ".read " + script.string()});
   ASSERT_EQ(loaded.exitStatus, 0) << loaded.err;
 }
 
@@ -73,7 +79,12 @@ ProcessResult ProtocolHotSyncTest::Ardeno(const std::vector<std::string>& argume
 std::string ProtocolHotSyncTest::HotSync(const std::string& answers) {
   options_.environment["ARDENO_ANSWERS"] = answers;
   options_.environment["ARDENO_DIALOG_LOG"] = (handheld_.path() / "dialogs.jsonl").string();
-  return Ardeno({"hotsync", handheld_.path().string()}).out;
+  // Whether the HotSync did its whole job is the tests' to judge from its log and boxes.
+  const std::vector<std::string> argv = {(study_.folder().path() / "ardeno").string(), "hotsync",
+                                         handheld_.path().string()};
+  const auto result = RunProcess(argv, options_);
+  EXPECT_LE(result.exitStatus, 1) << result.err;
+  return result.out;
 }
 
 std::string ProtocolHotSyncTest::Dialogs() const {

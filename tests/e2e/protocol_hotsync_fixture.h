@@ -11,6 +11,7 @@
 
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/server_kinds.h"
 #include "tests/support/study_fixture.h"
 
 namespace ardeno::testing {
@@ -25,6 +26,8 @@ int Count(const std::string& text, const std::string& piece);
 
 class ProtocolHotSyncTest : public ::testing::Test {
  protected:
+  explicit ProtocolHotSyncTest(studydb::ServerKind kind = studydb::ServerKind::SqlCipher)
+      : study_(kind) {}
   void SetUp() override;
 
   static void InstallConduit(const std::filesystem::path& folder);
@@ -37,7 +40,8 @@ class ProtocolHotSyncTest : public ::testing::Test {
   void SetModificationDate(const std::string& date);
 
   ProcessResult Ardeno(const std::vector<std::string>& arguments);
-  // One HotSync; returns the session's sync log.
+  // One HotSync; returns the session's sync log. ardeno hotsync's status (0, or
+  // 1 when the HotSync did not do its whole job) is not judged here.
   std::string HotSync(const std::string& answers = "");
 
   std::string Dialogs() const;
@@ -54,6 +58,17 @@ class ProtocolHotSyncTest : public ::testing::Test {
   StudyFixture study_;
   TemporaryHandheld handheld_;
   ProcessOptions options_;
+};
+
+// The same protocol HotSyncs into either kind of study database.
+class EitherProtocolHotSyncTest : public ProtocolHotSyncTest,
+                                  public ::testing::WithParamInterface<studydb::ServerKind> {
+ protected:
+  EitherProtocolHotSyncTest() : ProtocolHotSyncTest(AvailableKind(GetParam())) {}
+  void SetUp() override {
+    ARDENO_SKIP_WITHOUT_SERVER(GetParam());
+    ProtocolHotSyncTest::SetUp();
+  }
 };
 
 }  // namespace ardeno::testing

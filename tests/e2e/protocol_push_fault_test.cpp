@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -63,7 +64,18 @@ class ProtocolPushFaultTest : public testing::ProtocolHotSyncTest {
 
 TEST_F(ProtocolPushFaultTest, ARerunAfterAKillAnywhereGivesTheCleanPush) {
   Restore();
+  // The upload before the push passes kill points of its own; the push's are counted after them.
+  const fs::path trace = snapshot_.path() / "steps.txt";
+  options_.environment["ARDENO_STEP_TRACE"] = trace.string();
   const std::string clean = HotSync();
+  options_.environment.erase("ARDENO_STEP_TRACE");
+  long uploadSteps = 0;
+  {
+    std::ifstream steps(trace);
+    for (std::string place; std::getline(steps, place) && place != "removing sessions";) {
+      ++uploadSteps;
+    }
+  }
   ASSERT_NE(clean.find("Downloaded New Ardeno Protocol"), std::string::npos) << clean;
   const std::string tables = NineTables();
   const std::string uploaded = UploadedRows();
@@ -76,7 +88,7 @@ TEST_F(ProtocolPushFaultTest, ARerunAfterAKillAnywhereGivesTheCleanPush) {
   const std::set<long> steps = {1, 2, 3, 4, 6, last / 3, 2 * last / 3, last - 2, last - 1, last};
   for (const long step : steps) {
     Restore();
-    KilledHotSync(step);
+    KilledHotSync(uploadSteps + step);
     const std::string rerun = HotSync();
     EXPECT_NE(rerun.find("Downloaded New Ardeno Protocol"), std::string::npos)
         << "step " << step << ": " << rerun;

@@ -20,9 +20,10 @@ using testing::ReadFileText;
 using testing::RunProcess;
 using testing::kNineTables;
 using testing::kProtocolFile;
-using ProtocolUpdateTest = testing::ProtocolHotSyncTest;
+using ProtocolUpdateTest = testing::EitherProtocolHotSyncTest;
+ARDENO_ON_BOTH_SERVER_KINDS(ProtocolUpdateTest);
 
-TEST_F(ProtocolUpdateTest, FirstHotSyncLoadsTheNineTables) {
+TEST_P(ProtocolUpdateTest, FirstHotSyncLoadsTheNineTables) {
   const std::string log = HotSync();
   for (const char* table : kNineTables) {
     EXPECT_NE(log.find(std::string("Created DB: ") + table + "\n"), std::string::npos) << table;
@@ -33,7 +34,7 @@ TEST_F(ProtocolUpdateTest, FirstHotSyncLoadsTheNineTables) {
   EXPECT_EQ(Dialogs(), "");
 }
 
-TEST_F(ProtocolUpdateTest, TheSameProtocolIsLeftAsItIs) {
+TEST_P(ProtocolUpdateTest, TheSameProtocolIsLeftAsItIs) {
   HotSync();
   const std::string before =
       Ardeno({"handheld", "dump", handheld_.path().string(), "Protocol-Tqvs"}).out;
@@ -44,7 +45,7 @@ TEST_F(ProtocolUpdateTest, TheSameProtocolIsLeftAsItIs) {
   EXPECT_EQ(Dialogs(), "");
 }
 
-TEST_F(ProtocolUpdateTest, AChangedModificationDateReloadsTheProtocol) {
+TEST_P(ProtocolUpdateTest, AChangedModificationDateReloadsTheProtocol) {
   HotSync();
   const fs::path document = study_.folder().path() / "Backup" / kProtocolFile;
   const std::string changed = std::regex_replace(
@@ -56,7 +57,7 @@ TEST_F(ProtocolUpdateTest, AChangedModificationDateReloadsTheProtocol) {
   EXPECT_EQ(Status(), "Downloaded New Protocol.");
 }
 
-TEST_F(ProtocolUpdateTest, UnprocessedSessionsAreKeptUnlessTheUserAgrees) {
+TEST_P(ProtocolUpdateTest, UnprocessedSessionsAreKeptUnlessTheUserAgrees) {
   HotSync();
   AddUnprocessedSession();
   const fs::path document = study_.folder().path() / "Backup" / kProtocolFile;
@@ -78,7 +79,7 @@ TEST_F(ProtocolUpdateTest, UnprocessedSessionsAreKeptUnlessTheUserAgrees) {
   EXPECT_EQ(Status(), "Downloaded New Protocol");
 }
 
-TEST_F(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
+TEST_P(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
   HotSync();
   AddUnprocessedSession();
   const std::string protocolBefore =
@@ -97,7 +98,7 @@ TEST_F(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
   EXPECT_EQ(Status(), "Performed Sync");
 }
 
-TEST_F(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice) {
+TEST_P(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice) {
   fs::remove(study_.folder().path() / "Backup" / kProtocolFile);
   const std::string log = HotSync();
   EXPECT_EQ(log.find("Created DB: "), std::string::npos);
@@ -107,14 +108,14 @@ TEST_F(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice
   EXPECT_FALSE(OnHandheld("Protocol-Tqvs"));
 }
 
-TEST_F(ProtocolUpdateTest, TheAccountQualifiedDocumentComesFirst) {
+TEST_P(ProtocolUpdateTest, TheAccountQualifiedDocumentComesFirst) {
   const fs::path backup = study_.folder().path() / "Backup";
   fs::rename(backup / kProtocolFile, backup / (std::string("Sleep Lab-") + kProtocolFile));
   const std::string log = HotSync();
   EXPECT_NE(log.find("Created DB: Protocol-Tqvs\n"), std::string::npos) << log;
 }
 
-TEST_F(ProtocolUpdateTest, DebugModeReloadsOnEveryHotSync) {
+TEST_P(ProtocolUpdateTest, DebugModeReloadsOnEveryHotSync) {
   // A program folder inside "Projects" takes the database and the protocol
   // documents from the debug folder: here, the study fixture's folder.
   const fs::path projects = study_.folder().root() / "Projects" / "ArdenoSync";
@@ -123,6 +124,9 @@ TEST_F(ProtocolUpdateTest, DebugModeReloadsOnEveryHotSync) {
   options_.environment["ARDENO_DEBUG_FOLDER"] = study_.folder().path().string() + "/";
   options_.environment["ARDENO_DATABASE_PASSWORD"] = testing::StudyFixture::kPassword;
   options_.environment["ARDENO_DIALOG_LOG"] = (handheld_.path() / "dialogs.jsonl").string();
+  if (GetParam() == studydb::ServerKind::PostgreSql) {
+    options_.environment["ARDENO_DATABASE_URL"] = study_.DatabaseAddress();
+  }
 
   for (int run = 0; run < 2; ++run) {
     const auto result = RunProcess(
@@ -133,9 +137,9 @@ TEST_F(ProtocolUpdateTest, DebugModeReloadsOnEveryHotSync) {
   EXPECT_EQ(testing::Count(Dialogs(), "\"Debug mode ON\""), 2);
 }
 
-TEST_F(ProtocolUpdateTest, ANameWithApostropheAmpersandAndAccentLoadsOnce) {
+TEST_P(ProtocolUpdateTest, ANameWithApostropheAmpersandAndAccentLoadsOnce) {
   const std::string name = "Children's Study & Caf\xC3\xA9";
-  study_.Insert("UPDATE tbl_Protocol SET Name = ? WHERE Name = 'Mood and Sleep'", {name});
+  study_.connection().Execute("UPDATE tbl_Protocol SET Name = ? WHERE Name = 'Mood and Sleep'", {name});
   WriteProtocolDocument(study_.folder().path() / "Backup" / (name + ".tqv"),
                         std::regex_replace(ProtocolText(), std::regex("name=\"Mood and Sleep\""),
                                            "name=\"Children&apos;s Study &amp; Caf\xC3\xA9\""));
@@ -145,7 +149,7 @@ TEST_F(ProtocolUpdateTest, ANameWithApostropheAmpersandAndAccentLoadsOnce) {
   EXPECT_EQ(Status(), "Uploaded Data");
 }
 
-TEST_F(ProtocolUpdateTest, ModificationDatesWithoutTheTAreReadAndTheirChangesLoaded) {
+TEST_P(ProtocolUpdateTest, ModificationDatesWithoutTheTAreReadAndTheirChangesLoaded) {
   SetModificationDate("2024-01-15 14:30:00");
   EXPECT_NE(HotSync().find("Created DB: Protocol-Tqvs\n"), std::string::npos);
   EXPECT_EQ(HotSync().find("Created DB: "), std::string::npos);
@@ -156,7 +160,7 @@ TEST_F(ProtocolUpdateTest, ModificationDatesWithoutTheTAreReadAndTheirChangesLoa
   }
 }
 
-TEST_F(ProtocolUpdateTest, AModificationDateThatIsNoDateLoadsNothing) {
+TEST_P(ProtocolUpdateTest, AModificationDateThatIsNoDateLoadsNothing) {
   HotSync();
   const std::string before = NineTables();
   SetModificationDate("15/01/2024");
@@ -170,7 +174,7 @@ TEST_F(ProtocolUpdateTest, AModificationDateThatIsNoDateLoadsNothing) {
   EXPECT_EQ(NineTables(), before);
 }
 
-TEST_F(ProtocolUpdateTest, DirtyAlarmAuditEntriesAloneAskBeforeTheyAreRemoved) {
+TEST_P(ProtocolUpdateTest, DirtyAlarmAuditEntriesAloneAskBeforeTheyAreRemoved) {
   // A protocol the study database does not know stops the upload, so the
   // audit entries stay dirty; the user still lets the protocol be updated.
   testing::AddHandheldProtocol(handheld_.path(), "Other Study", "SYNC-ELSEWHERE");
@@ -192,7 +196,7 @@ TEST_F(ProtocolUpdateTest, DirtyAlarmAuditEntriesAloneAskBeforeTheyAreRemoved) {
   EXPECT_EQ(Status(), "Downloaded New Protocol");
 }
 
-TEST_F(ProtocolUpdateTest, AnUnreadableSessionDatabaseIsNotRemovedUnasked) {
+TEST_P(ProtocolUpdateTest, AnUnreadableSessionDatabaseIsNotRemovedUnasked) {
   HotSync();
   testing::AddDiaries(handheld_.path(), "Session-Tqvs",
                       {{1, testing::PalmTime(2026, 12, 1, 7, 30, 0), "QM", "", "Q-M", false}});
@@ -201,15 +205,19 @@ TEST_F(ProtocolUpdateTest, AnUnreadableSessionDatabaseIsNotRemovedUnasked) {
   const std::string damaged = ReadFileText(sessions);
   SetModificationDate("2026-12-01T08:00:00");
 
+  // The upload cannot read the sessions either, so the first question is whether
+  // to update at all; "no" keeps everything.
   const std::string log = HotSync("no");
   EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
-  EXPECT_NE(Dialogs().find("\" Delete Unprocessed Response Data to load new protocol? \""),
+  EXPECT_NE(Dialogs().find("\"Update Protocol?  This may require deleting existing collected "
+                           "data!\", \"buttons\": \"yesnocancel\", \"title\": \"\", "
+                           "\"answer\": \"no\""),
             std::string::npos)
       << Dialogs();
   EXPECT_EQ(ReadFileText(sessions), damaged);
 }
 
-TEST_F(ProtocolUpdateTest, ATableThatCannotBeWrittenLeavesTheProtocolToLoadAgain) {
+TEST_P(ProtocolUpdateTest, ATableThatCannotBeWrittenLeavesTheProtocolToLoadAgain) {
   // A folder where the table's file belongs: the table cannot be created.
   const fs::path obstacle = handheld_.path() / "Response-Tqvs.pdb";
   fs::create_directory(obstacle);
@@ -235,8 +243,8 @@ TEST_F(ProtocolUpdateTest, ATableThatCannotBeWrittenLeavesTheProtocolToLoadAgain
       << ReadFileText(progress);
 }
 
-TEST_F(ProtocolUpdateTest, AProtocolNamedByANumberIsLookedForUnderItsText) {
-  study_.Insert("UPDATE tbl_Protocol SET Name = '0042' WHERE Name = 'Mood and Sleep'");
+TEST_P(ProtocolUpdateTest, AProtocolNamedByANumberIsLookedForUnderItsText) {
+  study_.connection().Execute("UPDATE tbl_Protocol SET Name = '0042' WHERE Name = 'Mood and Sleep'");
   WriteProtocolDocument(study_.folder().path() / "Backup" / "0042.tqv",
                         std::regex_replace(ProtocolText(), std::regex("name=\"Mood and Sleep\""),
                                            "name=\"0042\""));

@@ -66,7 +66,7 @@ TEST(SetupGuideTest, TheGuideLeadsFromAnEmptyFolderToAFirstUpload) {
   step({"handheld", "setting", handheld.string(), "Personalization-Tqvs", "USER", "S001"});
   step({"check", study.string(), handheld.string()});
   const ProcessResult first = step({"hotsync", handheld.string()});
-  EXPECT_NE(first.err.find("HotSync succeeded: data uploaded; new protocol loaded"),
+  EXPECT_NE(first.err.find("nothing left on the handheld; new protocol loaded"),
             std::string::npos)
       << first.err;
   step({"handheld", "diary", handheld.string(), "--days", "3"});

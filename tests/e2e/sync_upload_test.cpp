@@ -9,9 +9,10 @@
 namespace ardeno::testing {
 namespace {
 
-using SyncUploadTest = HotSyncTest;
+using SyncUploadTest = EitherHotSyncTest;
+ARDENO_ON_BOTH_SERVER_KINDS(SyncUploadTest);
 
-TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
+TEST_P(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   const std::uint32_t morning = PalmTime(2004, 3, 5, 7, 30, 0);
@@ -25,7 +26,7 @@ TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
               {1, morning + 20, "", "energy", "low"}});
 
   const ProcessResult first = HotSync();
-  EXPECT_EQ(first.exitStatus, 0) << first.err;
+  EXPECT_EQ(first.exitStatus, kHotSyncNotDone) << first.err;
   // The upload shows nothing; the protocol update stage follows without a question.
   const std::string protocolStageBox =
       "Could not find the protocol at " + (ProgramFolder() / "Backup").string() + "/Mood Study.tqv";
@@ -51,30 +52,30 @@ TEST_F(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
       << first.out;
 
   const ProcessResult second = HotSync();
-  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(second.exitStatus, kHotSyncNotDone) << second.err;
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{protocolStageBox, protocolStageBox}));
   EXPECT_EQ(Sessions(), sessions);
   EXPECT_EQ(Results(), results);
   EXPECT_EQ(ParticipantStatus(), (Rows{{"Uploaded Data", "True", "1"}}));
 }
 
-TEST_F(SyncUploadTest, EmptyParticipantCodeEndsTheRunSilently) {
+TEST_P(SyncUploadTest, EmptyParticipantCodeEndsTheRunSilently) {
   SetUser("");
   // Without a participant code the study database is not even opened.
   fs::remove(study.DatabasePath());
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(), "");
   EXPECT_FALSE(fs::exists(ProgramFolder() / "Hotsync.txt"));
 }
 
-TEST_F(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
+TEST_P(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
   SetUser("  NOBODY  ");
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   AddDiaries(handheld(), "Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(),
             "{\"text\": \"Could not find Active Account for this participant :NOBODY. Please "
             "verify Participant Id under settings on Palm \", \"buttons\": \"ok\", \"title\": "
@@ -84,7 +85,8 @@ TEST_F(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
   EXPECT_EQ(ParticipantStatus(), (Rows{{"NULL", "False", "0"}}));
 }
 
-TEST_F(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
+TEST_P(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
+  if (OnServer()) GTEST_SKIP() << "the test server trusts its local users: no password is asked";
   constexpr const char* kWrongPassword = "Wrong#Secret99";
   SetEnvironment("ARDENO_DATABASE_PASSWORD", kWrongPassword);
   SetUser(kCode);
@@ -109,14 +111,14 @@ TEST_F(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
   EXPECT_EQ(everything.find(StudyFixture::kPassword), std::string::npos);
 }
 
-TEST_F(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
+TEST_P(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Other Study", "SYNC-ELSEWHERE");
   AddDiaries(handheld(), "Session-Tqvs", {{1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"}});
   Answer("no");
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(DialogLog(),
             "{\"text\": \"Could not find Protocol Id for Other Study in the Ardeno Desktop and "
             "cannot process the data upload \", \"buttons\": \"ok\", \"title\": \"\", "
@@ -130,7 +132,7 @@ TEST_F(SyncUploadTest, UnknownProtocolIsReportedAndTheUpdateQuestionAsked) {
   EXPECT_EQ(result.out.find("Success Uploading"), std::string::npos);
 }
 
-TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
+TEST_P(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   const auto ids = AddDiaries(handheld(), "Session-Tqvs",
@@ -138,7 +140,7 @@ TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
                                {2, PalmTime(2004, 3, 5, 8, 30, 0), "QM", "", "Q-M"}});
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(UploadBoxes(),
             (std::vector<std::string>{
                 "Questionnaire QX not found in this Ardeno Desktop.  It is possible this "
@@ -155,11 +157,25 @@ TEST_F(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
       << SyncLog();
 }
 
-TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
+// Answers by the ordinal of their session: a server does not give back the keys
+// of rolled-back rows, so its SessionIDs may have gaps.
+constexpr const char* kAnswersBySessionOrdinal =
+    "SELECT (SELECT count(*) FROM tbl_DeviceSession s WHERE s.SessionID <= r.SessionID), r.Item "
+    "FROM tbl_Result r ORDER BY r.ResultId";
+
+TEST_P(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
   // The study database refuses one answer, as it would any failing insert.
-  study.connection().Execute(
-      "CREATE TRIGGER refuse_answer BEFORE INSERT ON tbl_Result WHEN NEW.Item = 'broken' "
-      "BEGIN SELECT RAISE(ABORT, 'answer refused'); END");
+  if (OnServer()) {
+    study.connection().ExecuteScript(
+        "CREATE FUNCTION refuse_answer() RETURNS trigger AS $$ BEGIN "
+        "IF NEW.Item = 'broken' THEN RAISE EXCEPTION 'answer refused'; END IF; RETURN NEW; "
+        "END $$ LANGUAGE plpgsql; CREATE TRIGGER refuse_answer BEFORE INSERT ON tbl_Result "
+        "FOR EACH ROW EXECUTE FUNCTION refuse_answer()");
+  } else {
+    study.connection().Execute(
+        "CREATE TRIGGER refuse_answer BEFORE INSERT ON tbl_Result WHEN NEW.Item = 'broken' "
+        "BEGIN SELECT RAISE(ABORT, 'answer refused'); END");
+  }
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
@@ -171,10 +187,10 @@ TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
                                      {1, time + 3, "", "energy", "low"},
                                      {2, time + 4, "", "sleep", "7"}});
 
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   EXPECT_EQ(UploadBoxes(), (std::vector<std::string>{"TransformResponseXmlToDB:  answer refused"}));
   // None of the first session is stored: it stays dirty whole, answers and all.
-  EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
+  EXPECT_EQ(study.Rows(kAnswersBySessionOrdinal),
             (Rows{{"1", "sleep"}}));
   EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "1");
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), (std::vector<std::uint32_t>{sessionIds[0]}));
@@ -187,9 +203,10 @@ TEST_F(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
       << SyncLog();
 
   // The next HotSync stores the session whole, once.
-  study.connection().Execute("DROP TRIGGER refuse_answer");
-  EXPECT_EQ(HotSync().exitStatus, 0);
-  EXPECT_EQ(study.Rows("SELECT SessionID, Item FROM tbl_Result ORDER BY ResultId"),
+  study.connection().Execute(OnServer() ? "DROP TRIGGER refuse_answer ON tbl_Result"
+                                         : "DROP TRIGGER refuse_answer");
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
+  EXPECT_EQ(study.Rows(kAnswersBySessionOrdinal),
             (Rows{{"1", "sleep"}, {"2", "mood"}, {"2", "broken"}, {"2", "energy"}}));
   EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "2");
   EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());

@@ -13,7 +13,7 @@
 namespace ardeno::testing {
 namespace {
 
-class UploadCasesTest : public HotSyncTest {
+class UploadCasesTest : public EitherHotSyncTest {
  protected:
   UploadCasesTest() {
     SetUser(kCode);
@@ -26,8 +26,9 @@ class UploadCasesTest : public HotSyncTest {
         "ON s.SessionID = r.SessionID ORDER BY r.ResultId");
   }
 };
+ARDENO_ON_BOTH_SERVER_KINDS(UploadCasesTest);
 
-TEST_F(UploadCasesTest, DeletedRecordsAreNeverStoredAndNoLongerReadAsModified) {
+TEST_P(UploadCasesTest, DeletedRecordsAreNeverStoredAndNoLongerReadAsModified) {
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
   AddDiaries(handheld(), "Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
   AddDiaries(handheld(), "Answer-Tqvs", {{1, time + 10, "", "mood", "calm"}});
@@ -39,7 +40,7 @@ TEST_F(UploadCasesTest, DeletedRecordsAreNeverStoredAndNoLongerReadAsModified) {
 
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    EXPECT_EQ(HotSync().exitStatus, 0);
+    EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
     EXPECT_EQ(SessionsAndItems(), (Rows{{"20040305073000", "mood", "calm"}}));
     EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "1");
   }
@@ -50,7 +51,7 @@ TEST_F(UploadCasesTest, DeletedRecordsAreNeverStoredAndNoLongerReadAsModified) {
   EXPECT_NE(SyncLog().find("Success Uploading Ardeno Data to Desktop"), std::string::npos);
 }
 
-TEST_F(UploadCasesTest, DamagedAnswerDatabaseStopsTheUploadBeforeAnythingIsStored) {
+TEST_P(UploadCasesTest, DamagedAnswerDatabaseStopsTheUploadBeforeAnythingIsStored) {
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
   const auto sessionIds = AddDiaries(handheld(), "Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
   AddDiaries(handheld(), "Answer-Tqvs", {{1, time + 10, "", "mood", "calm"}});
@@ -59,7 +60,7 @@ TEST_F(UploadCasesTest, DamagedAnswerDatabaseStopsTheUploadBeforeAnythingIsStore
   Answer("no");
 
   const ProcessResult result = HotSync();
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
   EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "0");
   EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), sessionIds);
   EXPECT_EQ(ParticipantStatus(), (Rows{{"Performed Sync", "True", "1"}}));
@@ -75,7 +76,7 @@ TEST_F(UploadCasesTest, DamagedAnswerDatabaseStopsTheUploadBeforeAnythingIsStore
       << log;
 }
 
-TEST_F(UploadCasesTest, SessionsSharingAKeyEachGetTheirOwnAnswers) {
+TEST_P(UploadCasesTest, SessionsSharingAKeyEachGetTheirOwnAnswers) {
   const std::uint32_t morning = PalmTime(2004, 3, 5, 7, 0, 0);
   const std::uint32_t evening = PalmTime(2004, 3, 5, 19, 0, 0);
   // The handheld's key counter restarted: both sessions carry key 5.
@@ -89,7 +90,7 @@ TEST_F(UploadCasesTest, SessionsSharingAKeyEachGetTheirOwnAnswers) {
   const std::filesystem::path progress = ProgramFolder() / "progress.txt";
   SetEnvironment("ARDENO_PROGRESS_FILE", progress.string());
 
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   EXPECT_NE(ReadFileText(progress).find("Uploading sessions 2 2\n"), std::string::npos)
       << ReadFileText(progress);
   EXPECT_EQ(study.Rows("SELECT s.UniqueName, r.Item FROM tbl_Result r JOIN tbl_DeviceSession s "
@@ -101,7 +102,7 @@ TEST_F(UploadCasesTest, SessionsSharingAKeyEachGetTheirOwnAnswers) {
   EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
 }
 
-TEST_F(UploadCasesTest, TextsAreStoredAsTheHandheldHoldsThem) {
+TEST_P(UploadCasesTest, TextsAreStoredAsTheHandheldHoldsThem) {
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
   AddDiaries(handheld(), "Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
   const std::vector<std::pair<std::string, std::string>> texts{
@@ -111,15 +112,16 @@ TEST_F(UploadCasesTest, TextsAreStoredAsTheHandheldHoldsThem) {
   answers.push_back({0, time, "", "alarm ü", "fired & <ok>"});
   AddDiaries(handheld(), "Answer-Tqvs", answers);
 
-  EXPECT_EQ(HotSync().exitStatus, 0);
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   Rows expected;
   for (const auto& [item, value] : texts) expected.push_back({item, value, "text"});
   expected.insert(expected.begin(), {"alarm ü - fired & <ok>", "03/05/04 07:00:00", "text"});
-  EXPECT_EQ(study.Rows("SELECT Item, result, typeof(result) FROM tbl_Result ORDER BY ResultId"),
+  const std::string storage = OnServer() ? "pg_typeof(result)::text" : "typeof(result)";
+  EXPECT_EQ(study.Rows("SELECT Item, result, " + storage + " FROM tbl_Result ORDER BY ResultId"),
             expected);
 }
 
-TEST_F(UploadCasesTest, TwoConduitsSyncTwoHandheldsIntoOneDatabaseAtOnce) {
+TEST_P(UploadCasesTest, TwoConduitsSyncTwoHandheldsIntoOneDatabaseAtOnce) {
   constexpr const char* kOtherCode = "P043";
   study.AddParticipant(kOtherCode, protocolId);
   TemporaryHandheld other;
@@ -150,8 +152,8 @@ TEST_F(UploadCasesTest, TwoConduitsSyncTwoHandheldsIntoOneDatabaseAtOnce) {
   std::thread two([&] { second = Ardeno({"hotsync", other.path().string()}); });
   one.join();
   two.join();
-  EXPECT_EQ(first.exitStatus, 0) << first.err;
-  EXPECT_EQ(second.exitStatus, 0) << second.err;
+  EXPECT_EQ(first.exitStatus, kHotSyncNotDone) << first.err;
+  EXPECT_EQ(second.exitStatus, kHotSyncNotDone) << second.err;
   for (const char* code : {kCode, kOtherCode}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession WHERE ParticipantCode = ?",

@@ -44,16 +44,17 @@ TEST(NumberText, PlainDecimalOfReals) {
   EXPECT_EQ(studydb::LeadingSignText(-2.25), "-2.25");
 }
 
-class RowTextTest : public StudyDatabaseTest {};
+class RowTextTest : public EitherStudyDatabaseTest {};
+ARDENO_ON_BOTH_SERVER_KINDS(RowTextTest);
 
-TEST_F(RowTextTest, HeaderThenOneLinePerRowWithSpecialCharactersEscaped) {
+TEST_P(RowTextTest, HeaderThenOneLinePerRowWithSpecialCharactersEscaped) {
   connection().Execute("INSERT INTO tbl_Account (Name) VALUES (?)", {"tab\there\\"});
   connection().Execute("INSERT INTO tbl_Account (Name) VALUES (NULL)");
   studydb::Recordset rows;
-  rows.Open(connection(), "SELECT AccountId, Name, 1 = 1 AS Flag FROM tbl_Account");
+  rows.Open(connection(), "SELECT AccountId, Name, 2 * 3 AS Six FROM tbl_Account");
   std::ostringstream out;
   studydb::WriteTabSeparatedRows(rows, out);
-  EXPECT_EQ(out.str(), "AccountId\tName\tFlag\n1\ttab\\there\\\\\t1\n2\t\\N\t1\n");
+  EXPECT_EQ(out.str(), "AccountId\tName\tSix\n1\ttab\\there\\\\\t6\n2\t\\N\t6\n");
 
   studydb::Recordset statement;
   statement.Open(connection(), "DELETE FROM tbl_Account");

@@ -12,9 +12,11 @@ namespace {
 using studydb::Recordset;
 using studydb::Value;
 
-class ParticipantLookupsTest : public StudyDatabaseTest {
+class ParticipantLookupsTest : public EitherStudyDatabaseTest {
  protected:
-  ParticipantLookupsTest() {
+  void SetUp() override {
+    EitherStudyDatabaseTest::SetUp();
+    if (IsSkipped()) return;
     Execute("INSERT INTO tbl_Account (AccountId, Name) VALUES (1, ' Acme Research ')");
     Execute("INSERT INTO tbl_Protocol (ProtocolId, AccountId, Name) VALUES (1, 1, 'Sleep Study')");
     Execute("INSERT INTO tbl_Protocol (ProtocolId, AccountId, Name) VALUES (2, NULL, 'Orphan')");
@@ -47,8 +49,9 @@ class ParticipantLookupsTest : public StudyDatabaseTest {
     return row;
   }
 };
+ARDENO_ON_BOTH_SERVER_KINDS(ParticipantLookupsTest);
 
-TEST_F(ParticipantLookupsTest, FindTheParticipantItsProtocolAndAccount) {
+TEST_P(ParticipantLookupsTest, FindTheParticipantItsProtocolAndAccount) {
   struct Case {
     const char* code;
     std::int64_t userId;
@@ -78,7 +81,7 @@ TEST_F(ParticipantLookupsTest, FindTheParticipantItsProtocolAndAccount) {
   }
 }
 
-TEST_F(ParticipantLookupsTest, AnAccountIdThatIsNullIsReportedOnceAndGivesNoName) {
+TEST_P(ParticipantLookupsTest, AnAccountIdThatIsNullIsReportedOnceAndGivesNoName) {
   EXPECT_EQ(studydb::LookupAccountName(connection(), "E500"), "");
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Error - GetSqlResult Invalid use of Null"});
   const std::string log = SqlLog();
@@ -87,7 +90,7 @@ TEST_F(ParticipantLookupsTest, AnAccountIdThatIsNullIsReportedOnceAndGivesNoName
   EXPECT_EQ(log.find("tbl_Account "), std::string::npos) << "the account query is not run";
 }
 
-TEST_F(ParticipantLookupsTest, SyncStatusIsStampedInUtc) {
+TEST_P(ParticipantLookupsTest, SyncStatusIsStampedInUtc) {
   const ScopedTimeZone fiveHoursBehind("EST5");
   struct Case {
     std::time_t now;
@@ -112,7 +115,7 @@ TEST_F(ParticipantLookupsTest, SyncStatusIsStampedInUtc) {
   EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(ParticipantLookupsTest, TheLaterStatusStaysAndDirtyIsSet) {
+TEST_P(ParticipantLookupsTest, TheLaterStatusStaysAndDirtyIsSet) {
   const ScopedTimeZone utc("UTC0");
   clock.now = UtcMoment(2024, 1, 15, 10, 0, 0);
   studydb::UpdateSyncStatus(connection(), 40000, studydb::kStatusPerformedSync, 0);

@@ -15,26 +15,30 @@ using studydb::Parameters;
 using studydb::Recordset;
 using studydb::Value;
 
-class RecordsetTest : public StudyDatabaseTest {
+std::int32_t ErrorNumberOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.number();
+  }
+  ADD_FAILURE() << "no error";
+  return 0;
+}
+
+class RecordsetTest : public EitherStudyDatabaseTest {
  protected:
   void AddAccounts(std::initializer_list<const char*> names) {
     for (const char* name : names) {
       connection().Execute("INSERT INTO tbl_Account (Name) VALUES (?)", {name});
     }
   }
-
-  std::int32_t ErrorNumberOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const Error& error) {
-      return error.number();
-    }
-    ADD_FAILURE() << "no error";
-    return 0;
-  }
 };
+ARDENO_ON_BOTH_SERVER_KINDS(RecordsetTest);
 
-TEST_F(RecordsetTest, CountsEveryRowAndWalksThemInOrder) {
+// The file's engine reports its failures with its own numbers and words.
+class SqlCipherRecordsetTest : public StudyDatabaseTest {};
+
+TEST_P(RecordsetTest, CountsEveryRowAndWalksThemInOrder) {
   AddAccounts({"first", "second", "third"});
   Recordset rows;
   rows.Open(connection(), "SELECT AccountId, Name FROM tbl_Account ORDER BY AccountId");
@@ -46,7 +50,7 @@ TEST_F(RecordsetTest, CountsEveryRowAndWalksThemInOrder) {
   EXPECT_EQ(ErrorNumberOf([&] { rows.Field(0); }), 3021);
 }
 
-TEST_F(RecordsetTest, NoRowsGivesCountZeroAndEof) {
+TEST_P(RecordsetTest, NoRowsGivesCountZeroAndEof) {
   Recordset rows;
   rows.Open(connection(), "SELECT * FROM tbl_Result WHERE ResultId = 0");
   EXPECT_EQ(rows.RecordCount(), 0u);
@@ -54,18 +58,19 @@ TEST_F(RecordsetTest, NoRowsGivesCountZeroAndEof) {
   EXPECT_EQ(rows.FieldCount(), 7u);
 }
 
-TEST_F(RecordsetTest, FieldsByPositionOrNameWithoutRegardToCase) {
+TEST_P(RecordsetTest, FieldsByPositionOrNameWithoutRegardToCase) {
   AddAccounts({"Acme"});
   Recordset rows;
   rows.Open(connection(), "SELECT AccountId, Name FROM tbl_Account");
   EXPECT_EQ(rows.Field("name"), rows.Field(1));
   EXPECT_EQ(rows.Field("ACCOUNTID"), Value(1));
-  EXPECT_EQ(rows.FieldName(1), "Name");
+  // A server keeps unquoted names in lower case; the file keeps them as written.
+  EXPECT_TRUE(rows.FieldName(1) == "Name" || rows.FieldName(1) == "name") << rows.FieldName(1);
   EXPECT_EQ(ErrorNumberOf([&] { rows.Field("Missing"); }), 3265);
   EXPECT_EQ(ErrorNumberOf([&] { rows.Field(2); }), 3265);
 }
 
-TEST_F(RecordsetTest, NullIsNotEmptyText) {
+TEST_P(RecordsetTest, NullIsNotEmptyText) {
   connection().Execute("INSERT INTO tbl_Account (Name) VALUES (NULL)");
   connection().Execute("INSERT INTO tbl_Account (Name) VALUES ('')");
   Recordset rows;
@@ -77,7 +82,7 @@ TEST_F(RecordsetTest, NullIsNotEmptyText) {
   EXPECT_EQ(rows.Field(0).ToText(), "");
 }
 
-TEST_F(RecordsetTest, TypedParametersAreStoredAsTheDatabaseKeepsThem) {
+TEST_P(RecordsetTest, TypedParametersAreStoredAsTheDatabaseKeepsThem) {
   struct Case {
     const char* column;
     Value bound;
@@ -94,18 +99,23 @@ TEST_F(RecordsetTest, TypedParametersAreStoredAsTheDatabaseKeepsThem) {
       {"Dirty", Value(false), Value(false)},
       {"LastSyncStatus", Value(), Value()},
   };
+  const bool file = GetParam() == studydb::ServerKind::SqlCipher;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + (c.bound.IsNull() ? "Null" : c.bound.ToText()));
+    // Only the file keeps a fraction in a whole-number column, as the Access file did.
+    if (!file && c.bound.kind() == Value::Kind::Real) continue;
     connection().Execute("DELETE FROM tbl_Participant");
     connection().Execute(std::string("INSERT INTO tbl_Participant (") + c.column + ") VALUES (?)",
                          {c.bound});
     Recordset rows;
-    rows.Open(connection(), std::string("SELECT ") + c.column + ", typeof(" + c.column +
-                                ") AS storage FROM tbl_Participant");
+    rows.Open(connection(), std::string("SELECT ") + c.column + " FROM tbl_Participant");
     EXPECT_EQ(rows.Field(0), c.stored);
-    if (c.bound.kind() == Value::Kind::Boolean) {
-      EXPECT_EQ(rows.Field("storage").AsText(), "integer");
+    if (file && c.bound.kind() == Value::Kind::Boolean) {
+      rows.Open(connection(), std::string("SELECT typeof(") + c.column + ") FROM tbl_Participant");
+      EXPECT_EQ(rows.Field(0).AsText(), "integer");
     }
+    // The server takes no placeholder after IS.
+    if (!file && c.bound.IsNull()) continue;
 
     rows.Open(connection(), std::string("SELECT count(*) FROM tbl_Participant WHERE ") + c.column +
                                 (c.bound.IsNull() ? " IS ?" : " = ?"),
@@ -114,7 +124,7 @@ TEST_F(RecordsetTest, TypedParametersAreStoredAsTheDatabaseKeepsThem) {
   }
 }
 
-TEST_F(RecordsetTest, AddedRowIsStoredAndItsNewKeyReadableAtOnce) {
+TEST_P(RecordsetTest, AddedRowIsStoredAndItsNewKeyReadableAtOnce) {
   Recordset sessions;
   sessions.Open(connection(), "SELECT * FROM tbl_DeviceSession WHERE SessionID = 0");
   std::vector<std::int64_t> keys;
@@ -139,7 +149,7 @@ TEST_F(RecordsetTest, AddedRowIsStoredAndItsNewKeyReadableAtOnce) {
   EXPECT_EQ(stored.Field(0), Value(keys[1]));
 }
 
-TEST_F(RecordsetTest, RowsAreAddedOnlyToASingleTable) {
+TEST_P(RecordsetTest, RowsAreAddedOnlyToASingleTable) {
   Recordset joined;
   joined.Open(connection(),
               "SELECT p.Name, a.Name FROM tbl_Protocol p JOIN tbl_Account a ON p.AccountId = "
@@ -158,7 +168,7 @@ TEST_F(RecordsetTest, RowsAreAddedOnlyToASingleTable) {
   EXPECT_EQ(ErrorNumberOf([&] { accounts.SetField("Nmae", "x"); }), 3265);
 }
 
-TEST_F(RecordsetTest, EngineFailuresCarryTheEngineNumberAndDescription) {
+TEST_F(SqlCipherRecordsetTest, EngineFailuresCarryTheEngineNumberAndDescription) {
   struct Case {
     const char* sql;
     Parameters params;
@@ -189,13 +199,13 @@ TEST_F(RecordsetTest, EngineFailuresCarryTheEngineNumberAndDescription) {
   EXPECT_EQ(ErrorNumberOf([&] { closed.Open(notOpen, "SELECT 1"); }), 3709);
 }
 
-TEST_F(RecordsetTest, TrailingSemicolonsAndCommentsAreNoSecondStatement) {
+TEST_P(RecordsetTest, TrailingSemicolonsAndCommentsAreNoSecondStatement) {
   Recordset rows;
   rows.Open(connection(), "SELECT 1; -- the one statement\n;");
   EXPECT_EQ(rows.Field(0), Value(1));
 }
 
-TEST_F(RecordsetTest, TransactionsCommitRollBackAndEndWithTheConnection) {
+TEST_P(RecordsetTest, TransactionsCommitRollBackAndEndWithTheConnection) {
   auto count = [this] {
     Recordset rows;
     rows.Open(connection(), "SELECT count(*) FROM tbl_Account");

@@ -85,7 +85,10 @@ TEST_F(SchemaTest, LookupColumnsAreIndexed) {
   }
 }
 
-TEST_F(SchemaTest, YesNoColumnsReadAsBooleansAndDefaultToNo) {
+class SchemaOnBothTest : public EitherStudyDatabaseTest {};
+ARDENO_ON_BOTH_SERVER_KINDS(SchemaOnBothTest);
+
+TEST_P(SchemaOnBothTest, YesNoColumnsReadAsBooleansAndDefaultToNo) {
   connection().Execute("INSERT INTO tbl_Participant (ParticipantCode, Active) VALUES ('A1', 1)");
   Recordset row;
   row.Open(connection(), "SELECT Active, Dirty FROM tbl_Participant");

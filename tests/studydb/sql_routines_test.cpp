@@ -21,8 +21,13 @@ using studydb::GetSqlResult;
 using studydb::Parameters;
 using studydb::Value;
 
-class SqlRoutinesTest : public StudyDatabaseTest {
+class SqlRoutinesTest : public EitherStudyDatabaseTest {
  protected:
+  // The database's own description of a failure, which differs by kind.
+  std::string Described(const char* file, const char* server) const {
+    return GetParam() == studydb::ServerKind::SqlCipher ? file : server;
+  }
+
   // One SQL error log record as it is framed in sql.txt.
   std::string SqlLogRecord(const std::string& routine, const std::string& sql,
                            const std::string& description) {
@@ -30,8 +35,9 @@ class SqlRoutinesTest : public StudyDatabaseTest {
            sql + "\r\n\r\n" + description + "\r\n\r\n";
   }
 };
+ARDENO_ON_BOTH_SERVER_KINDS(SqlRoutinesTest);
 
-TEST_F(SqlRoutinesTest, FirstValueComesBackAsText) {
+TEST_P(SqlRoutinesTest, FirstValueComesBackAsText) {
   struct Case {
     const char* sql;
     Parameters values;
@@ -60,14 +66,14 @@ TEST_F(SqlRoutinesTest, FirstValueComesBackAsText) {
   EXPECT_EQ(SqlLog(), "");
 }
 
-TEST_F(SqlRoutinesTest, EmptyQueryTouchesNothing) {
+TEST_P(SqlRoutinesTest, EmptyQueryTouchesNothing) {
   studydb::Connection neverOpened;
   EXPECT_EQ(GetSqlResult(neverOpened, ""), "");
   EXPECT_TRUE(dialogs.boxes().empty());
   EXPECT_EQ(SqlLog(), "");
 }
 
-TEST_F(SqlRoutinesTest, NullTakesTheFailurePath) {
+TEST_P(SqlRoutinesTest, NullTakesTheFailurePath) {
   connection().Execute("INSERT INTO tbl_Protocol (Name, AccountId) VALUES ('P', NULL)");
   const std::string sql = "SELECT AccountId FROM tbl_Protocol WHERE Name = ?";
   EXPECT_EQ(GetSqlResult(connection(), sql, {"P"}), "");
@@ -76,26 +82,26 @@ TEST_F(SqlRoutinesTest, NullTakesTheFailurePath) {
   EXPECT_EQ(SqlLog(), SqlLogRecord("GetSqlResult", sql, "Invalid use of Null"));
 }
 
-TEST_F(SqlRoutinesTest, FailedQueryIsShownAndLoggedWithItsPlaceholders) {
+TEST_P(SqlRoutinesTest, FailedQueryIsShownAndLoggedWithItsPlaceholders) {
   const std::string sql = "SELECT Nme FROM tbl_Account WHERE Name = ?";
+  const std::string description = Described("no such column: Nme", "column \"nme\" does not exist");
   EXPECT_EQ(GetSqlResult(connection(), sql, {"secret value"}), "");
-  EXPECT_EQ(dialogs.Texts(),
-            std::vector<std::string>{"Error - GetSqlResult no such column: Nme"});
-  EXPECT_EQ(SqlLog(), SqlLogRecord("GetSqlResult", sql, "no such column: Nme"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Error - GetSqlResult " + description});
+  EXPECT_EQ(SqlLog(), SqlLogRecord("GetSqlResult", sql, description));
 
   EXPECT_EQ(GetSqlResult(connection(), sql, {"again"}), "");
-  EXPECT_EQ(SqlLog(), SqlLogRecord("GetSqlResult", sql, "no such column: Nme") +
-                          SqlLogRecord("GetSqlResult", sql, "no such column: Nme"));
+  EXPECT_EQ(SqlLog(), SqlLogRecord("GetSqlResult", sql, description) +
+                          SqlLogRecord("GetSqlResult", sql, description));
 }
 
-TEST_F(SqlRoutinesTest, QueryOnAClosedConnectionFailsAsAQuery) {
+TEST_P(SqlRoutinesTest, QueryOnAClosedConnectionFailsAsAQuery) {
   studydb::Connection closed;
   EXPECT_EQ(GetSqlResult(closed, "SELECT 1"), "");
   ASSERT_EQ(dialogs.boxes().size(), 1u);
   EXPECT_EQ(dialogs.Texts()[0].rfind("Error - GetSqlResult The connection cannot be used", 0), 0u);
 }
 
-TEST_F(SqlRoutinesTest, ExecuteRunsOneStatementWithItsValues) {
+TEST_P(SqlRoutinesTest, ExecuteRunsOneStatementWithItsValues) {
   EXPECT_TRUE(ExecuteSql(connection(), "INSERT INTO tbl_Account (Name) VALUES (?)", false,
                          {"O'Hara"}));
   EXPECT_TRUE(ExecuteSql(connection(), "UPDATE tbl_Account SET Name = ? WHERE Name = ?", true,
@@ -104,23 +110,25 @@ TEST_F(SqlRoutinesTest, ExecuteRunsOneStatementWithItsValues) {
   EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(SqlRoutinesTest, BlankStatementIsDoneWithoutTheConnection) {
+TEST_P(SqlRoutinesTest, BlankStatementIsDoneWithoutTheConnection) {
   studydb::Connection neverOpened;
   EXPECT_TRUE(ExecuteSql(neverOpened, "   "));
   EXPECT_TRUE(ExecuteSql(neverOpened, ""));
   EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(SqlRoutinesTest, FailedStatementIsShownWithItsTextLoggedAndFalse) {
+TEST_P(SqlRoutinesTest, FailedStatementIsShownWithItsTextLoggedAndFalse) {
   for (const bool useTransaction : {false, true}) {
     SCOPED_TRACE(useTransaction);
     dialogs.Clear();
     fs::remove(folder.path() / "sql.txt");
     const std::string sql = "UPDATE tbl_Acount SET Name = ? WHERE AccountId = ?";
+    const std::string description =
+        Described("no such table: tbl_Acount", "relation \"tbl_acount\" does not exist");
     EXPECT_FALSE(ExecuteSql(connection(), sql, useTransaction, {"x", 1}));
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{
-                                   "Error in ExecuteSql no such table: tbl_Acount " + sql});
-    EXPECT_EQ(SqlLog(), SqlLogRecord("ExecuteSql", sql, "no such table: tbl_Acount"));
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Error in ExecuteSql " + description + " " + sql});
+    EXPECT_EQ(SqlLog(), SqlLogRecord("ExecuteSql", sql, description));
     EXPECT_NO_THROW({
       connection().BeginTrans();
       connection().RollbackTrans();
@@ -128,7 +136,9 @@ TEST_F(SqlRoutinesTest, FailedStatementIsShownWithItsTextLoggedAndFalse) {
   }
 }
 
-TEST_F(SqlRoutinesTest, ConnectionStringNamesTheProgramFolderDatabase) {
+class FileConnectionStringTest : public StudyDatabaseTest {};
+
+TEST_F(FileConnectionStringTest, ConnectionStringNamesTheProgramFolderDatabase) {
   const std::string folderText = folder.path().string();
   {
     ScopedVariable plain("ARDENO_DATABASE_PASSWORD", "velocity?otter");
@@ -150,7 +160,7 @@ TEST_F(SqlRoutinesTest, ConnectionStringNamesTheProgramFolderDatabase) {
   EXPECT_TRUE(dialogs.boxes().empty());
 }
 
-TEST_F(SqlRoutinesTest, PasswordComesFromTheSettings) {
+TEST_F(FileConnectionStringTest, PasswordComesFromTheSettings) {
   ScopedVariable unset("ARDENO_DATABASE_PASSWORD", std::nullopt);
   EXPECT_TRUE(ConnectionString().ends_with("Jet OLEDB:Database Password=velocity?otter"));
   folder.WriteFile("ArdenoSync.conf", "database_password = from the file\n");

@@ -21,17 +21,34 @@ std::time_t UtcMoment(int year, int month, int day, int hour, int minute, int se
   return timegm(&utc);
 }
 
-StudyDatabaseTest::StudyDatabaseTest(const std::string& subfolder)
+StudyDatabaseTest::StudyDatabaseTest(const std::string& subfolder, studydb::ServerKind kind)
     : folder(subfolder),
       password_("ARDENO_DATABASE_PASSWORD", kPassword),
       debugFolder_("ARDENO_DEBUG_FOLDER", std::nullopt),
+      kind_(kind),
       environment_({&dialogs, nullptr, &clock, &folder}) {
   clock.now = UtcMoment(2024, 1, 15, 15, 0, 0);
-  studydb::CreateStudyDatabase(DatabasePath(), kPassword);
 }
+
+void StudyDatabaseTest::SetUp() {
+  if (kind_ == studydb::ServerKind::SqlCipher) {
+    databaseUrl_.emplace("ARDENO_DATABASE_URL", std::nullopt);
+    studydb::CreateStudyDatabase(DatabasePath(), kPassword);
+    return;
+  }
+  ARDENO_SKIP_WITHOUT_SERVER(kind_);
+  server_.emplace();
+  databaseUrl_.emplace("ARDENO_DATABASE_URL", server_->address());
+  studydb::CreateStudyDatabase(server_->address(), kPassword);
+}
+
 
 std::string StudyDatabaseTest::DatabasePath() const {
   return (folder.path() / studydb::kPreferredDatabaseFile).string();
+}
+
+std::string StudyDatabaseTest::DatabaseAddress() const {
+  return server_ ? server_->address() : DatabasePath();
 }
 
 std::string StudyDatabaseTest::ConnectionString() {

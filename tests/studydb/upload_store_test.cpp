@@ -1,8 +1,6 @@
 // Where the upload writes: record groups kept or undone whole, commits, the
 // ledger (also in a database made before it existed), write-ahead logging,
 // and a second writer that is waited for instead of failing.
-#include <sqlcipher/sqlite3.h>
-
 #include <chrono>
 #include <thread>
 
@@ -18,7 +16,7 @@ namespace {
 
 using studydb::UploadStore;
 
-class UploadStoreTest : public StudyDatabaseTest {
+class UploadStoreTest : public EitherStudyDatabaseTest {
  protected:
   std::string Count(const std::string& table) {
     return studydb::GetSqlResult(connection(), "SELECT count(*) FROM " + table);
@@ -32,8 +30,9 @@ class UploadStoreTest : public StudyDatabaseTest {
   }
   static studydb::LedgerKey Key(std::int64_t id) { return {"P1", "Session-Tqvs", id, "4:abc"}; }
 };
+ARDENO_ON_BOTH_SERVER_KINDS(UploadStoreTest);
 
-TEST_F(UploadStoreTest, UnitsAreKeptOrUndoneWholeAndOnlyCommittedRowsStay) {
+TEST_P(UploadStoreTest, UnitsAreKeptOrUndoneWholeAndOnlyCommittedRowsStay) {
   {
     UploadStore store(connection());
     store.BeginUnit();
@@ -59,14 +58,13 @@ TEST_F(UploadStoreTest, UnitsAreKeptOrUndoneWholeAndOnlyCommittedRowsStay) {
     store.AddDeviceSession(Session("uncommitted"));
     store.KeepUnit();
   }
-  EXPECT_EQ(studydb::GetSqlResult(connection(), "SELECT group_concat(UniqueName) FROM "
-                                                "tbl_DeviceSession"),
-            "kept");
+  EXPECT_EQ(Count("tbl_DeviceSession"), " 1");
+  EXPECT_EQ(studydb::GetSqlResult(connection(), "SELECT UniqueName FROM tbl_DeviceSession"), "kept");
   EXPECT_EQ(Count("tbl_Result"), " 0");
   EXPECT_EQ(Count("tbl_UploadLedger"), " 1");
 }
 
-TEST_F(UploadStoreTest, TheLedgerRefusesTheSameRecordTwice) {
+TEST_P(UploadStoreTest, TheLedgerRefusesTheSameRecordTwice) {
   UploadStore store(connection());
   store.BeginUnit();
   store.AddToLedger(Key(1), 5, {});
@@ -74,28 +72,28 @@ TEST_F(UploadStoreTest, TheLedgerRefusesTheSameRecordTwice) {
   store.UndoUnit();
 }
 
-TEST_F(UploadStoreTest, ADatabaseMadeBeforeTheLedgerGetsOne) {
+TEST_P(UploadStoreTest, ADatabaseMadeBeforeTheLedgerGetsOne) {
   connection().Execute("DROP TABLE tbl_UploadLedger");
   UploadStore store(connection());
   EXPECT_EQ(Count("tbl_UploadLedger"), " 0");
   UploadStore again(connection());  // an existing ledger is left be
 }
 
-TEST_F(UploadStoreTest, TheFileUsesWriteAheadLogging) {
+class FileUploadStoreTest : public StudyDatabaseTest {};
+
+TEST_F(FileUploadStoreTest, TheFileUsesWriteAheadLogging) {
   EXPECT_EQ(studydb::GetSqlResult(connection(), "PRAGMA journal_mode"), "wal");
 }
 
-TEST_F(UploadStoreTest, AnotherWritersTransactionIsWaitedFor) {
+TEST_P(UploadStoreTest, AnotherWritersTransactionIsWaitedFor) {
   connection();
   // A handle of its own, as another conduit's process would have.
-  const auto other = studydb::DatabaseHandle::Open({DatabasePath(), kPassword}, false);
-  ASSERT_EQ(sqlite3_exec(other->get(), "BEGIN IMMEDIATE; INSERT INTO tbl_DeviceSession "
-                                       "(UniqueName) VALUES ('other')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  const auto other = studydb::OpenDatabase({DatabaseAddress(), kPassword}, false);
+  other->BeginTransaction();
+  other->RunScript("INSERT INTO tbl_DeviceSession (UniqueName) VALUES ('other')");
   std::thread finisher([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sqlite3_exec(other->get(), "COMMIT", nullptr, nullptr, nullptr);
+    other->RunScript("COMMIT");
   });
   UploadStore store(connection());
   EXPECT_NO_THROW({
@@ -108,11 +106,9 @@ TEST_F(UploadStoreTest, AnotherWritersTransactionIsWaitedFor) {
   EXPECT_EQ(Count("tbl_DeviceSession"), " 2");
 }
 
-TEST(StatementRebind, RunsAgainWithOtherValues) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+TEST_P(UploadStoreTest, StatementsRunAgainWithOtherValues) {
   {
-    studydb::Statement statement(db, "SELECT ? + 1", {1});
+    studydb::Statement statement(*connection().handle(), "SELECT ? + 1", {1});
     ASSERT_TRUE(statement.Step());
     EXPECT_EQ(statement.ColumnValue(0), studydb::Value(2));
     statement.Rebind({41});
@@ -120,7 +116,6 @@ TEST(StatementRebind, RunsAgainWithOtherValues) {
     EXPECT_EQ(statement.ColumnValue(0), studydb::Value(42));
     EXPECT_THROW(statement.Rebind({1, 2}), Error);
   }
-  sqlite3_close(db);
 }
 
 }  // namespace

@@ -25,10 +25,18 @@ void AppendText(platform::Bytes& bytes, const std::string& text) {
 
 }  // namespace
 
-StudyFixture::StudyFixture() {
-  studydb::CreateStudyDatabase(DatabasePath().string(), kPassword);
-  folder_.WriteFile(platform::kSettingsFileName,
-                    "database_password = " + std::string(kPassword) + "\n");
+StudyFixture::StudyFixture(studydb::ServerKind kind) : kind_(kind) {
+  std::string settings = "database_password = " + std::string(kPassword) + "\n";
+  if (kind_ == studydb::ServerKind::PostgreSql) {
+    server_.emplace();
+    settings += "database_url = " + server_->address() + "\n";
+  }
+  studydb::CreateStudyDatabase(DatabaseAddress(), kPassword);
+  folder_.WriteFile(platform::kSettingsFileName, settings);
+}
+
+std::string StudyFixture::DatabaseAddress() const {
+  return server_ ? server_->address() : DatabasePath().string();
 }
 
 std::filesystem::path StudyFixture::DatabasePath() const {
@@ -38,13 +46,14 @@ std::filesystem::path StudyFixture::DatabasePath() const {
 studydb::Connection& StudyFixture::connection() {
   if (!connection_) {
     connection_ = std::make_unique<studydb::Connection>();
-    connection_->Open(studydb::ConnectionTarget{DatabasePath().string(), kPassword});
+    connection_->Open(studydb::ConnectionTarget{DatabaseAddress(), kPassword});
   }
   return *connection_;
 }
 
 std::int64_t StudyFixture::Insert(const std::string& sql, const studydb::Parameters& values) {
   connection().Execute(sql, values);
+  if (kind_ == studydb::ServerKind::PostgreSql) return std::stoll(Value("SELECT lastval()"));
   return std::stoll(Value("SELECT last_insert_rowid()"));
 }
 

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sync_suite.h"
 #include "studydb/connection.h"
+#include "studydb/server_kind.h"
 #include "studydb/value.h"
+#include "tests/support/scratch_server_database.h"
 #include "tests/support/temp_program_folder.h"
 
 namespace ardeno::testing {
@@ -23,13 +26,17 @@ class StudyFixture {
   static constexpr const char* kPassword = "Plum!vortex#42";
 
   // The database is "ARDENO.2.0.0.5.cldf" in the program folder, whose
-  // "ArdenoSync.conf" (owner-only) holds the password.
-  StudyFixture();
+  // "ArdenoSync.conf" (owner-only) holds the password; or, for the server, a
+  // scratch database on the test server that the settings file names.
+  explicit StudyFixture(studydb::ServerKind kind = studydb::ServerKind::SqlCipher);
   StudyFixture(const StudyFixture&) = delete;
   StudyFixture& operator=(const StudyFixture&) = delete;
 
   TempProgramFolder& folder() { return folder_; }
   std::filesystem::path DatabasePath() const;
+  // Where the database is: the file's path or the server's connection string.
+  std::string DatabaseAddress() const;
+  studydb::ServerKind kind() const { return kind_; }
 
   // A connection of the test's own on the database, made on first use.
   studydb::Connection& connection();
@@ -51,6 +58,8 @@ class StudyFixture {
 
  private:
   TempProgramFolder folder_;
+  studydb::ServerKind kind_;
+  std::optional<ScratchServerDatabase> server_;
   std::unique_ptr<studydb::Connection> connection_;
 };
 

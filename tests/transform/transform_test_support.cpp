@@ -1,7 +1,6 @@
 // Recorded runs, the fixture study database and rows written out by hand.
 #include "tests/transform/transform_test_support.h"
 
-#include <sqlcipher/sqlite3.h>
 
 #include <regex>
 #include <stdexcept>
@@ -44,12 +43,10 @@ StudyRun::StudyRun() {
 }
 
 void StudyRun::Execute(const std::string& sql) {
-  char* failure = nullptr;
-  if (sqlite3_exec(state.connection->handle()->get(), sql.c_str(), nullptr, nullptr, &failure) !=
-      SQLITE_OK) {
-    const std::string description = failure ? failure : "unknown failure";
-    sqlite3_free(failure);
-    throw std::runtime_error("fixture SQL failed: " + description);
+  try {
+    state.connection->ExecuteScript(sql);
+  } catch (const std::exception& failure) {
+    throw std::runtime_error(std::string("fixture SQL failed: ") + failure.what());
   }
 }
 

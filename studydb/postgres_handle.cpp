@@ -1,0 +1,270 @@
+// Statements on a PostgreSQL server: "?" placeholders numbered for the server,
+// values sent as text for the server to type, rows read back as typed values.
+#include "studydb/postgres_handle.h"
+
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/error.h"
+#include "studydb/insert_text.h"
+#include "studydb/server_sql.h"
+
+namespace ardeno::studydb {
+
+namespace {
+
+// The number an ADO provider gives to a failure it reports from the server.
+constexpr std::int32_t kErrServer = static_cast<std::int32_t>(0x80004005u);
+
+constexpr unsigned kBoolOid = 16;
+constexpr unsigned kInt8Oid = 20;
+constexpr unsigned kInt2Oid = 21;
+constexpr unsigned kInt4Oid = 23;
+constexpr unsigned kFloat4Oid = 700;
+constexpr unsigned kFloat8Oid = 701;
+constexpr unsigned kNumericOid = 1700;
+
+std::string TrimmedMessage(const char* message) {
+  std::string text = message ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+[[noreturn]] void ThrowServerError(const std::string& description) {
+  throw Error(kErrServer, description.empty() ? "The server reported a failure" : description);
+}
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// The server's one-line description, without its position and hints, which
+// would repeat the statement.
+Result CheckedResult(pg_conn* connection, PGresult* raw) {
+  Result result(raw);
+  if (!result) ThrowServerError(TrimmedMessage(PQerrorMessage(connection)));
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
+    ThrowServerError(TrimmedMessage(primary ? primary : PQresultErrorMessage(result.get())));
+  }
+  return result;
+}
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The server folds unquoted names to lower case; the statement still holds them
+// as their author spelled them, which is how the file reports them.
+std::string AsSpelledIn(const std::string& sql, const std::string& name) {
+  if (name.empty()) return name;
+  for (std::size_t at = 0; at + name.size() <= sql.size(); ++at) {
+    if ((at > 0 && IsWordCharacter(sql[at - 1])) ||
+        (at + name.size() < sql.size() && IsWordCharacter(sql[at + name.size()]))) {
+      continue;
+    }
+    bool same = true;
+    for (std::size_t i = 0; same && i < name.size(); ++i) {
+      same = std::tolower(static_cast<unsigned char>(sql[at + i])) == name[i];
+    }
+    if (same) return sql.substr(at, name.size());
+  }
+  return name;
+}
+
+std::string ParameterText(const Value& value) {
+  if (value.kind() == Value::Kind::Boolean) return value.AsBoolean() ? "1" : "0";
+  return value.ToText();
+}
+
+Result RunWithParameters(pg_conn* connection, const std::string& serverSql,
+                         const Parameters& params) {
+  std::vector<std::string> texts;
+  texts.reserve(params.size());
+  std::vector<const char*> pointers;
+  for (const Value& value : params) {
+    texts.push_back(value.IsNull() ? std::string() : ParameterText(value));
+  }
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    pointers.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
+  }
+  return CheckedResult(connection,
+                       PQexecParams(connection, serverSql.c_str(), static_cast<int>(params.size()),
+                                    nullptr, pointers.data(), nullptr, nullptr, 0));
+}
+
+void CheckPlaceholders(const ServerStatement& statement, const Parameters& params) {
+  if (statement.placeholders != params.size()) {
+    throw Error(kErrServer, "The statement has " + std::to_string(statement.placeholders) +
+                                " placeholders but " + std::to_string(params.size()) +
+                                " values were given");
+  }
+}
+
+class PostgresCursor : public Cursor {
+ public:
+  PostgresCursor(PostgresHandle& handle, pg_conn* connection, std::string sql,
+                 ServerStatement statement, Result result)
+      : handle_(handle),
+        connection_(connection),
+        sql_(std::move(sql)),
+        statement_(std::move(statement)),
+        result_(std::move(result)) {}
+
+  void Rebind(const Parameters& params) override {
+    CheckPlaceholders(statement_, params);
+    result_ = RunWithParameters(connection_, statement_.text, params);
+    row_ = -1;
+  }
+  // The rows are held by the client; nothing is left open on the server.
+  void Reset() override {}
+
+  bool Step() override {
+    if (row_ + 1 >= PQntuples(result_.get())) {
+      row_ = PQntuples(result_.get());
+      return false;
+    }
+    ++row_;
+    return true;
+  }
+  int ColumnCount() const override { return PQnfields(result_.get()); }
+  std::string ColumnName(int column) const override {
+    return AsSpelledIn(sql_, PQfname(result_.get(), column));
+  }
+  std::string ColumnTable(int column) const override { return Source(column).table; }
+  std::string ColumnOrigin(int column) const override { return Source(column).column; }
+  Value ColumnValue(int column) const override {
+    if (PQgetisnull(result_.get(), row_, column)) return Value();
+    const std::string text(PQgetvalue(result_.get(), row_, column),
+                           static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+    switch (PQftype(result_.get(), column)) {
+      case kBoolOid: return Value(text == "t");
+      case kInt2Oid:
+      case kInt4Oid:
+      case kInt8Oid: {
+        const std::int64_t number = std::strtoll(text.c_str(), nullptr, 10);
+        if (Source(column).yesNo) return Value(number != 0);
+        return Value(number);
+      }
+      case kFloat4Oid:
+      case kFloat8Oid:
+      case kNumericOid: return Value(std::strtod(text.c_str(), nullptr));
+      default: return Value(text);
+    }
+  }
+  std::int64_t RowsChanged() const override {
+    const char* count = PQcmdTuples(result_.get());
+    return (count && *count) ? std::strtoll(count, nullptr, 10) : 0;
+  }
+
+ private:
+  const PostgresHandle::ColumnSource& Source(int column) const {
+    static const PostgresHandle::ColumnSource kExpression;
+    const Oid table = PQftable(result_.get(), column);
+    if (table == InvalidOid) return kExpression;
+    return handle_.SourceOf(table, PQftablecol(result_.get(), column));
+  }
+
+  PostgresHandle& handle_;
+  pg_conn* connection_;
+  std::string sql_;
+  ServerStatement statement_;
+  Result result_;
+  int row_ = -1;
+};
+
+pg_conn* Connect(const std::string& address, const char* password) {
+  const char* keywords[] = {"dbname", "client_encoding", "fallback_application_name",
+                            password ? "password" : nullptr, nullptr};
+  const char* values[] = {address.c_str(), "UTF8", "ardenosync", password, nullptr};
+  return PQconnectdbParams(keywords, values, 1);
+}
+
+}  // namespace
+
+PostgresHandle::~PostgresHandle() { PQfinish(connection_); }
+
+std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& target) {
+  pg_conn* connection = Connect(target.dataSource, nullptr);
+  if (PQstatus(connection) != CONNECTION_OK && PQconnectionNeedsPassword(connection) &&
+      !target.password.empty()) {
+    PQfinish(connection);
+    connection = Connect(target.dataSource, target.password.c_str());
+  }
+  std::unique_ptr<PostgresHandle> handle(new PostgresHandle(connection));
+  if (!connection) ThrowServerError("Out of memory while connecting to the server");
+  // The server's notices ("… already exists, skipping") are no news to a user.
+  PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+  if (PQstatus(connection) != CONNECTION_OK) {
+    ThrowServerError(TrimmedMessage(PQerrorMessage(connection)));
+  }
+  // Date-times come back as 'YYYY-MM-DD HH:MM:SS', as the file gives them.
+  handle->RunScript("SET datestyle = 'ISO, YMD'");
+  return handle;
+}
+
+std::unique_ptr<Cursor> PostgresHandle::Run(const std::string& sql, const Parameters& params) {
+  ServerStatement statement = ForServer(sql);
+  CheckPlaceholders(statement, params);
+  Result result = RunWithParameters(connection_, statement.text, params);
+  return std::make_unique<PostgresCursor>(*this, connection_, sql, std::move(statement),
+                                          std::move(result));
+}
+
+void PostgresHandle::RunScript(const std::string& script) {
+  CheckedResult(connection_, PQexec(connection_, script.c_str()));
+}
+
+std::vector<Value> PostgresHandle::InsertAndReadBack(const std::string& table,
+                                                     const std::vector<std::string>& columns,
+                                                     const Parameters& values,
+                                                     const std::vector<std::string>& readColumns) {
+  auto stored = Run(InsertText("INSERT", table, columns, true) + " RETURNING " +
+                        NameList(readColumns, true),
+                    values);
+  if (!stored->Step()) ThrowServerError("The row just stored could not be read back.");
+  std::vector<Value> row;
+  for (int i = 0; i < stored->ColumnCount(); ++i) row.push_back(stored->ColumnValue(i));
+  return row;
+}
+
+bool PostgresHandle::InsertUnlessPresent(const std::string& table,
+                                         const std::vector<std::string>& columns,
+                                         const Parameters& values) {
+  const auto insert =
+      Run(InsertText("INSERT", table, columns, true) + " ON CONFLICT DO NOTHING", values);
+  return insert->RowsChanged() > 0;
+}
+
+bool PostgresHandle::InTransaction() const {
+  return PQtransactionStatus(connection_) != PQTRANS_IDLE;
+}
+
+std::int64_t PostgresHandle::LastInsertedKey() {
+  const Result result = RunWithParameters(connection_, "SELECT lastval()", {});
+  return std::strtoll(PQgetvalue(result.get(), 0, 0), nullptr, 10);
+}
+
+bool PostgresHandle::StillCurrent() const { return PQstatus(connection_) == CONNECTION_OK; }
+
+const PostgresHandle::ColumnSource& PostgresHandle::SourceOf(unsigned tableOid, int columnNumber) {
+  const auto key = std::make_pair(tableOid, columnNumber);
+  const auto found = sources_.find(key);
+  if (found != sources_.end()) return found->second;
+  const Result result = RunWithParameters(
+      connection_,
+      "SELECT c.relname, a.attname, t.typname = 'yesno' FROM pg_attribute a "
+      "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+      "WHERE a.attrelid = $1 AND a.attnum = $2",
+      {static_cast<std::int64_t>(tableOid), static_cast<std::int64_t>(columnNumber)});
+  ColumnSource source;
+  if (PQntuples(result.get()) == 1) {
+    source = {PQgetvalue(result.get(), 0, 0), PQgetvalue(result.get(), 0, 1),
+              std::string(PQgetvalue(result.get(), 0, 2)) == "t"};
+  }
+  return sources_.emplace(key, source).first->second;
+}
+
+}  // namespace ardeno::studydb

@@ -1,0 +1,18 @@
+// The SQL of the study database routines as a PostgreSQL server reads it: the
+// "?" placeholders become "$1", "$2", … in order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace ardeno::studydb {
+
+struct ServerStatement {
+  std::string text;
+  std::size_t placeholders = 0;
+};
+
+// Numbers every "?" outside quoted text, quoted names and comments.
+ServerStatement ForServer(const std::string& sql);
+
+}  // namespace ardeno::studydb

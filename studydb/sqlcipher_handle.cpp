@@ -1,0 +1,252 @@
+// Open, keyed SQLCipher files and the statements run on them.
+#define SQLITE_HAS_CODEC 1
+#include "studydb/sqlcipher_handle.h"
+
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <climits>
+
+#include "platform/error.h"
+#include "studydb/insert_text.h"
+
+namespace ardeno::studydb {
+
+namespace {
+
+// How long a writer waits for another conduit's transaction on the same file.
+constexpr int kBusyTimeoutMs = 60000;
+
+std::atomic<std::size_t> keyDerivations{0};
+
+std::string TextOrEmpty(const char* text) { return text ? text : ""; }
+
+bool DeclaredBoolean(const char* declaredType) {
+  std::string type = TextOrEmpty(declaredType);
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return type == "BOOLEAN" || type == "BOOL";
+}
+
+void ApplyKey(sqlite3* db, const std::string& password) {
+  if (password.empty()) return;
+  ++keyDerivations;
+  if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
+    ThrowEngineError(db);
+  }
+}
+
+// Write-ahead logging lets readers go on while another process writes, and a
+// commit costs one flush of the log. The mode stays with the file.
+void UseWriteAheadLog(sqlite3* db) {
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ThrowEngineError(db);
+  }
+}
+
+// The key is only tried when the first page is read: a wrong password or a file
+// that is no database fails here.
+void ReadFirstPage(sqlite3* db) {
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    ThrowEngineError(db);
+  }
+}
+
+// A statement text is one statement; anything but blanks, comments and ";" after
+// it would silently not run.
+void RejectTrailingStatement(sqlite3* db, const char* tail) {
+  sqlite3_stmt* next = nullptr;
+  const char* rest = tail;
+  while (rest && *rest) {
+    if (sqlite3_prepare_v2(db, rest, -1, &next, &rest) != SQLITE_OK) ThrowEngineError(db);
+    if (next) {
+      sqlite3_finalize(next);
+      throw Error(SQLITE_ERROR, "Characters found after end of SQL statement.");
+    }
+  }
+}
+
+int Bind(sqlite3_stmt* statement, int index, const Value& value) {
+  switch (value.kind()) {
+    case Value::Kind::Null: return sqlite3_bind_null(statement, index);
+    case Value::Kind::Integer: return sqlite3_bind_int64(statement, index, value.AsInteger());
+    case Value::Kind::Real: return sqlite3_bind_double(statement, index, value.AsReal());
+    case Value::Kind::Boolean: return sqlite3_bind_int(statement, index, value.AsBoolean() ? 1 : 0);
+    case Value::Kind::Text:
+    case Value::Kind::DateTime: {
+      const std::string text = value.ToText();
+      return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+    }
+  }
+  return SQLITE_MISUSE;
+}
+
+class SqlCipherCursor : public Cursor {
+ public:
+  SqlCipherCursor(sqlite3* db, const std::string& sql, const Parameters& params) : db_(db) {
+    if (sql.size() >= static_cast<std::size_t>(INT_MAX)) {
+      throw Error(SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
+    }
+    const char* tail = nullptr;
+    const int result =
+        sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, &statement_, &tail);
+    if (result != SQLITE_OK) ThrowEngineError(db_);
+    RejectTrailingStatement(db_, tail);
+    BindAll(params);
+  }
+  ~SqlCipherCursor() override { sqlite3_finalize(statement_); }
+  SqlCipherCursor(const SqlCipherCursor&) = delete;
+  SqlCipherCursor& operator=(const SqlCipherCursor&) = delete;
+
+  void Rebind(const Parameters& params) override {
+    if (!statement_) return;
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    changed_ = 0;
+    BindAll(params);
+  }
+
+  void Reset() override {
+    if (statement_) sqlite3_reset(statement_);
+  }
+
+  void BindAll(const Parameters& params) {
+    const int placeholders = statement_ ? sqlite3_bind_parameter_count(statement_) : 0;
+    if (static_cast<std::size_t>(placeholders) != params.size()) {
+      throw Error(SQLITE_RANGE, "The statement has " + std::to_string(placeholders) +
+                                    " placeholders but " + std::to_string(params.size()) +
+                                    " values were given");
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (Bind(statement_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) ThrowEngineError(db_);
+    }
+  }
+
+  bool Step() override {
+    if (!statement_) return false;
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
+    if (result != SQLITE_DONE) ThrowEngineError(db_);
+    changed_ = sqlite3_stmt_readonly(statement_) ? 0 : sqlite3_changes(db_);
+    return false;
+  }
+  int ColumnCount() const override { return statement_ ? sqlite3_column_count(statement_) : 0; }
+  std::string ColumnName(int column) const override {
+    return TextOrEmpty(sqlite3_column_name(statement_, column));
+  }
+  std::string ColumnTable(int column) const override {
+    return TextOrEmpty(sqlite3_column_table_name(statement_, column));
+  }
+  std::string ColumnOrigin(int column) const override {
+    return TextOrEmpty(sqlite3_column_origin_name(statement_, column));
+  }
+  Value ColumnValue(int column) const override {
+    switch (sqlite3_column_type(statement_, column)) {
+      case SQLITE_NULL: return Value();
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 number = sqlite3_column_int64(statement_, column);
+        if (DeclaredBoolean(sqlite3_column_decltype(statement_, column))) return Value(number != 0);
+        return Value(number);
+      }
+      case SQLITE_FLOAT: return Value(sqlite3_column_double(statement_, column));
+      default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        const int size = sqlite3_column_bytes(statement_, column);
+        return Value(std::string(text ? text : "", static_cast<std::size_t>(size)));
+      }
+    }
+  }
+  std::int64_t RowsChanged() const override { return changed_; }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+  std::int64_t changed_ = 0;
+};
+
+void StepToEnd(Cursor& cursor) {
+  while (cursor.Step()) continue;
+}
+
+}  // namespace
+
+void ThrowEngineError(sqlite3* db) {
+  if (!db) throw Error(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM));
+  throw Error(sqlite3_errcode(db), sqlite3_errmsg(db));
+}
+
+SqlCipherHandle::~SqlCipherHandle() { sqlite3_close_v2(db_); }
+
+std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& target,
+                                                       bool create) {
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  const int result = sqlite3_open_v2(target.dataSource.c_str(), &db, flags, nullptr);
+  std::unique_ptr<SqlCipherHandle> handle(new SqlCipherHandle(db, target.dataSource));
+  if (result != SQLITE_OK) ThrowEngineError(db);
+  ApplyKey(db, target.password);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  ReadFirstPage(db);
+  UseWriteAheadLog(db);
+  struct stat file {};
+  if (::stat(target.dataSource.c_str(), &file) == 0) {
+    handle->device_ = file.st_dev;
+    handle->inode_ = file.st_ino;
+  }
+  return handle;
+}
+
+std::unique_ptr<Cursor> SqlCipherHandle::Run(const std::string& sql, const Parameters& params) {
+  return std::make_unique<SqlCipherCursor>(db_, sql, params);
+}
+
+void SqlCipherHandle::RunScript(const std::string& script) {
+  if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ThrowEngineError(db_);
+  }
+}
+
+std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
+                                                      const std::vector<std::string>& columns,
+                                                      const Parameters& values,
+                                                      const std::vector<std::string>& readColumns) {
+  StepToEnd(*Run(InsertText("INSERT", table, columns), values));
+  SqlCipherCursor stored(db_,
+                         "SELECT " + NameList(readColumns) + " FROM " + QuotedName(table) +
+                             " WHERE rowid = ?",
+                         {static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_))});
+  if (!stored.Step()) throw Error(SQLITE_NOTFOUND, "The row just stored could not be read back.");
+  std::vector<Value> row;
+  for (int i = 0; i < stored.ColumnCount(); ++i) row.push_back(stored.ColumnValue(i));
+  return row;
+}
+
+void SqlCipherHandle::BeginTransaction() { RunScript("BEGIN IMMEDIATE"); }
+
+bool SqlCipherHandle::InTransaction() const { return !sqlite3_get_autocommit(db_); }
+
+std::int64_t SqlCipherHandle::LastInsertedKey() { return sqlite3_last_insert_rowid(db_); }
+
+bool SqlCipherHandle::InsertUnlessPresent(const std::string& table,
+                                          const std::vector<std::string>& columns,
+                                          const Parameters& values) {
+  const auto insert = Run(InsertText("INSERT OR IGNORE", table, columns), values);
+  StepToEnd(*insert);
+  return insert->RowsChanged() > 0;
+}
+
+// The handle keeps its file open, so the file's inode cannot be reused while it
+// lives: another inode at the path means another file.
+bool SqlCipherHandle::StillCurrent() const {
+  struct stat file {};
+  return ::stat(path_.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_;
+}
+
+std::size_t KeyDerivationCount() { return keyDerivations.load(); }
+
+}  // namespace ardeno::studydb

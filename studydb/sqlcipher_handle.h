@@ -1,0 +1,48 @@
+// The study database as an encrypted SQLCipher file.
+#pragma once
+
+#include <sys/types.h>
+
+#include "studydb/database_handle.h"
+
+struct sqlite3;
+
+namespace ardeno::studydb {
+
+class SqlCipherHandle : public DatabaseHandle {
+ public:
+  ~SqlCipherHandle() override;
+
+  // Opens the file and checks the password by reading it. With `create` a
+  // missing file is made; without it a missing file fails.
+  static std::unique_ptr<SqlCipherHandle> Open(const ConnectionTarget& target, bool create);
+
+  ServerKind Kind() const override { return ServerKind::SqlCipher; }
+  std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
+  void RunScript(const std::string& script) override;
+  void BeginTransaction() override;
+  bool InTransaction() const override;
+  std::int64_t LastInsertedKey() override;
+  std::vector<Value> InsertAndReadBack(const std::string& table,
+                                       const std::vector<std::string>& columns,
+                                       const Parameters& values,
+                                       const std::vector<std::string>& readColumns) override;
+  bool InsertUnlessPresent(const std::string& table, const std::vector<std::string>& columns,
+                           const Parameters& values) override;
+  bool StillCurrent() const override;
+
+  sqlite3* get() const { return db_; }
+
+ private:
+  SqlCipherHandle(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
+  sqlite3* db_;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+// The engine's last failure on db as an ardeno::Error.
+[[noreturn]] void ThrowEngineError(sqlite3* db);
+
+}  // namespace ardeno::studydb

@@ -1,0 +1,29 @@
+// A fresh, empty database on the test run's PostgreSQL server, dropped at the
+// end. The test command starts a throwaway server and names its maintenance
+// database in ARDENO_TEST_POSTGRES; without it there is no server to test on.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ardeno::testing {
+
+// The maintenance database's connection string, when the run has a server.
+std::optional<std::string> TestServerAddress();
+
+class ScratchServerDatabase {
+ public:
+  ScratchServerDatabase();
+  ~ScratchServerDatabase();
+  ScratchServerDatabase(const ScratchServerDatabase&) = delete;
+  ScratchServerDatabase& operator=(const ScratchServerDatabase&) = delete;
+
+  // A libpq connection string of the new database.
+  const std::string& address() const { return address_; }
+
+ private:
+  std::string name_;
+  std::string address_;
+};
+
+}  // namespace ardeno::testing
