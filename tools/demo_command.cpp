@@ -116,18 +116,26 @@ class Demo {
 void PrintWhereToLook(const DemoLayout& layout) {
   const std::string ardeno = Quoted(layout.program / "ardeno");
   const std::string program = Quoted(layout.program);
-  std::cout << "\nHave a look:\n"
-            << "  " << ardeno << " check " << program << " " << Quoted(layout.handheld) << "\n"
-            << "  " << ardeno << " results " << program << " --wide > answers.csv\n"
-            << "  " << ardeno << " report " << program << " --out report.html\n"
-            << "  " << ardeno << " handheld ls " << Quoted(layout.handheld) << "\n"
-            << "  " << ardeno << " handheld show " << Quoted(layout.handheld) << " Session-Tqvs\n"
-            << "  " << ardeno << " studydb sql " << Quoted(layout.database)
-            << " \"SELECT SourceQuestionnaire, COUNT(*) FROM tbl_DeviceSession GROUP BY 1\"\n"
-            << "  sqlcipher " << Quoted(layout.database)
-            << "   (then PRAGMA key = '...'; with the database_password of "
-            << Quoted(layout.program / "ArdenoSync.conf") << ")\n"
-            << "  the sync log: " << Quoted(layout.handheld / "sync.log")
+  const bool onServer = layout.databaseAddress != layout.database.string();
+  std::cout << "\nHave a look:\n";
+  if (onServer) {
+    std::cout << "  (the demo's PostgreSQL server is gone with the demo; run it without --server "
+                 "to keep a study database to look into)\n";
+  } else {
+    std::cout << "  " << ardeno << " check " << program << " " << Quoted(layout.handheld) << "\n"
+              << "  " << ardeno << " results " << program << " --wide > answers.csv\n"
+              << "  " << ardeno << " report " << program << " --out report.html\n";
+  }
+  std::cout << "  " << ardeno << " handheld ls " << Quoted(layout.handheld) << "\n"
+            << "  " << ardeno << " handheld show " << Quoted(layout.handheld) << " Session-Tqvs\n";
+  if (!onServer) {
+    std::cout << "  " << ardeno << " studydb sql " << Quoted(layout.database)
+              << " \"SELECT SourceQuestionnaire, COUNT(*) FROM tbl_DeviceSession GROUP BY 1\"\n"
+              << "  sqlcipher " << Quoted(layout.database)
+              << "   (then PRAGMA key = '...'; with the database_password of "
+              << Quoted(layout.program / "ArdenoSync.conf") << ")\n";
+  }
+  std::cout << "  the sync log: " << Quoted(layout.handheld / "sync.log")
             << "; the last HotSync's transcript: " << Quoted(layout.handheld / "last-hotsync.txt")
             << "\n";
   std::error_code error;
@@ -199,7 +207,10 @@ int DemoCommand(const Arguments& arguments) {
 
   std::cout << "ArdenoSync demo in " << layout.root.string() << "\n"
             << "  program folder: " << layout.program.string()
-            << " (ardenosync, ardeno, ArdenoSync.conf, " << layout.database.filename().string()
+            << " (ardenosync, ardeno, ArdenoSync.conf, "
+            << (layout.databaseAddress == layout.database.string()
+                    ? layout.database.filename().string()
+                    : std::string("database_url of the demo's server"))
             << ", Backup/)\n"
             << "  handheld of participant " << kDemoParticipant << ": " << layout.handheld.string()
             << "\n";

@@ -123,7 +123,8 @@ StudySnapshot SnapshotStudy(const DemoLayout& layout, const std::string& passwor
   const std::string audit_sessions =
       "SELECT SessionID FROM tbl_DeviceSession WHERE SourceQuestionnaire = 'Alarm Audit'";
   StudySnapshot snapshot;
-  snapshot.auditSessions = Count(connection, "SELECT COUNT(*) FROM (" + audit_sessions + ")");
+  snapshot.auditSessions =
+      Count(connection, "SELECT COUNT(*) FROM (" + audit_sessions + ") AS audit_sessions");
   snapshot.diarySessions =
       Count(connection, "SELECT COUNT(*) FROM tbl_DeviceSession") - snapshot.auditSessions;
   snapshot.auditEntries = Count(

@@ -23,6 +23,7 @@
 #include "studydb/recordset.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/scratch_server_database.h"
 
 namespace ardeno {
 namespace {
@@ -99,11 +100,13 @@ std::string DatabaseTime(std::uint32_t palmTime) {
 
 class DemoTest : public ::testing::Test {
  protected:
-  testing::ProcessResult Demo(const fs::path& folder) {
+  testing::ProcessResult Demo(const fs::path& folder, std::vector<std::string> more = {}) {
     ProcessOptions options;
     options.workingDirectory = parent_.path().string();
     options.environment["ARDENO_DATABASE_PASSWORD"] = "not the demo's password";
-    return RunProcess({BuiltProgram("ardeno"), "demo", "--dir", folder.string()}, options);
+    std::vector<std::string> argv = {BuiltProgram("ardeno"), "demo", "--dir", folder.string()};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return RunProcess(argv, options);
   }
 
   TemporaryHandheld parent_;  // a fresh temporary folder to work in
@@ -224,6 +227,24 @@ TEST_F(DemoTest, TheWeekArrivesInTheStudyDatabaseOnce) {
   EXPECT_EQ(Query(connection, "SELECT COUNT(*) FROM tbl_DeviceSession")[0][0] + "/" +
                 Query(connection, "SELECT COUNT(*) FROM tbl_Result")[0][0],
             rows_before);
+}
+
+TEST_F(DemoTest, OnItsOwnServerTheWeekArrivesTooAndTheServerGoesAway) {
+  if (!testing::TestServerAddress()) {
+    GTEST_SKIP() << "no PostgreSQL server here (the test command installs and provides one)";
+  }
+  // The server runs as the postgres user, which must reach the demo folder.
+  fs::permissions(parent_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+  const fs::path folder = parent_.path() / "demo";
+  const auto result = Demo(folder, {"--server"});
+  ASSERT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("of the week are in the study database, once"), std::string::npos)
+      << result.out;
+  EXPECT_FALSE(SettingOf(folder / "program" / "ArdenoSync.conf", "database_url").empty());
+  EXPECT_FALSE(fs::exists(folder / "program" / "ARDENO.2.0.0.5.cldf"));
+  EXPECT_FALSE(fs::exists(folder / "server")) << "the throwaway server is stopped and removed";
 }
 
 TEST_F(DemoTest, RefusesAFolderThatHoldsSomethingElse) {
