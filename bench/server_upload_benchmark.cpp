@@ -1,18 +1,17 @@
 // How the study database on a PostgreSQL server takes many conduits at once:
 // starts a throwaway cluster, then uploads 2,000 sessions of 20 answers through
 // real HotSyncs (`ardeno hotsync`): once from one conduit, and once as 8
-// conduits of 250 sessions each for 8 participants at the same time. Prints both
-// times and their ratio (the concurrent run must not be slower than the single
-// one), and, as the reference, the same 2,000 sessions into a SQLCipher file on
-// the same disk.
+// conduits of 250 sessions each for 8 participants at the same time. Prints
+// both times and their ratio (the concurrent run must not be slower than the
+// single one), and, as the reference, the same 2,000 sessions into a SQLCipher
+// file on the same disk.
 //
 // The files go to $TMPDIR (else /tmp), or to the current folder when that is
 // kept in memory.
+#include <linux/magic.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <linux/magic.h>
 
 #include <chrono>
 #include <cstdio>
@@ -66,9 +65,8 @@ fs::path ProgramFolder(const fs::path& root, const std::string& name, const std:
   for (const char* program : {"ardenosync", "ardeno"}) {
     fs::copy_file(built / program, folder / program, fs::copy_options::overwrite_existing);
   }
-  std::ofstream(folder / "ArdenoSync.conf")
-      << "database_password = " << kPassword << "\n"
-      << (url.empty() ? "" : "database_url = " + url + "\n");
+  std::ofstream(folder / "ArdenoSync.conf") << "database_password = " << kPassword << "\n"
+                                            << (url.empty() ? "" : "database_url = " + url + "\n");
   fs::permissions(folder / "ArdenoSync.conf", fs::perms::owner_read | fs::perms::owner_write);
   return folder;
 }
@@ -79,12 +77,15 @@ void FillStudy(const std::string& address, int participants) {
   connection.Open(studydb::ConnectionTarget{address, kPassword});
   connection.Execute("INSERT INTO tbl_Account (Name) VALUES ('Bench Account')");
   connection.Execute(
-      "INSERT INTO tbl_Protocol (AccountId, Name, SyncId) VALUES (1, 'Bench', 'BENCH-1')");
+      "INSERT INTO tbl_Protocol (AccountId, Name, SyncId) "
+      "VALUES (1, 'Bench', 'BENCH-1')");
   connection.Execute(
-      "INSERT INTO tbl_Questionnaire (ProtocolID, Name, SyncId) VALUES (1, 'Daily', 'Q-DAILY')");
+      "INSERT INTO tbl_Questionnaire (ProtocolID, Name, SyncId) "
+      "VALUES (1, 'Daily', 'Q-DAILY')");
   for (int p = 0; p < participants; ++p) {
     connection.Execute(
-        "INSERT INTO tbl_Participant (ParticipantCode, ProtocolId, Active, DeviceType) "
+        "INSERT INTO tbl_Participant (ParticipantCode, "
+        "ProtocolId, Active, DeviceType) "
         "VALUES (?, 1, 1, 'Palm')",
         {"B" + std::to_string(100 + p)});
   }
@@ -128,7 +129,9 @@ double SecondsToSync(const fs::path& program, const std::vector<fs::path>& handh
   const auto start = Clock::now();
   std::vector<std::thread> runs;
   for (const fs::path& handheld : handhelds) {
-    runs.emplace_back([&, handheld] { Run({(program / "ardeno").string(), "hotsync", handheld.string()}); });
+    runs.emplace_back([&, handheld] {
+      Run({(program / "ardeno").string(), "hotsync", handheld.string()});
+    });
   }
   for (std::thread& run : runs) run.join();
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -144,53 +147,59 @@ bool Complete(const std::string& address, long sessions) {
              sessions * kAnswersPerSession;
 }
 
+// The figures of one run, with the server (and its folder) gone at the end.
+bool Measure(const fs::path& root) {
+  tools::ThrowawayServer cluster(root / "cluster");
+
+  const std::string single = cluster.NewDatabase("single");
+  FillStudy(single, 1);
+  const fs::path singleProgram = ProgramFolder(root, "program-single", single);
+  const fs::path one = FillHandheld(root / "single", singleProgram, 0, kSessions);
+  const double singleSeconds = SecondsToSync(singleProgram, {one});
+  const bool singleComplete = Complete(single, kSessions);
+
+  const std::string shared = cluster.NewDatabase("concurrent");
+  FillStudy(shared, kConduits);
+  const fs::path sharedProgram = ProgramFolder(root, "program-concurrent", shared);
+  std::vector<fs::path> handhelds;
+  for (int p = 0; p < kConduits; ++p) {
+    handhelds.push_back(FillHandheld(root / "concurrent", sharedProgram, p, kSessions / kConduits));
+  }
+  const double concurrentSeconds = SecondsToSync(sharedProgram, handhelds);
+  const bool concurrentComplete = Complete(shared, kSessions);
+
+  const fs::path fileProgram = ProgramFolder(root, "program-file", "");
+  const std::string file = (fileProgram / studydb::kPreferredDatabaseFile).string();
+  FillStudy(file, 1);
+  const fs::path fileHandheld = FillHandheld(root / "file", fileProgram, 0, kSessions);
+  const double fileSeconds = SecondsToSync(fileProgram, {fileHandheld});
+  const bool fileComplete = Complete(file, kSessions);
+
+  std::printf("%d sessions of %d answers through ardeno hotsync, files in %s\n", kSessions,
+              kAnswersPerSession, root.c_str());
+  std::printf("  server, one conduit:               %8.3f s%s\n", singleSeconds,
+              singleComplete ? "" : "  (INCOMPLETE)");
+  std::printf("  server, %d conduits at once:        %8.3f s%s\n", kConduits, concurrentSeconds,
+              concurrentComplete ? "" : "  (INCOMPLETE)");
+  std::printf("  ratio concurrent / single:          %8.2f (must not exceed 1)\n",
+              concurrentSeconds / singleSeconds);
+  std::printf("  SQLCipher file, one conduit:       %8.3f s%s\n", fileSeconds,
+              fileComplete ? "" : "  (INCOMPLETE)");
+  std::printf("  ratio server single / file:         %8.2f\n", singleSeconds / fileSeconds);
+  return singleComplete && concurrentComplete && fileComplete;
+}
+
 }  // namespace
 
 int main() {
+  fs::path root;
   try {
-    const fs::path root = DiskFolder();
-    tools::ThrowawayServer cluster(root / "cluster");
-
-    const std::string single = cluster.NewDatabase("single");
-    FillStudy(single, 1);
-    const fs::path singleProgram = ProgramFolder(root, "program-single", single);
-    const fs::path one = FillHandheld(root / "single", singleProgram, 0, kSessions);
-    const double singleSeconds = SecondsToSync(singleProgram, {one});
-    const bool singleComplete = Complete(single, kSessions);
-
-    const std::string shared = cluster.NewDatabase("concurrent");
-    FillStudy(shared, kConduits);
-    const fs::path sharedProgram = ProgramFolder(root, "program-concurrent", shared);
-    std::vector<fs::path> handhelds;
-    for (int p = 0; p < kConduits; ++p) {
-      handhelds.push_back(FillHandheld(root / "concurrent", sharedProgram, p, kSessions / kConduits));
-    }
-    const double concurrentSeconds = SecondsToSync(sharedProgram, handhelds);
-    const bool concurrentComplete = Complete(shared, kSessions);
-
-    const fs::path fileProgram = ProgramFolder(root, "program-file", "");
-    const std::string file = (fileProgram / studydb::kPreferredDatabaseFile).string();
-    FillStudy(file, 1);
-    const fs::path fileHandheld = FillHandheld(root / "file", fileProgram, 0, kSessions);
-    const double fileSeconds = SecondsToSync(fileProgram, {fileHandheld});
-    const bool fileComplete = Complete(file, kSessions);
-
-    std::printf("%d sessions of %d answers through ardeno hotsync, files in %s\n", kSessions,
-                kAnswersPerSession, root.c_str());
-    std::printf("  server, one conduit:               %8.3f s%s\n", singleSeconds,
-                singleComplete ? "" : "  (INCOMPLETE)");
-    std::printf("  server, %d conduits at once:        %8.3f s%s\n", kConduits, concurrentSeconds,
-                concurrentComplete ? "" : "  (INCOMPLETE)");
-    std::printf("  ratio concurrent / single:          %8.2f (must not exceed 1)\n",
-                concurrentSeconds / singleSeconds);
-    std::printf("  SQLCipher file, one conduit:       %8.3f s%s\n", fileSeconds,
-                fileComplete ? "" : "  (INCOMPLETE)");
-    std::printf("  ratio server single / file:         %8.2f\n", singleSeconds / fileSeconds);
-    fs::remove_all(root / "single");
-    fs::remove_all(root / "concurrent");
-    fs::remove_all(root / "file");
-    return singleComplete && concurrentComplete && fileComplete ? 0 : 1;
+    root = DiskFolder();
+    const bool complete = Measure(root);
+    fs::remove_all(root);
+    return complete ? 0 : 1;
   } catch (const std::exception& failure) {
+    if (!root.empty()) fs::remove_all(root);
     std::fprintf(stderr, "server_upload_benchmark: %s\n", failure.what());
     return 1;
   }

@@ -79,20 +79,27 @@ std::string ParameterText(const Value& value) {
   return value.ToText();
 }
 
+// The values as the server takes them: text, a null pointer for Null.
+struct ParameterTexts {
+  explicit ParameterTexts(const Parameters& params) {
+    texts.reserve(params.size());
+    for (const Value& value : params) {
+      texts.push_back(value.IsNull() ? std::string() : ParameterText(value));
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      pointers.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
+    }
+  }
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+};
+
 Result RunWithParameters(pg_conn* connection, const std::string& serverSql,
                          const Parameters& params) {
-  std::vector<std::string> texts;
-  texts.reserve(params.size());
-  std::vector<const char*> pointers;
-  for (const Value& value : params) {
-    texts.push_back(value.IsNull() ? std::string() : ParameterText(value));
-  }
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    pointers.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
-  }
+  const ParameterTexts texts(params);
   return CheckedResult(connection,
                        PQexecParams(connection, serverSql.c_str(), static_cast<int>(params.size()),
-                                    nullptr, pointers.data(), nullptr, nullptr, 0));
+                                    nullptr, texts.pointers.data(), nullptr, nullptr, 0));
 }
 
 void CheckPlaceholders(const ServerStatement& statement, const Parameters& params) {
@@ -113,9 +120,28 @@ class PostgresCursor : public Cursor {
         statement_(std::move(statement)),
         result_(std::move(result)) {}
 
+  ~PostgresCursor() override {
+    // Prepared statements outlive transactions; one no longer needed is let go.
+    if (!prepared_.empty()) PQclear(PQexec(connection_, ("DEALLOCATE " + prepared_).c_str()));
+  }
+  PostgresCursor(const PostgresCursor&) = delete;
+  PostgresCursor& operator=(const PostgresCursor&) = delete;
+
+  // A statement run again is prepared on the server once, so each further run
+  // costs no parsing or planning there.
   void Rebind(const Parameters& params) override {
     CheckPlaceholders(statement_, params);
-    result_ = RunWithParameters(connection_, statement_.text, params);
+    if (prepared_.empty()) {
+      static std::size_t count = 0;
+      const std::string name = "ardeno_statement_" + std::to_string(++count);
+      CheckedResult(connection_,
+                    PQprepare(connection_, name.c_str(), statement_.text.c_str(), 0, nullptr));
+      prepared_ = name;
+    }
+    const ParameterTexts texts(params);
+    result_ = CheckedResult(
+        connection_, PQexecPrepared(connection_, prepared_.c_str(), static_cast<int>(params.size()),
+                                    texts.pointers.data(), nullptr, nullptr, 0));
     row_ = -1;
   }
   // The rows are held by the client; nothing is left open on the server.
@@ -171,6 +197,7 @@ class PostgresCursor : public Cursor {
   pg_conn* connection_;
   std::string sql_;
   ServerStatement statement_;
+  std::string prepared_;  // the server's name of the prepared statement, once made
   Result result_;
   int row_ = -1;
 };
