@@ -9,7 +9,6 @@
 // The files go to $TMPDIR (else /tmp), or to the current folder when that is
 // kept in memory.
 #include <linux/magic.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "handheld/solvane_util.h"
 #include "platform/palm_store.h"
 #include "studydb/connection.h"
@@ -43,19 +43,12 @@ constexpr const char* kPassword = "bench!mark";
 constexpr std::uint32_t kFirstPalmTime = 3200000000u;  // in May 2005
 
 fs::path DiskFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  fs::path base = (tmp && *tmp) ? tmp : "/tmp";
-  struct statfs info {};
-  if (::statfs(base.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC) base = fs::current_path();
-  std::string pattern = (base / "ardeno-server-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
+  const fs::path folder = bench::NewScratchFolder("ardeno-server-bench");
   // The cluster runs as the postgres user when the benchmark runs as root.
-  fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-  return pattern;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  return folder;
 }
-
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // A program folder with the programs and the settings that name the database.
 fs::path ProgramFolder(const fs::path& root, const std::string& name, const std::string& url) {
@@ -93,7 +86,7 @@ void FillStudy(const std::string& address, int participants) {
 
 void Run(const std::vector<std::string>& argv) {
   std::string command;
-  for (const std::string& word : argv) command += Quoted(word) + " ";
+  for (const std::string& word : argv) command += tools::ShellWord(word) + " ";
   std::system((command + ">/dev/null 2>&1").c_str());
 }
 

@@ -10,7 +10,6 @@
 // The files go to $TMPDIR (else /tmp), or to the current folder when that is
 // kept in memory: a benchmark on tmpfs would hide the cost of the flushes.
 #include <sys/resource.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +23,7 @@
 #include <string>
 #include <vector>
 
-#include <linux/magic.h>
-
+#include "bench/scratch_folder.h"
 #include "handheld/solvane_util.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -194,15 +192,6 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// $TMPDIR or /tmp when on a disk, else the current folder.
-fs::path DiskFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path candidate = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-  struct statfs info {};
-  if (::statfs(candidate.c_str(), &info) == 0 && info.f_type != TMPFS_MAGIC) return candidate;
-  return fs::current_path();
-}
-
 struct Figures {
   double upload = 0;
   double shell = 0;
@@ -223,12 +212,13 @@ Figures Measure(const fs::path& root, int sessions) {
 }  // namespace
 
 int main() {
-  std::string pattern = (DiskFolder() / "ardeno-upload-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
+  fs::path root;
+  try {
+    root = bench::NewScratchFolder("ardeno-upload-bench");
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "upload_benchmark: %s\n", failure.what());
     return 1;
   }
-  const fs::path root = pattern;
   ::setenv("ARDENO_DATABASE_PASSWORD", kPassword, 1);
 
   const Figures small = Measure(root, 200);

@@ -45,12 +45,6 @@ void Connection::Execute(const std::string& sql, const Parameters& params) {
   while (statement.Step()) continue;
 }
 
-std::int64_t Connection::ExecuteCounted(const std::string& sql, const Parameters& params) {
-  Statement statement(*handle(), sql, params);
-  while (statement.Step()) continue;
-  return statement.RowsChanged();
-}
-
 void Connection::ExecuteScript(const std::string& script) { handle()->RunScript(script); }
 
 // The write lock is taken at once, so that a conduit syncing another handheld

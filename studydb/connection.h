@@ -33,8 +33,6 @@ class Connection {
   // returns are discarded.
   void Execute(const std::string& sql, const Parameters& params = {});
 
-  // As Execute; the number of rows the statement inserted, updated or deleted.
-  std::int64_t ExecuteCounted(const std::string& sql, const Parameters& params = {});
   // Runs a script of several statements without parameters.
   void ExecuteScript(const std::string& script);
   void BeginTrans();

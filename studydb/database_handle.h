@@ -65,11 +65,6 @@ class DatabaseHandle {
                                                const std::vector<std::string>& columns,
                                                const Parameters& values,
                                                const std::vector<std::string>& readColumns) = 0;
-  // Stores one row unless a row with the same unique key is already there (or
-  // is being stored by another writer, whose outcome it waits for). True when
-  // this call stored it.
-  virtual bool InsertUnlessPresent(const std::string& table, const std::vector<std::string>& columns,
-                                   const Parameters& values) = 0;
   // False once the database this handle opened is no longer the one its target
   // names (a study database file replaced on disk).
   virtual bool StillCurrent() const = 0;

@@ -23,9 +23,9 @@ std::string NameList(const std::vector<std::string>& names, bool foldCase) {
   return list;
 }
 
-std::string InsertText(const std::string& verb, const std::string& table,
-                       const std::vector<std::string>& columns, bool foldCase) {
-  std::string insert = verb + " INTO " + QuotedName(table, foldCase);
+std::string InsertText(const std::string& table, const std::vector<std::string>& columns,
+                       bool foldCase) {
+  std::string insert = "INSERT INTO " + QuotedName(table, foldCase);
   if (columns.empty()) return insert + " DEFAULT VALUES";
   std::string placeholders;
   for (std::size_t i = 0; i < columns.size(); ++i) placeholders += i ? ", ?" : "?";

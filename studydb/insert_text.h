@@ -11,9 +11,9 @@ namespace ardeno::studydb {
 // A name quoted for SQL, inner double quotes doubled.
 std::string QuotedName(const std::string& name, bool foldCase = false);
 
-// "VERB INTO table (columns…) VALUES (?, …)", or DEFAULT VALUES without columns.
-std::string InsertText(const std::string& verb, const std::string& table,
-                       const std::vector<std::string>& columns, bool foldCase = false);
+// "INSERT INTO table (columns…) VALUES (?, …)", or DEFAULT VALUES without columns.
+std::string InsertText(const std::string& table, const std::vector<std::string>& columns,
+                       bool foldCase = false);
 
 // "col, col, …" of the quoted names.
 std::string NameList(const std::vector<std::string>& names, bool foldCase = false);

@@ -248,21 +248,13 @@ std::vector<Value> PostgresHandle::InsertAndReadBack(const std::string& table,
                                                      const std::vector<std::string>& columns,
                                                      const Parameters& values,
                                                      const std::vector<std::string>& readColumns) {
-  auto stored = Run(InsertText("INSERT", table, columns, true) + " RETURNING " +
+  auto stored = Run(InsertText(table, columns, true) + " RETURNING " +
                         NameList(readColumns, true),
                     values);
   if (!stored->Step()) ThrowServerError("The row just stored could not be read back.");
   std::vector<Value> row;
   for (int i = 0; i < stored->ColumnCount(); ++i) row.push_back(stored->ColumnValue(i));
   return row;
-}
-
-bool PostgresHandle::InsertUnlessPresent(const std::string& table,
-                                         const std::vector<std::string>& columns,
-                                         const Parameters& values) {
-  const auto insert =
-      Run(InsertText("INSERT", table, columns, true) + " ON CONFLICT DO NOTHING", values);
-  return insert->RowsChanged() > 0;
 }
 
 bool PostgresHandle::InTransaction() const {

@@ -31,8 +31,6 @@ class PostgresHandle : public DatabaseHandle {
                                        const std::vector<std::string>& columns,
                                        const Parameters& values,
                                        const std::vector<std::string>& readColumns) override;
-  bool InsertUnlessPresent(const std::string& table, const std::vector<std::string>& columns,
-                           const Parameters& values) override;
   bool StillCurrent() const override;
 
   // What a result column is read from: its table and column names, and

@@ -215,7 +215,7 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
                                                       const std::vector<std::string>& columns,
                                                       const Parameters& values,
                                                       const std::vector<std::string>& readColumns) {
-  StepToEnd(*Run(InsertText("INSERT", table, columns), values));
+  StepToEnd(*Run(InsertText(table, columns), values));
   SqlCipherCursor stored(db_,
                          "SELECT " + NameList(readColumns) + " FROM " + QuotedName(table) +
                              " WHERE rowid = ?",
@@ -231,14 +231,6 @@ void SqlCipherHandle::BeginTransaction() { RunScript("BEGIN IMMEDIATE"); }
 bool SqlCipherHandle::InTransaction() const { return !sqlite3_get_autocommit(db_); }
 
 std::int64_t SqlCipherHandle::LastInsertedKey() { return sqlite3_last_insert_rowid(db_); }
-
-bool SqlCipherHandle::InsertUnlessPresent(const std::string& table,
-                                          const std::vector<std::string>& columns,
-                                          const Parameters& values) {
-  const auto insert = Run(InsertText("INSERT OR IGNORE", table, columns), values);
-  StepToEnd(*insert);
-  return insert->RowsChanged() > 0;
-}
 
 // The handle keeps its file open, so the file's inode cannot be reused while it
 // lives: another inode at the path means another file.

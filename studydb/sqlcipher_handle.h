@@ -27,8 +27,6 @@ class SqlCipherHandle : public DatabaseHandle {
                                        const std::vector<std::string>& columns,
                                        const Parameters& values,
                                        const std::vector<std::string>& readColumns) override;
-  bool InsertUnlessPresent(const std::string& table, const std::vector<std::string>& columns,
-                           const Parameters& values) override;
   bool StillCurrent() const override;
 
   sqlite3* get() const { return db_; }

@@ -10,13 +10,13 @@
 
 namespace ardeno::tools {
 
-namespace {
-
 std::string ShellWord(const std::string& text) {
   std::string quoted = "'";
   for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+
+namespace {
 
 std::string ClusterCommand(const char* action, const std::filesystem::path& folder) {
   const std::filesystem::path script =
