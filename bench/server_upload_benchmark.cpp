@@ -27,7 +27,7 @@
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
-#include "tools/diary_records.h"
+#include "handheld/diary_folder_access.h"
 #include "tools/throwaway_server.h"
 
 namespace {
@@ -100,8 +100,8 @@ fs::path FillHandheld(const fs::path& root, const fs::path& program, int partici
   store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
   store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
                     CSolvaneUtil::EncodeRecordImage({"Bench", "1", "", "", "", "BENCH-1"}, false));
-  std::vector<tools::DiaryRecord> sessionRecords;
-  std::vector<tools::DiaryRecord> answerRecords;
+  std::vector<DiaryRecord> sessionRecords;
+  std::vector<DiaryRecord> answerRecords;
   for (int s = 1; s <= sessions; ++s) {
     const auto key = static_cast<std::int16_t>(s);
     const std::uint32_t begin = kFirstPalmTime + static_cast<std::uint32_t>(s) * 3600;
@@ -111,8 +111,8 @@ fs::path FillHandheld(const fs::path& root, const fs::path& program, int partici
                                "item " + std::to_string(a), std::to_string(a % 7)});
     }
   }
-  tools::AppendDiaryRecords(store, tools::kSessionTable, sessionRecords);
-  tools::AppendDiaryRecords(store, tools::kAnswerTable, answerRecords);
+  AppendDiaryRecords(store, kSessionDatabase, sessionRecords);
+  AppendDiaryRecords(store, kAnswerDatabase, answerRecords);
   store.Settle();
   return folder;
 }

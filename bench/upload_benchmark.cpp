@@ -33,7 +33,7 @@
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
-#include "tools/diary_records.h"
+#include "handheld/diary_folder_access.h"
 #include "upload/upload_driver.h"
 
 namespace {
@@ -87,8 +87,8 @@ void FillHandheld(const fs::path& handheld, int sessions) {
   store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
   store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
                     CSolvaneUtil::EncodeRecordImage({"Bench", "1", "", "", "", "BENCH-1"}, false));
-  std::vector<tools::DiaryRecord> sessionRecords;
-  std::vector<tools::DiaryRecord> answerRecords;
+  std::vector<DiaryRecord> sessionRecords;
+  std::vector<DiaryRecord> answerRecords;
   for (int s = 1; s <= sessions; ++s) {
     const auto key = static_cast<std::int16_t>(s);
     sessionRecords.push_back({key, BeginOf(s), "DAILY", "", "Q-DAILY"});
@@ -97,8 +97,8 @@ void FillHandheld(const fs::path& handheld, int sessions) {
                                "item " + std::to_string(a), std::to_string(a % 7)});
     }
   }
-  tools::AppendDiaryRecords(store, tools::kSessionTable, sessionRecords);
-  tools::AppendDiaryRecords(store, tools::kAnswerTable, answerRecords);
+  AppendDiaryRecords(store, kSessionDatabase, sessionRecords);
+  AppendDiaryRecords(store, kAnswerDatabase, answerRecords);
   store.Settle();
 }
 

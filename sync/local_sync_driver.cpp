@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "handheld/diary_databases.h"
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
 #include "platform/text_trim.h"
@@ -30,7 +31,7 @@ void CloseStudyDatabase(SessionState& state) {
 
 // Stages 1 to 4; returns after the closing step.
 void SyncParticipant(SessionState& state, UploadTally& tally) {
-  const std::string code = state.util().getsettings("USER", "Personalization-Tqvs");
+  const std::string code = state.util().getsettings(kParticipantSetting, kPersonalizationDatabase);
   if (code.empty()) return;
   state.zoneBias = GetZoneBias();
 

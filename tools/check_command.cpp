@@ -18,7 +18,7 @@
 #include "sync/protocol_file.h"
 #include "tools/check_list.h"
 #include "tools/commands.h"
-#include "tools/handheld_setting_reader.h"
+#include "handheld/diary_folder_access.h"
 #include "tools/program_folder_scope.h"
 #include "tools/protocol_document_check.h"
 

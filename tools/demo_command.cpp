@@ -13,7 +13,7 @@
 #include "tools/demo_samples.h"
 #include "tools/demo_setup.h"
 #include "tools/demo_snapshots.h"
-#include "tools/diary_records.h"
+#include "handheld/diary_folder_access.h"
 #include "tools/diary_simulator.h"
 #include "tools/throwaway_server.h"
 
@@ -157,7 +157,7 @@ bool WeekArrived(const DiarySummary& diary, const StudyChange& upload, const Stu
                           upload.answers == expected.answers &&
                           upload.auditEntries == expected.auditEntries;
   const std::size_t dirty =
-      DirtyRecords(handheld, kSessionTable) + DirtyRecords(handheld, kAnswerTable);
+      DirtyRecords(handheld, kSessionDatabase) + DirtyRecords(handheld, kAnswerDatabase);
   std::cout << "\n";
   if (!all_stored) {
     std::cout << "MISMATCH: the diary wrote " << diary.sessions << " sessions, " << diary.answers

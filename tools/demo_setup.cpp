@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "handheld/diary_databases.h"
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "studydb/connection.h"
@@ -162,7 +163,7 @@ std::string SetUpProgramFolder(const DemoLayout& layout, const fs::path& toolbox
 void SetUpHandheld(const DemoLayout& layout) {
   const std::string folder = layout.handheld.string();
   HandheldInitCommand({folder, "--user", kDemoParticipant});
-  HandheldSettingCommand({folder, "Personalization-Tqvs", "USER", kDemoParticipant});
+  HandheldSettingCommand({folder, kPersonalizationDatabase, kParticipantSetting, kDemoParticipant});
 }
 
 }  // namespace ardeno::tools

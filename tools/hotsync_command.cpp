@@ -19,7 +19,7 @@
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
 #include "tools/commands.h"
-#include "tools/handheld_setting_reader.h"
+#include "handheld/diary_folder_access.h"
 #include "tools/hotsync_outcome.h"
 #include "tools/hotsync_progress.h"
 #include "tools/hotsync_session.h"

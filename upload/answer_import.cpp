@@ -1,9 +1,10 @@
 // The answer import of one session.
 #include "upload/answer_import.h"
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
+#include "platform/text_trim.h"
 #include "studydb/utc_time.h"
-#include "upload/diary_record.h"
 
 namespace ardeno {
 
@@ -15,9 +16,9 @@ studydb::ResultRow AnswerRow(SessionState& state, const ModifiedRecord& record,
                              std::int64_t sessionId) {
   studydb::ResultRow row;
   row.sessionId = sessionId;
-  row.resultTime = studydb::DateTime{state.util().PalmTimeToVBDate(FieldOf(record, 2))};
-  row.item = FieldOf(record, 4);
-  row.result = FieldOf(record, 5);
+  row.resultTime = studydb::DateTime{state.util().PalmTimeToVBDate(record.fields.time)};
+  row.item = TrimWhiteSpace(record.fields.f4);
+  row.result = TrimWhiteSpace(record.fields.f5);
   row.lastServerUpdateTime = studydb::LocalNowPlusBias(state.zoneBias);
   return row;
 }
@@ -29,7 +30,7 @@ bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
                               std::int64_t sessionId) {
   try {
     for (const ModifiedRecord* answer : answers) {
-      const studydb::LedgerKey key = batch.KeyOf(*answer, "Answer-Tqvs");
+      const studydb::LedgerKey key = batch.KeyOf(*answer, kAnswerDatabase);
       if (batch.FindStored(key)) {
         batch.FoundStored(RecordKind::Answer, key);
         continue;
@@ -51,7 +52,7 @@ void SettleAnswersWithoutSession(UploadBatch& batch,
   batch.BeginUnit();
   bool left = false;
   for (const ModifiedRecord* answer : answers) {
-    const studydb::LedgerKey key = batch.KeyOf(*answer, "Answer-Tqvs");
+    const studydb::LedgerKey key = batch.KeyOf(*answer, kAnswerDatabase);
     if (batch.FindStored(key)) {
       batch.FoundStored(RecordKind::Answer, key);
     } else {

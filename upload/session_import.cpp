@@ -3,14 +3,15 @@
 
 #include <cstdio>
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
 #include "platform/environment.h"
+#include "platform/kill_point.h"
 #include "platform/progress.h"
-#include "studydb/sql_routines.h"
+#include "platform/text_trim.h"
+#include "studydb/upload_lookups.h"
 #include "studydb/utc_time.h"
 #include "upload/answer_import.h"
-#include "upload/diary_record.h"
-#include "platform/kill_point.h"
 
 namespace ardeno {
 
@@ -56,7 +57,7 @@ class SessionImport {
  private:
   void ImportSession(const ModifiedRecord& record,
                      const std::vector<const ModifiedRecord*>& answers) {
-    const studydb::LedgerKey key = batch_.KeyOf(record, "Session-Tqvs");
+    const studydb::LedgerKey key = batch_.KeyOf(record, kSessionDatabase);
     if (const std::optional<std::int64_t> stored = batch_.FindStored(key)) {
       StoreUnit(answers, [&] {
         batch_.FoundStored(RecordKind::Session, key);
@@ -65,20 +66,18 @@ class SessionImport {
       return;
     }
 
-    const DesktopDateTime beginTime = state_.util().PalmTimeToVBDate(FieldOf(record, 2));
+    const DesktopDateTime beginTime = state_.util().PalmTimeToVBDate(record.fields.time);
     const std::string uniqueName = SessionUniqueName(beginTime);
     marker_ = 4;
-    const std::string questionnaire = FieldOf(record, 3);
-    const std::string syncId = FieldOf(record, 5);
+    const std::string questionnaire = TrimWhiteSpace(record.fields.f3);
+    const std::string syncId = TrimWhiteSpace(record.fields.f5);
 
-    std::string name = studydb::GetSqlResult(
-        *state_.connection, "SELECT Name FROM tbl_Questionnaire WHERE SyncId = ?", {syncId});
+    std::string name = studydb::QuestionnaireNameBySyncId(*state_.connection, syncId);
     marker_ = 5;
     if (name.empty()) name = "QuestionnaireId: " + questionnaire;
     marker_ = 6;
-    const std::string questionnaireId = studydb::GetSqlResult(
-        *state_.connection, "SELECT QuestionnaireId FROM tbl_Questionnaire WHERE SyncId = ?",
-        {syncId});
+    const std::string questionnaireId =
+        studydb::QuestionnaireIdBySyncId(*state_.connection, syncId);
     if (questionnaireId.empty()) {
       platform::dialogs().Show("Questionnaire " + questionnaire +
                                    " not found in this Ardeno Desktop.  It is possible this "

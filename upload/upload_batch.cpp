@@ -4,17 +4,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "handheld/diary_databases.h"
+#include "platform/kill_point.h"
 #include "studydb/connection.h"
 #include "studydb/utc_time.h"
-#include "platform/kill_point.h"
 #include "upload/record_digest.h"
 
 namespace ardeno {
 
 namespace {
-
-constexpr const char* kSessionDatabase = "Session-Tqvs";
-constexpr const char* kAnswerDatabase = "Answer-Tqvs";
 
 // The flag-clearing routine counts in 16 bits: long lists go in parts.
 void ClearDirtyFlags(CSolvaneUtil& util, const std::vector<std::int32_t>& ids,

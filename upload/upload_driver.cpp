@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
 #include "platform/environment.h"
 #include "platform/number_parsing.h"
 #include "platform/text_trim.h"
 #include "studydb/number_text.h"
-#include "studydb/sql_routines.h"
+#include "studydb/upload_lookups.h"
 #include "upload/alarm_audit_import.h"
 #include "upload/answer_assignment.h"
 #include "upload/answer_import.h"
@@ -23,10 +24,6 @@
 namespace ardeno {
 
 namespace {
-
-constexpr const char* kProtocolDatabase = "Protocol-Tqvs";
-constexpr const char* kSessionDatabase = "Session-Tqvs";
-constexpr const char* kAnswerDatabase = "Answer-Tqvs";
 
 // The protocol id of the handheld's protocol: nullopt when the upload is not
 // to run, with the driver's result in `result`.
@@ -42,8 +39,7 @@ std::optional<std::int64_t> FindProtocol(SessionState& state, bool& result) {
   };
   const std::string protocolName = field(0);
   const std::string syncId = field(5);
-  const std::string found = studydb::GetSqlResult(
-      *state.connection, "SELECT ProtocolId FROM tbl_Protocol WHERE SyncId = ?", {syncId});
+  const std::string found = studydb::ProtocolIdBySyncId(*state.connection, syncId);
   if (!studydb::ReadsAsNumber(found)) {
     if (syncId.empty()) return std::nullopt;
     platform::dialogs().Show("Could not find Protocol Id for " + protocolName +
