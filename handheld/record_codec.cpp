@@ -69,7 +69,8 @@ std::vector<std::string> CSolvaneUtil::TypedRecordFields(const Bytes& bytes,
                                                          std::int16_t count,
                                                          std::uint32_t uniqueId) {
   std::vector<std::string> fields;
-  for (const std::optional<TypedValue>& field : DecodeTypedFields(bytes, structure, count, uniqueId)) {
+  for (const std::optional<TypedValue>& field :
+       DecodeTypedFields(bytes, structure, count, uniqueId)) {
     fields.push_back(field ? TypedValueText(*field) : "");
   }
   return fields;

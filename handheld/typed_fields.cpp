@@ -26,7 +26,9 @@ TypedValue ReadTypedField(FieldType type, const platform::Bytes& bytes, std::siz
 
 }  // namespace
 
-std::size_t FieldCount(std::int16_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
+std::size_t FieldCount(std::int16_t count) {
+  return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
 
 FieldType TypeOfField(const DatabaseStructureInfo& structure, std::size_t index) {
   return index < structure.fields.size() ? structure.fields[index] : FieldType{-1};

@@ -19,8 +19,8 @@ AnswerAssignment AssignAnswers(const std::vector<const ModifiedRecord*>& session
                                const std::vector<const ModifiedRecord*>& answers) {
   // For each key, its sessions' begin times and positions, earliest first.
   // A record too short to hold a key shares the missing key with its like.
-  std::unordered_map<std::optional<std::int16_t>, std::vector<std::pair<std::uint32_t, std::size_t>>>
-      byKey;
+  using Begins = std::vector<std::pair<std::uint32_t, std::size_t>>;
+  std::unordered_map<std::optional<std::int16_t>, Begins> byKey;
   for (std::size_t i = 0; i < sessions.size(); ++i) {
     byKey[sessions[i]->fields.key].emplace_back(SecondsOf(*sessions[i]), i);
   }
@@ -44,8 +44,9 @@ AnswerAssignment AssignAnswers(const std::vector<const ModifiedRecord*>& session
     }
     const auto& begins = found->second;
     const std::uint32_t time = SecondsOf(*answer);
-    auto after = std::upper_bound(begins.begin(), begins.end(), time,
-                                  [](std::uint32_t t, const auto& begin) { return t < begin.first; });
+    auto after =
+        std::upper_bound(begins.begin(), begins.end(), time,
+                         [](std::uint32_t t, const auto& begin) { return t < begin.first; });
     const auto owner = after == begins.begin() ? begins.begin() : std::prev(after);
     assignment.ofSession[owner->second].push_back(answer);
   }
