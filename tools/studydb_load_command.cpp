@@ -54,25 +54,20 @@ LoadCount RunScript(sqlite3* db, const std::string& path, const std::string& scr
   const char* next = script.c_str();
   while (*next) {
     const char* start = next;
-    sqlite3_stmt* statement = nullptr;
-    int result = sqlite3_prepare_v2(db, start, -1, &statement, &next);
-    if (result == SQLITE_OK && statement && ControlsTransaction(statement)) {
-      sqlite3_finalize(statement);
+    sqlite3_stmt* prepared = nullptr;
+    int result = sqlite3_prepare_v2(db, start, -1, &prepared, &next);
+    const studydb::OwnedStatement statement(prepared);
+    if (result == SQLITE_OK && statement && ControlsTransaction(statement.get())) {
       Fail(path, script, start,
            "leave BEGIN, COMMIT and ROLLBACK out: load runs the whole script as one transaction");
     }
     if (result == SQLITE_OK && statement) {
-      while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+      while ((result = sqlite3_step(statement.get())) == SQLITE_ROW) {
       }
       if (result == SQLITE_DONE) result = SQLITE_OK;
       ++count.statements;
     }
-    if (result != SQLITE_OK) {
-      const std::string description = sqlite3_errmsg(db);
-      sqlite3_finalize(statement);
-      Fail(path, script, start, description);
-    }
-    sqlite3_finalize(statement);
+    if (result != SQLITE_OK) Fail(path, script, start, sqlite3_errmsg(db));
   }
   count.rowsChanged = sqlite3_total_changes(db) - changesBefore;
   return count;
