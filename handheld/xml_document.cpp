@@ -81,6 +81,12 @@ XmlParseError CheckTopLevel(const pugi::xml_document& document, const std::strin
 
 // Parses UTF-8 text into document; the error's code is 0 when it is well formed.
 XmlParseError Parse(pugi::xml_document& document, const std::string& text) {
+  // Checked first: pugixml would stop reading at a NUL and say something else.
+  if (const std::optional<XmlFault> forbidden = FirstForbiddenCharacter(text)) {
+    document.reset();
+    return Failure(kXmlMalformed, forbidden->reason,
+                   static_cast<std::ptrdiff_t>(forbidden->offset), text);
+  }
   const pugi::xml_parse_result result =
       document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   XmlParseError error = result ? CheckTopLevel(document, text)

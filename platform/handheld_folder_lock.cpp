@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/palm_file_io.h"
+#include "platform/palm_folder_access.h"
 
 namespace ardeno::platform {
 
@@ -50,6 +51,7 @@ HandheldFolderLock::HandheldFolderLock(const std::filesystem::path& folder,
       }
     }
     TellHolder(fd_, holder);
+    const PalmFolderAccess storeLock(folder, FolderAccess::Write);
     RemoveLeftoverTemporaries(folder);
   } catch (...) {
     ::close(fd_);
@@ -63,6 +65,13 @@ HandheldFolderLock::~HandheldFolderLock() {
 
 HandheldFolderLock::HandheldFolderLock(HandheldFolderLock&& other) noexcept : fd_(other.fd_) {
   other.fd_ = -1;
+}
+
+void HandheldFolderLock::ShareWithChildren() {
+  const int flags = ::fcntl(fd_, F_GETFD);
+  if (flags < 0 || ::fcntl(fd_, F_SETFD, flags & ~FD_CLOEXEC) != 0) {
+    ThrowFileError("share the lock of", kWriterLockFileName, errno);
+  }
 }
 
 std::string HotSyncHolder(const std::string& user) {

@@ -2,7 +2,6 @@
 #include "platform/palm_file_io.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,8 +70,6 @@ pid_t WriterOfTemporary(std::string_view name) {
   }
   return 0;
 }
-
-bool IsAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -146,8 +143,9 @@ void RemoveFileIfPresent(const fs::path& path) {
 void RemoveLeftoverTemporaries(const fs::path& folder) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const pid_t writer = WriterOfTemporary(entry.path().filename().string());
-    if (writer != 0 && writer != ::getpid() && !IsAlive(writer)) RemoveFileIfPresent(entry.path());
+    if (WriterOfTemporary(entry.path().filename().string()) != 0) {
+      RemoveFileIfPresent(entry.path());
+    }
   }
   if (error) ThrowFileError("list", folder, error.value());
 }

@@ -43,8 +43,10 @@ void TruncateFile(const std::filesystem::path& path, std::uintmax_t size);
 // Removes the file; a file that is already gone is no failure.
 void RemoveFileIfPresent(const std::filesystem::path& path);
 
-// Removes the hidden temporary files (".NAME.tmp-PID", ".NAME.new-PID") that
-// writers which are no longer alive left in the folder.
+// Removes the hidden temporary files (".NAME.tmp-PID", ".NAME.new-PID") in
+// the folder. Only for a caller that holds the folder's writer lock and its
+// store lock: a writer keeps such a file only while it holds one of them, so
+// every file found then was left by a writer that died, zombies included.
 void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 
 // Makes a completed rename or removal in the folder durable.

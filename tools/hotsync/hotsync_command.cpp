@@ -174,6 +174,7 @@ int HotSyncCommand(const Arguments& arguments) {
   const fs::path syncLog = session.folder() / platform::kSyncLogFileName;
   HotSyncProgress progress(syncLog, SizeOf(syncLog) - session.SessionLog().size(), progressFile,
                            ::isatty(STDERR_FILENO) != 0);
+  session.ShareFolderWithChildren();
   const int status = RunAndWait(conduit, progress);
   session.End(status);
   progress.Finish();

@@ -45,7 +45,7 @@ bool ReadUploadSummary(const std::string& log, std::vector<std::string>& facts) 
   if (!std::regex_search(log, match, summary)) return false;
   facts.push_back("stored " + match[1].str());
   facts.push_back("already stored before: " + match[2].str());
-  static const std::regex nothing("^0 sessions, 0 answers, 0 audit entries$");
+  static const std::regex nothing("^0 [a-z ]+(, 0 [a-z ]+)*$");
   const std::string left = Trimmed(match[3].str());
   facts.push_back(std::regex_match(left, nothing) ? "nothing left on the handheld"
                                                   : "left on the handheld: " + left);

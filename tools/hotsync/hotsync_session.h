@@ -30,6 +30,11 @@ class HotSyncSessionScope {
   // the folder go.
   void End(std::optional<int> exitStatus = std::nullopt);
 
+  // The programs started from now on (the conduit) hold the folder's writer
+  // lock with this session: no other session takes the folder while one of
+  // them still runs, even when this process is gone.
+  void ShareFolderWithChildren() { lock_->ShareWithChildren(); }
+
   const std::filesystem::path& folder() const { return folder_; }
   const std::string& user() const { return user_; }
   // What the sync log gained since the session began.
