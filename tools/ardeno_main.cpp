@@ -2,6 +2,7 @@
 // A new command is one function declared in commands.h and one line here.
 #include <iostream>
 
+#include "platform/secret_mask.h"
 #include "tools/command_help.h"
 #include "tools/commands.h"
 #include "tools/demo_command.h"
@@ -114,7 +115,7 @@ int RunCommand(const std::string& name, const Command& command, const Arguments&
     PrintUsage(std::cerr, name, command);
     return 2;
   } catch (const std::exception& error) {
-    std::cerr << name << ": " << error.what() << "\n";
+    std::cerr << name << ": " << platform::MaskSecrets(error.what()) << "\n";
     return 1;
   }
 }
