@@ -8,8 +8,10 @@
 #include <cstdlib>
 
 #include "platform/error.h"
+#include "platform/settings.h"
 #include "studydb/insert_text.h"
 #include "studydb/server_sql.h"
+#include "studydb/server_verification.h"
 
 namespace ardeno::studydb {
 
@@ -239,6 +241,8 @@ PostgresHandle::~PostgresHandle() { PQfinish(connection_); }
 
 std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& target) {
   CheckAddressReadable(target.dataSource);
+  RequireVerifiedServer(target.dataSource,
+                        platform::LoadSettings().allowUnverifiedServer == "yes");
   pg_conn* connection = Connect(target.dataSource, nullptr);
   if (PQstatus(connection) != CONNECTION_OK && PQconnectionNeedsPassword(connection) &&
       !target.password.empty()) {
