@@ -40,7 +40,7 @@ void TellHolder(int fd, const std::string& holder) {
 HandheldFolderLock::HandheldFolderLock(const std::filesystem::path& folder,
                                        const std::string& holder, const BusyHandler& onBusy) {
   const std::filesystem::path file = folder / kWriterLockFileName;
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
   if (fd_ < 0) ThrowFileError("lock", file, errno);
   try {
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

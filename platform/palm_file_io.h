@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/private_files.h"
 #include "platform/sync_suite.h"
 
 namespace ardeno::platform {
@@ -33,6 +34,13 @@ Bytes ReadFileBytes(const std::filesystem::path& path);
 // new content: a hidden temporary file beside it is written, flushed to disk
 // and renamed over the old one.
 void ReplaceFileAtomically(const std::filesystem::path& path, const Bytes& content);
+
+// Every function here that writes a file refuses a symbolic link in its place
+// (the failure names it; its target is left untouched), and creates a missing
+// file with kPrivateFileMode; a replaced file keeps its mode.
+
+// Creates or overwrites the file in place.
+void WriteFileBytes(const std::filesystem::path& path, const Bytes& content);
 
 // Appends bytes to the file, creating it when missing.
 void AppendFileBytes(const std::filesystem::path& path, const Bytes& content);

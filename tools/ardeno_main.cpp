@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/secret_mask.h"
 #include "tools/check/check_command.h"
 #include "tools/command_help.h"
 #include "tools/command_line.h"
@@ -131,7 +132,7 @@ int RunCommand(const std::string& name, const Command& command, const Arguments&
     PrintUsage(std::cerr, name, command);
     return 2;
   } catch (const std::exception& error) {
-    std::cerr << name << ": " << error.what() << "\n";
+    std::cerr << name << ": " << platform::MaskSecrets(error.what()) << "\n";
     return 1;
   }
 }

@@ -1,6 +1,8 @@
 // The checklist of `ardeno check`.
 #include "tools/check/check_list.h"
 
+#include "platform/secret_mask.h"
+
 namespace ardeno::tools {
 
 void CheckList::Section(const std::string& title) { lines_.push_back(title); }
@@ -26,7 +28,7 @@ bool CheckList::Expect(bool passed, const std::string& what, const std::string& 
 }
 
 void CheckList::Print(std::ostream& out) const {
-  for (const std::string& line : lines_) out << line << "\n";
+  for (const std::string& line : lines_) out << platform::MaskSecrets(line) << "\n";
   out << passed_ << " passed, " << failed_ << " failed\n";
 }
 

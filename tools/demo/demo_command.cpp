@@ -192,6 +192,8 @@ int DemoCommand(const Arguments& arguments) {
                 "this ardeno was built without the sample study (see cmake/embed_samples.cmake)");
   }
 
+  // A demo's made-up diary must never reach the caller's real study database.
+  ForgetCallersSettings();
   DemoLayout layout(fs::absolute(folder).lexically_normal());
   PrepareDemoFolder(layout);
   std::optional<ThrowawayServer> server;

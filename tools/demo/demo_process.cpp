@@ -23,12 +23,6 @@ namespace {
 // " Delete Unprocessed Response Data ..." before a protocol load.
 constexpr const char* kAnswers = "yes,yes";
 
-// Variables that would make the run depend on the user's shell rather than
-// on the demo's program folder.
-constexpr const char* kRemovedVariables[] = {"ARDENO_DATABASE_PASSWORD", "ARDENO_WIRELESS_PASSWORD",
-                                             "ARDENO_DEBUG_FOLDER", "ARDENO_EXPORT_FOLDER",
-                                             "ARDENO_HANDHELD"};
-
 std::vector<std::string> ChildEnvironment(const DemoLayout& layout) {
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -36,7 +30,6 @@ std::vector<std::string> ChildEnvironment(const DemoLayout& layout) {
     const std::size_t equals = text.find('=');
     if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
   }
-  for (const char* name : kRemovedVariables) variables.erase(name);
   variables["ARDENO_ANSWERS"] = kAnswers;
   variables["ARDENO_DIALOG_LOG"] = layout.dialogLog.string();
   std::vector<std::string> result;
@@ -64,6 +57,15 @@ class SpawnActions {
 };
 
 }  // namespace
+
+void ForgetCallersSettings() {
+  std::vector<std::string> names;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.starts_with("ARDENO_")) names.push_back(text.substr(0, text.find('=')));
+  }
+  for (const std::string& name : names) ::unsetenv(name.c_str());
+}
 
 int RunDemoHotSync(const DemoLayout& layout, int number) {
   std::vector<std::string> arguments = {(layout.program / "ardeno").string(), "hotsync",

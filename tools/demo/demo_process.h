@@ -8,9 +8,12 @@ namespace ardeno::tools {
 
 // Runs HotSync `number` with its output (standard output and error) in
 // layout.HotSyncOutput(number), no terminal, every message box appended to
-// layout.dialogLog, and every question answered "yes". The settings come from
-// the program folder alone: their environment overrides are removed. Returns
-// the exit status (128 + the signal for a child killed by one).
+// layout.dialogLog, and every question answered "yes". Returns the exit status
+// (128 + the signal for a child killed by one).
 int RunDemoHotSync(const DemoLayout& layout, int number);
+
+// Removes every ARDENO_ variable from this process's environment, and so from
+// the HotSyncs it starts: the demo's settings come from its program folder alone.
+void ForgetCallersSettings();
 
 }  // namespace ardeno::tools

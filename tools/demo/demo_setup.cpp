@@ -7,15 +7,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include "platform/error.h"
+#include "platform/private_files.h"
 #include "platform/settings.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/database_handle.h"
 #include "tools/demo/demo_samples.h"
 #include "tools/handheld/handheld_basic_commands.h"
+#include "tools/studydb/study_password.h"
 
 namespace ardeno::tools {
 
@@ -45,17 +46,6 @@ void WriteFile(const fs::path& path, std::string_view text, mode_t mode) {
     written += static_cast<std::size_t>(count);
   }
   if (::close(descriptor) != 0) Fail("cannot write " + path.string() + ": " + std::strerror(errno));
-}
-
-// Twenty letters and digits from the system's entropy source.
-std::string NewPassword() {
-  constexpr std::string_view kAlphabet = "abcdefghijkmnopqrstuvwxyz23456789";
-  std::random_device entropy;
-  std::string password;
-  for (int i = 0; i < 20; ++i) {
-    password += kAlphabet[entropy() % kAlphabet.size()];
-  }
-  return password;
 }
 
 std::string SettingsText(const DemoLayout& layout, const std::string& password) {
@@ -140,16 +130,16 @@ void PrepareDemoFolder(const DemoLayout& layout) {
       fs::remove_all(entry.path());
     }
   }
-  fs::create_directories(layout.root);
+  platform::CreatePrivateFolders(layout.root.string());
   WriteFile(layout.root / kDemoMark, "ardeno demo folder: `ardeno demo` may replace it\n", 0644);
 }
 
 std::string SetUpProgramFolder(const DemoLayout& layout, const fs::path& toolboxFolder) {
-  fs::create_directories(layout.program / kBackupFolder);
+  platform::CreatePrivateFolders((layout.program / kBackupFolder).string());
   CopyProgram(toolboxFolder, layout.program, "ardenosync");
   CopyProgram(toolboxFolder, layout.program, "ardeno");
 
-  const std::string password = NewPassword();
+  const std::string password = NewRandomPassword();
   WriteFile(layout.program / platform::kSettingsFileName, SettingsText(layout, password), 0600);
   LoadSampleStudy(layout, password);
   for (const SampleFile& file : SampleFiles()) {

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_store.h"
+#include "platform/private_files.h"
 #include "platform/text_encoding.h"
 #include "tools/common/handheld_folder_lock.h"
 #include "tools/handheld/handheld_basic_commands.h"
@@ -76,7 +77,7 @@ int HandheldInitCommand(const Arguments& arguments) {
     throw UsageError("expected one handheld folder");
   }
   const fs::path folder = parsed.positional[0];
-  fs::create_directories(folder);
+  platform::CreatePrivateFolders(folder.string());
   if (const auto user = parsed.options.find("--user"); user != parsed.options.end()) {
     if (user->second.find_first_of("\r\n") != std::string::npos) {
       throw UsageError("a user name is one line of text");

@@ -12,12 +12,15 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
+#include "platform/secret_mask.h"
+#include "platform/settings.h"
 #include "tools/handheld_setting_reader.h"
 #include "tools/hotsync/hotsync_command.h"
 #include "tools/hotsync/hotsync_outcome.h"
@@ -130,13 +133,18 @@ std::uintmax_t SizeOf(const fs::path& path) {
 // Whoever reads the handheld folder later sees what the last HotSync did.
 void WriteTranscript(const fs::path& folder, const std::string& sessionLog,
                      const std::vector<RecordedBox>& boxes, const std::string& outcome) {
-  std::ofstream out(folder / kTranscriptFile, std::ios::binary | std::ios::trunc);
-  out << "Sync log:\n" << sessionLog << "\nMessage boxes (" << boxes.size() << "):\n";
+  std::ostringstream text;
+  text << "Sync log:\n" << sessionLog << "\nMessage boxes (" << boxes.size() << "):\n";
   for (const RecordedBox& box : boxes) {
-    out << "  [" << box.buttons << "] " << box.text << "\n    answer: " << box.answer << "\n";
+    text << "  [" << box.buttons << "] " << box.text << "\n    answer: " << box.answer << "\n";
   }
-  out << "\n" << outcome << "\n";
-  if (!out) std::cerr << "ardeno hotsync: cannot write " << (folder / kTranscriptFile) << "\n";
+  text << "\n" << outcome << "\n";
+  const std::string masked = platform::MaskSecrets(text.str());
+  try {
+    platform::WriteFileBytes(folder / kTranscriptFile, platform::Bytes(masked.begin(), masked.end()));
+  } catch (const std::exception& failure) {
+    std::cerr << "ardeno hotsync: " << failure.what() << "\n";
+  }
 }
 
 }  // namespace
@@ -154,6 +162,8 @@ int HotSyncCommand(const Arguments& arguments) {
   const std::vector<std::string> conduit =
       parsed.hasSeparator ? parsed.afterSeparator : DefaultConduit();
 
+  // The conduit's settings name the passwords that its output must not show.
+  platform::LoadSettingsFrom(fs::path(conduit.front()).parent_path().string());
   ScratchFolder scratch;
   // A progress file the caller chose is watched (and kept) instead of our own.
   fs::path progressFile = scratch.path() / "progress";
@@ -189,7 +199,7 @@ int HotSyncCommand(const Arguments& arguments) {
       platform::PalmStore(session.folder()).Exists(kPersonalizationDatabase);
   const HotSyncOutcome outcome = JudgeHotSync(evidence);
   WriteTranscript(session.folder(), evidence.sessionLog, evidence.boxes, outcome.line);
-  std::cerr << outcome.line << "\n";
+  std::cerr << platform::MaskSecrets(outcome.line) << "\n";
   if (status != 0) return status;
   return outcome.succeeded ? 0 : 1;
 }

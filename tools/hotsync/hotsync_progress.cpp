@@ -5,6 +5,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/secret_mask.h"
+
 namespace ardeno::tools {
 
 namespace {
@@ -43,7 +45,7 @@ void HotSyncProgress::ShowLogLines(bool all) {
   const std::size_t end = all ? pendingLog_.size() : pendingLog_.rfind('\n') + 1;
   if (end == 0 || pendingLog_.empty()) return;
   ClearBar();
-  std::cout << pendingLog_.substr(0, end) << std::flush;
+  std::cout << platform::MaskSecrets(pendingLog_.substr(0, end)) << std::flush;
   pendingLog_.erase(0, end);
 }
 

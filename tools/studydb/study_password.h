@@ -20,6 +20,14 @@ struct StudyPassword {
   platform::Settings settings;  // of the database's folder
 };
 
+// Twenty letters and digits from the system's entropy source.
+std::string NewRandomPassword();
+
+// Puts database_password = password into the settings file: a new file made
+// private to its owner, or a private one that sets no password yet. Throws
+// ardeno::Error, with the fix, for a file that others can read.
+void WritePasswordSetting(const std::string& settingsFile, const std::string& password);
+
 // The first line of a password file; throws ardeno::Error when it has none.
 std::string ReadPasswordFile(const std::string& path);
 

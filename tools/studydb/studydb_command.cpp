@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/error.h"
+#include "platform/secret_mask.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/database_handle.h"
@@ -55,10 +56,28 @@ int StudyDbInitCommand(const Arguments& arguments) {
     throw UsageError("init takes one FILE");
   }
   const std::string& database = parsed.positional[0];
-  const StudyPassword password = ResolveStudyPassword(parsed, database);
+  if (studydb::IsServerAddress(database)) {
+    const StudyPassword password = ResolveStudyPassword(parsed, database);
+    studydb::CreateStudyDatabase(database, password.password);
+    std::cout << "created the study tables in " << platform::MaskSecrets(database) << "\n";
+    return 0;
+  }
+  StudyPassword password = ResolveStudyPassword(parsed, database);
+  // The built-in default is printed in the README: a new study gets a password
+  // of its own instead, kept where the conduit beside it will find it.
+  const bool madePassword = password.source == platform::kBuiltInPasswordSource &&
+                            !password.settings.databasePasswordIgnored;
+  if (madePassword) {
+    WritePasswordSetting(SettingsFileBeside(database), NewRandomPassword());
+    password = ResolveStudyPassword(parsed, database);
+  }
   RefuseLockOut(database, password);
   studydb::CreateStudyDatabase(database, password.password);
   std::cout << "created " << database << ", keyed with " << password.source << "\n";
+  if (madePassword) {
+    std::cout << "The password is new and random; only " << SettingsFileBeside(database)
+              << " (private to you) holds it: keep a copy of that file somewhere safe.\n";
+  }
   return 0;
 }
 

@@ -1,9 +1,9 @@
 // ardeno studydb rekey FILE: changes the password a study database is keyed
-// with. The new password is read from --new-password-file, else asked for twice
-// on a terminal without echo, else read as the first line of standard input;
-// it never appears on the command line or in any output.
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+// with, and moves a file made with the earlier key settings to the current
+// ones. The new password is read from --new-password-file, else asked for
+// twice on a terminal without echo, else read as the first line of standard
+// input; it never appears on the command line or in any output. Every error
+// names the file and where its password came from.
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/error.h"
 #include "studydb/database_handle.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/rekey.h"
 #include "tools/studydb/study_password.h"
 #include "tools/studydb/studydb_command.h"
 
@@ -53,6 +53,12 @@ std::string NewPassword(const ParsedArguments& parsed) {
     throw Error(kErrRunTime, "no new password given (standard input or " +
                                  std::string(kNewPasswordFile) + "); the database was not changed");
   }
+  if (password.size() < studydb::kMinimumPasswordLength) {
+    throw Error(kErrRunTime, "the new password has " + std::to_string(password.size()) +
+                                 " characters; a study database password needs at least " +
+                                 std::to_string(studydb::kMinimumPasswordLength) +
+                                 ". The database was not changed");
+  }
   return password;
 }
 
@@ -70,19 +76,12 @@ int StudyDbRekeyCommand(const Arguments& arguments) {
                      "the user's password with ALTER ROLE … PASSWORD");
   }
   const StudyPassword old = ResolveStudyPassword(parsed, database);
-  const std::string password = NewPassword(parsed);
-  {
-    const auto handle = studydb::SqlCipherHandle::Open(StudyTarget(database, old), false);
-    if (sqlite3_rekey(handle->get(), password.data(), static_cast<int>(password.size())) !=
-        SQLITE_OK) {
-      studydb::ThrowEngineError(handle->get());
-    }
+  try {
+    const std::string password = NewPassword(parsed);
+    studydb::RekeyStudyFile(StudyTarget(database, old), password);
+  } catch (const std::exception& failure) {
+    throw Error(kErrRunTime, database + " (password from " + old.source + "): " + failure.what());
   }
-  // Proves the new key before anyone is told to rely on it.
-  StudyPassword now = old;
-  now.password = password;
-  now.source = "the new password";
-  studydb::OpenDatabase(StudyTarget(database, now), false);
 
   const std::string settingsFile =
       (std::filesystem::absolute(database).parent_path() / platform::kSettingsFileName).string();
