@@ -4,7 +4,8 @@
 # throwaway server's start-up in share/ardeno/.
 # The folders themselves come from install_layout.cmake.
 install(TARGETS ardeno ardenosync RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${ARDENO_RUNTIME_FILES} ${CMAKE_SOURCE_DIR}/samples/study.sql
+install(PROGRAMS ${ARDENO_RUNTIME_FILES} DESTINATION ${ARDENO_INSTALL_DATADIR})
+install(FILES ${CMAKE_SOURCE_DIR}/samples/study.sql
               ${CMAKE_SOURCE_DIR}/studydb/schema.sql
               ${CMAKE_SOURCE_DIR}/studydb/schema_postgresql.sql
         DESTINATION ${ARDENO_INSTALL_DATADIR})

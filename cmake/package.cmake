@@ -3,10 +3,25 @@
 # dependencies come from dpkg-shlibdeps on the installed programs and library.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${ARDENO_INSTALL_DOCDIR})
 
+set(ARDENO_PACKAGE_MAINTAINER "ArdenoSync developers <ardenosync@example.org>" CACHE STRING
+    "the Maintainer field of the Debian package")
+# The change log a Debian package carries, compressed as Debian wants it; its
+# date is the build's (or SOURCE_DATE_EPOCH's, for a reproducible build).
+string(TIMESTAMP ARDENO_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog
+               @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND gzip -9n --force --keep ${CMAKE_BINARY_DIR}/packaging/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
+  VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${ARDENO_INSTALL_DOCDIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ardenosync)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "ArdenoSync developers <ardenosync@localhost>")
+set(CPACK_PACKAGE_CONTACT ${ARDENO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "desktop sync of electronic-diary handhelds into a study database")
 set(CPACK_PACKAGE_DESCRIPTION [=[
@@ -27,6 +42,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The dynamic linker's cache learns of the library through dpkg's trigger.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/triggers)
 # `ardeno demo --server` starts a PostgreSQL server of its own.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS postgresql)
 include(CPack)
