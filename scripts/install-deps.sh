@@ -10,6 +10,8 @@ packages=(
   libpalm-perl
   chromium
   python3
+  help2man groff man-db
+  dpkg-dev lintian file
 )
 missing=()
 for p in "${packages[@]}"; do

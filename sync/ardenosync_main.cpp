@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       return ardeno::kExitNormal;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-      std::cout << "ardenosync 0.1.0\n";
+      std::cout << "ardenosync " << ARDENO_VERSION << "\n";
       return ardeno::kExitNormal;
     }
     std::cerr << kUsage;
