@@ -10,6 +10,9 @@ packages=(
   libpalm-perl
   chromium
   python3
+  libreadstat-dev
+  pspp
+  r-base-core r-cran-haven
 )
 missing=()
 for p in "${packages[@]}"; do
