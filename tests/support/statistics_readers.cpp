@@ -15,32 +15,35 @@ constexpr const char* kHavenListing = R"(
 suppressMessages(library(haven))
 path <- commandArgs(TRUE)[1]
 sav <- grepl("[.]sav$", path)
-d <- if (sav) read_sav(path, user_na = TRUE) else read_dta(path)
+d <- if (sav) read_sav(path) else read_dta(path)
+kept <- if (sav) read_sav(path, user_na = TRUE) else d
 text <- function(s) if (is.null(s) || length(s) == 0) "" else encodeString(s, quote = '"')
 line <- function(...) cat(paste(..., sep = "\t"), "\n", sep = "")
+moment <- function(x) inherits(x, "POSIXct") || inherits(x, "Date") || inherits(x, "hms")
 line("file", text(attr(d, "label")))
 for (n in names(d)) {
   x <- d[[n]]
   line("variable", n, text(attr(x, "label")), class(x)[1])
   raw <- unclass(x)
-  labels <- attr(x, "labels")
+  user <- unclass(kept[[n]])
+  labels <- attr(kept[[n]], "labels")
   for (i in seq_along(raw)) {
     v <- raw[i]
     cell <- if (is.character(v)) text(v)
       else if (inherits(x, "POSIXct")) format(x[i], "%Y-%m-%d %H:%M:%S", tz = "UTC")
-      else if (inherits(x, "Date")) format(x[i])
-      else if (inherits(x, "hms")) format(x[i])
+      else if (inherits(x, "Date") || inherits(x, "hms")) format(x[i])
       else if (is.na(v)) "NA"
       else format(v, digits = 15)
     if (is.na(cell)) cell <- "NA"
     facts <- c("value", n, i, cell)
-    if (sav && !is.null(attr(x, "na_values")) && !is.na(v) && v %in% attr(x, "na_values")) {
-      if (is.na(x[i])) facts <- c(facts, "missing", format(v, digits = 15))
+    if (sav && is.na(v) && !is.na(user[i])) {
+      facts <- c(facts, "missing", if (moment(x)) "" else format(user[i], digits = 15))
     }
     if (!sav && is.numeric(v) && !is.na(na_tag(v))) facts <- c(facts, "missing", na_tag(v))
     if (!is.null(labels) && !is.character(v)) {
-      found <- if (is.na(v)) which(is.na(labels) & na_tag(labels) %in% na_tag(v))
-               else which(!is.na(labels) & labels == v)
+      u <- if (sav) user[i] else v
+      found <- if (is.na(u)) which(is.na(labels) & na_tag(labels) %in% na_tag(u))
+               else which(!is.na(labels) & labels == u)
       if (length(found) > 0) facts <- c(facts, "label", text(names(labels)[found[1]]))
     }
     do.call(line, as.list(facts))

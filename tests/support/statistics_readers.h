@@ -12,15 +12,16 @@ namespace ardeno::testing {
 // .sav file. Runs in `folder`, where it leaves its syntax file.
 std::string PsppCsv(const std::filesystem::path& savFile, const std::filesystem::path& folder);
 
-// What haven reads from a .sav (user-missing values kept) or .dta file, one line a
+// What haven reads from a .sav or .dta file with its default settings, one line a
 // fact, fields separated by tabs:
 //   file  LABEL
 //   variable  NAME  LABEL  CLASS
 //   value  NAME  ROW  VALUE  [missing MARK]  [label LABEL]
 // VALUE is a text quoted as R quotes it, a number as R prints it with 15 digits,
 // a moment as YYYY-MM-DD HH:MM:SS, a day as YYYY-MM-DD, a time of day as HH:MM:SS,
-// or NA; MARK is the user-missing value (.sav) or the tag letter of the extended
-// missing value (.dta).
+// or NA; MARK is the user-missing value haven turned into NA (.sav; empty for a
+// moment) or the tag letter of the extended missing value (.dta), LABEL the value
+// label of the value or the missing value.
 std::string HavenListing(const std::filesystem::path& file);
 
 }  // namespace ardeno::testing
