@@ -99,9 +99,10 @@ std::string CodebookHtml(const std::vector<CodebookEntry>& entries, const std::s
       "<th>Questionnaire</th><th>Question</th><th>Type</th><th>Response codes</th>"
       "<th>Missing codes</th><th>Answers</th><th>Missing</th></tr></thead><tbody>\n";
   for (const CodebookEntry& e : entries) {
-    const std::string renamed =
-        !e.item.empty() && e.item != e.name ? " (renamed from " + e.item + ")" : "";
-    page += "<tr><td>" + HtmlEscaped(e.name) + "</td><td>" + HtmlEscaped(e.item + renamed) +
+    const std::string renamed = !e.item.empty() && e.item != e.name
+                                    ? "<br><small>renamed from " + HtmlEscaped(e.item) + "</small>"
+                                    : "";
+    page += "<tr><td>" + HtmlEscaped(e.name) + renamed + "</td><td>" + HtmlEscaped(e.item) +
             "</td><td>" + HtmlEscaped(e.questionnaire) + "</td><td>" + HtmlEscaped(e.question) +
             "</td><td>" + HtmlEscaped(e.type) + "</td><td>" + HtmlEscaped(CodeList(e.codes)) +
             "</td><td>" + HtmlEscaped(CodeList(e.missing)) + "</td><td>" +
