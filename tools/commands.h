@@ -54,6 +54,10 @@ int HotSyncCommand(const Arguments& arguments);
 int CheckCommand(const Arguments& arguments);
 int ResultsCommand(const Arguments& arguments);
 int ReportCommand(const Arguments& arguments);
+int CodebookCommand(const Arguments& arguments);
+
+// ardeno protocol preview
+int ProtocolPreviewCommand(const Arguments& arguments);
 
 // ardeno handheld ...
 int HandheldInitCommand(const Arguments& arguments);

@@ -1,5 +1,5 @@
 // Building the long and the wide statistics table.
-#include "tools/report/statistics_export.h"
+#include "tools/statistics_export.h"
 
 #include <map>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/protocol/protocol_catalogue.h"
+#include "tools/protocol_catalogue.h"
 
 namespace ardeno::tools {
 

@@ -1,5 +1,5 @@
 // The study's protocols, their documents and the label of its exports.
-#include "tools/report/study_statistics.h"
+#include "tools/study_statistics.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "platform/error.h"
 #include "studydb/recordset.h"
 #include "sync/protocol_file.h"
-#include "tools/protocol/protocol_catalogue.h"
+#include "tools/protocol_catalogue.h"
 
 namespace ardeno::tools {
 

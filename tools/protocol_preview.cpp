@@ -1,8 +1,8 @@
 // Writing the preview page: panels per question, the week, the problems.
-#include "tools/protocol/protocol_preview.h"
+#include "tools/protocol_preview.h"
 
 #include "tools/html_text.h"
-#include "tools/protocol/week_timeline.h"
+#include "tools/week_timeline.h"
 
 namespace ardeno::tools {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/report/item_variables.h"
+#include "tools/item_variables.h"
 #include "tools/study_results.h"
 #include "tools/statistics/statistics_table.h"
 

@@ -1,7 +1,7 @@
 // Reading a protocol document through the transformation's row builders. Their
 // message boxes are collected as problems and their HotSync log records are
 // not written: reading a document for display changes nothing on disk.
-#include "tools/protocol/protocol_catalogue.h"
+#include "tools/protocol_catalogue.h"
 
 #include "handheld/xml_document.h"
 #include "platform/environment.h"

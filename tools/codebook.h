@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/report/statistics_export.h"
+#include "tools/statistics_export.h"
 
 namespace ardeno::tools {
 

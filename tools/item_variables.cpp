@@ -1,5 +1,5 @@
 // Item definitions turned into variables.
-#include "tools/report/item_variables.h"
+#include "tools/item_variables.h"
 
 #include "tools/statistics/statistics_values.h"
 

@@ -5,8 +5,8 @@
 
 #include "tools/commands.h"
 #include "tools/program_folder_scope.h"
-#include "tools/report/codebook.h"
-#include "tools/report/study_statistics.h"
+#include "tools/codebook.h"
+#include "tools/study_statistics.h"
 
 namespace ardeno::tools {
 

@@ -1,5 +1,5 @@
 // Drawing the alarm week.
-#include "tools/protocol/week_timeline.h"
+#include "tools/week_timeline.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Building the codebook and writing it as a page or as CSV.
-#include "tools/report/codebook.h"
+#include "tools/codebook.h"
 
 #include <sstream>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "studydb/connection.h"
-#include "tools/report/item_variables.h"
+#include "tools/item_variables.h"
 
 namespace ardeno::tools {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/protocol/protocol_catalogue.h"
+#include "tools/protocol_catalogue.h"
 #include "tools/statistics/statistics_table.h"
 #include "tools/statistics/variable_names.h"
 

@@ -1,11 +1,11 @@
 // The answers of a study through the statistics table into a file.
-#include "tools/report/statistics_results.h"
+#include "tools/statistics_results.h"
 
 #include <iostream>
 #include <sstream>
 
-#include "tools/report/statistics_export.h"
-#include "tools/report/study_statistics.h"
+#include "tools/statistics_export.h"
+#include "tools/study_statistics.h"
 
 namespace ardeno::tools {
 
