@@ -5,7 +5,8 @@
 // Prints both upload times and their ratio (near 10 when the upload grows
 // linearly), the shell's times, the upload's ratio to the shell (the goal is
 // at most 3) and the peak memory. Each figure is the median of a few paired
-// runs.
+// runs. Then it exports the large study with `ardeno results --wide` as CSV
+// and as an SPSS file and prints both times and their ratio (the goal is near 1).
 //
 // The files go to $TMPDIR (else /tmp), or to the current folder when that is
 // kept in memory: a benchmark on tmpfs would hide the cost of the flushes.
@@ -187,6 +188,29 @@ double SecondsOfShell(const fs::path& root, int sessions) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+// Seconds `ardeno results` took to write the study of the program folder in
+// the format, or a negative number on failure. ardeno is the one built beside
+// this benchmark.
+double SecondsToExport(const fs::path& program, const std::string& format) {
+  const fs::path ardeno = fs::read_symlink("/proc/self/exe").parent_path() / "ardeno";
+  const fs::path out = program / ("export." + format);
+  const auto start = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+        std::freopen("/dev/null", "w", stderr) == nullptr) {
+      ::_exit(127);
+    }
+    ::execl(ardeno.c_str(), "ardeno", "results", program.c_str(), "--wide", "--format",
+            format.c_str(), "--out", out.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const double seconds = SecondsSince(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::file_size(out) > 0 ? seconds : -1;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -227,6 +251,15 @@ int main() {
     std::fprintf(stderr, "a run did not store every session and answer; see %s\n", root.c_str());
     return 1;
   }
+  std::vector<double> csv, sav;
+  for (int run = 0; run < kPairedRuns; ++run) {
+    csv.push_back(SecondsToExport(root / "program-2000", "csv"));
+    sav.push_back(SecondsToExport(root / "program-2000", "sav"));
+    if (csv.back() < 0 || sav.back() < 0) {
+      std::fprintf(stderr, "ardeno results failed on %s\n", (root / "program-2000").c_str());
+      return 1;
+    }
+  }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
 
@@ -238,6 +271,9 @@ int main() {
   std::printf("sqlcipher shell, 2000 sessions:   %.3f s\n", large.shell);
   std::printf("upload / shell, 200 sessions:     %.2f\n", small.upload / small.shell);
   std::printf("upload / shell, 2000 sessions:    %.2f\n", large.upload / large.shell);
+  std::printf("export of 2000 sessions, CSV:     %.3f s\n", Median(csv));
+  std::printf("export of 2000 sessions, .sav:    %.3f s\n", Median(sav));
+  std::printf("export .sav / CSV:                %.2f\n", Median(sav) / Median(csv));
   std::printf("peak memory:                      %.1f MB\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
 

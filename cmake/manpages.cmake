@@ -5,7 +5,7 @@
 # build folder (where man finds them beside bin/) and of the installation.
 find_program(HELP2MAN help2man REQUIRED)
 
-set(ARDENO_MAN_COMMANDS hotsync check results report handheld studydb demo)
+set(ARDENO_MAN_COMMANDS hotsync check results report codebook protocol handheld studydb demo)
 set(ARDENO_MAN_DIR ${CMAKE_BINARY_DIR}/share/man/man1)
 set(ARDENO_MAN_WORK ${CMAKE_BINARY_DIR}/manpages)
 

@@ -12,6 +12,9 @@ packages=(
   python3
   help2man groff man-db
   dpkg-dev lintian file
+  libreadstat-dev
+  pspp
+  r-base-core r-cran-haven
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -76,15 +76,56 @@ Options:
   --participant CODE   only this participant's sessions
   --from DATE          sessions that began on or after DATE (YYYY-MM-DD)
   --to DATE            sessions that began on or before DATE
-  --format csv|tsv     default csv
+  --format csv|tsv|sav|dta
+                       default csv; sav is an SPSS system file, dta a Stata file
+                       (both need --out): variable labels from the question texts,
+                       value labels from the response options, the reserved codes
+                       -9999, -9991, -9992 declared missing (see
+                       docs/statistics-packages.md)
+  --out FILE           write to FILE instead of standard output
   --wide               one row per session
   --audit              include the alarm audit entries (questionnaire "Alarm Audit")
 
-Reads PROGRAMFOLDER/ArdenoSync.conf and ARDENO_DATABASE_PASSWORD.
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD and, for sav and dta,
+the protocol documents in PROGRAMFOLDER/Backup.
 Exit status: 0 done, 1 failed, 2 wrong command line.
 
 Example:
   ardeno results /srv/study --from 2024-03-01 --wide > answers.csv
+  ardeno results /srv/study --wide --format sav --out study.sav
+)"},
+      {"ardeno codebook", R"(
+Describes each variable of the study's wide export (ardeno results --wide): its name
+and the item it renames, question text, questionnaire, type, response codes with
+labels, missing codes, how many answers the study holds and how many of them are a
+missing code. HTML needs no script and prints as it shows.
+
+Options:
+  --format html|csv    default html
+  --out FILE           write to FILE instead of standard output
+
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD and the protocol
+documents in PROGRAMFOLDER/Backup.
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno codebook /srv/study --out codebook.html
+)"},
+      {"ardeno protocol preview", R"(
+Writes one HTML page (no script) showing the protocol document as the participant will
+meet it: a panel per question in order with its text, response options, where each
+answer jumps to and the don't-know answer, and the alarms on a week. The document is
+read with the transformation's own rules; the problems ardeno check names in a
+document, and the messages the transformation would show, are listed at the top.
+
+Options:
+  --out FILE           the page to write (required)
+
+Exit status: 0 written and no problem found, 1 failed or problems found (the page is
+still written), 2 wrong command line.
+
+Example:
+  ardeno protocol preview "Backup/Mood and Sleep.tqv" --out preview.html
 )"},
       {"ardeno report", R"(
 Writes one self-contained HTML page (no network needed to open it): per participant

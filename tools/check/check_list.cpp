@@ -14,6 +14,7 @@ void CheckList::Pass(const std::string& what) {
 
 void CheckList::Fail(const std::string& what, const std::string& fix) {
   ++failed_;
+  failures_.emplace_back(what, fix);
   lines_.push_back("  [FAIL] " + what);
   lines_.push_back("         fix: " + fix);
 }

@@ -2,6 +2,8 @@
 #include "tools/check/protocol_document_check.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <string_view>
 
 #include "handheld/xml_document.h"
@@ -23,19 +25,28 @@ std::string AlertTypeList() {
   return list;
 }
 
-void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::xml_node element,
-                        std::int64_t protocolId) {
-  const std::string name = TrimBlanks(element.attribute("name").value());
-  const std::string label = "questionnaire \"" + name + "\"";
+std::string QuestionnaireLabel(pugi::xml_node element) {
+  return "questionnaire \"" + TrimBlanks(element.attribute("name").value()) + "\"";
+}
+
+void CheckQuestionnaireAlone(CheckList& list, pugi::xml_node element) {
+  const std::string label = QuestionnaireLabel(element);
   const pugi::xml_node alert = element.child("alert");
   const std::string type = alert.attribute("type").value();
-  const std::string firstItem = alert.attribute("firstItem").value();
   if (list.Expect(alert && element.child("items"), label + " has an alert and items",
                   "give the questionnaire element an <alert type=... firstItem=...> and an "
                   "<items> child")) {
     list.Expect(KnownAlertType(type), label + " alert type \"" + type + "\" is known",
                 "use one of " + AlertTypeList() + " (exact, lower case)");
   }
+}
+
+void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::xml_node element,
+                        std::int64_t protocolId) {
+  const std::string name = TrimBlanks(element.attribute("name").value());
+  const std::string label = QuestionnaireLabel(element);
+  const std::string firstItem = element.child("alert").attribute("firstItem").value();
+  CheckQuestionnaireAlone(list, element);
 
   studydb::Recordset questionnaire;
   questionnaire.Open(connection,
@@ -62,23 +73,38 @@ void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::
                   "', 1), or make the alert's firstItem name the flagged item");
 }
 
-}  // namespace
-
-void CheckProtocolDocument(CheckList& list, studydb::Connection& connection,
-                           const std::string& path, std::int64_t protocolId) {
-  XmlDocument document;
+// The document, when it parsed, after the checks of its shape.
+std::optional<std::vector<pugi::xml_node>> CheckShape(CheckList& list, XmlDocument& document,
+                                                      const std::string& path) {
   if (!list.Expect(document.LoadFile(path), path + " is well-formed XML",
                    "correct the document: " + ParseErrorMessage(document.parseError()))) {
-    return;
+    return std::nullopt;
   }
   const auto questionnaires = ElementsByName(document.document(), "questionnaire");
   list.Expect(!ElementsByName(document.document(), "protocol").empty() && !questionnaires.empty(),
               path + " has a protocol element with questionnaires",
               "write <protocol name=... datecreated=... datemodified=...> with <questionnaire> "
               "children (see docs/protocol-format.md)");
-  for (const pugi::xml_node& element : questionnaires) {
+  return questionnaires;
+}
+
+}  // namespace
+
+void CheckProtocolDocument(CheckList& list, studydb::Connection& connection,
+                           const std::string& path, std::int64_t protocolId) {
+  XmlDocument document;
+  const auto questionnaires = CheckShape(list, document, path);
+  if (!questionnaires) return;
+  for (const pugi::xml_node& element : *questionnaires) {
     CheckQuestionnaire(list, connection, element, protocolId);
   }
+}
+
+void CheckProtocolDocumentAlone(CheckList& list, const std::string& path) {
+  XmlDocument document;
+  const auto questionnaires = CheckShape(list, document, path);
+  if (!questionnaires) return;
+  for (const pugi::xml_node& element : *questionnaires) CheckQuestionnaireAlone(list, element);
 }
 
 }  // namespace ardeno::tools

@@ -19,4 +19,9 @@ inline constexpr const char* kKnownAlertTypes[] = {"scheduled",      "fixedinter
 void CheckProtocolDocument(CheckList& list, studydb::Connection& connection,
                            const std::string& path, std::int64_t protocolId);
 
+// The checks that need the document alone (well-formed, a protocol element with
+// questionnaires, each with an alert of a known type and items), which the
+// protocol preview shares.
+void CheckProtocolDocumentAlone(CheckList& list, const std::string& path);
+
 }  // namespace ardeno::tools

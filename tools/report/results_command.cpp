@@ -1,14 +1,18 @@
 // ardeno results PROGRAMFOLDER: the study's answers as CSV or tab-separated
-// rows, one per answer (long form) or one per session with a column per item
-// (wide form).
+// rows, or as an SPSS or Stata file, one per answer (long form) or one per
+// session with a column per item (wide form).
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include "platform/error.h"
 #include "tools/common/program_folder_scope.h"
 #include "tools/report/delimited_table.h"
 #include "tools/report/report_commands.h"
+#include "tools/report/statistics_results.h"
 #include "tools/report/study_results.h"
+#include "tools/report/study_statistics.h"
 
 namespace ardeno::tools {
 
@@ -53,7 +57,8 @@ void WriteWide(std::ostream& out, TableFormat format, const std::vector<AnswerRo
 
 int ResultsCommand(const Arguments& arguments) {
   const ParsedArguments parsed =
-      ParseArguments(arguments, {"--participant", "--from", "--to", "--format"}, {"--wide", "--audit"});
+      ParseArguments(arguments, {"--participant", "--from", "--to", "--format", "--out"},
+                     {"--wide", "--audit"});
   if (parsed.positional.size() != 1 || parsed.hasSeparator) {
     throw UsageError("expected one PROGRAMFOLDER");
   }
@@ -67,16 +72,31 @@ int ResultsCommand(const Arguments& arguments) {
   if (auto from = option("--from")) filter.from = RequireDate("--from", *from);
   if (auto to = option("--to")) filter.to = RequireDate("--to", *to);
   filter.audit = parsed.flags.count("--audit") > 0;
-  const TableFormat format = ParseTableFormat(option("--format").value_or("csv"));
+  const std::string formatName = option("--format").value_or("csv");
+  const std::optional<StatisticsFormat> statistics = StatisticsFormatNamed(formatName);
+  const std::optional<std::string> out = option("--out");
+  if (statistics && !out) throw UsageError("--format " + formatName + " writes a file: give --out FILE");
+  const TableFormat format = statistics ? TableFormat::Csv : ParseTableFormat(formatName);
+  const bool wide = parsed.flags.count("--wide") > 0;
 
   ProgramFolderScope scope(parsed.positional[0]);
   studydb::Connection connection;
   OpenStudyDatabase(connection);
   const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
-  if (parsed.flags.count("--wide")) {
-    WriteWide(std::cout, format, answers);
+  if (statistics) {
+    ExportStatistics(connection, answers, wide, *statistics, *out);
+    return 0;
+  }
+  std::ostringstream text;
+  if (wide) {
+    WriteWide(text, format, answers);
   } else {
-    WriteLong(std::cout, format, answers);
+    WriteLong(text, format, answers);
+  }
+  if (out) {
+    ReplaceFile(*out, text.str());
+  } else {
+    std::cout << text.str();
   }
   return 0;
 }
