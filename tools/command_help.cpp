@@ -151,7 +151,9 @@ Example:
 Creates FILE as an empty study database with the schema, keyed with the password. It
 refuses when that password is not the one the conduit beside FILE would use: when
 ArdenoSync.conf there sets database_password but group or others can read it (the
-conduit then ignores it), or when --password-file differs from the setting.
+conduit then ignores it), or when --password-file differs from the setting. When no
+password is configured at all, it makes a random one and writes it as database_password
+into ArdenoSync.conf beside FILE (created 0600), and says so. FILE is created 0600.
 )") + std::string(kStudyPassword) + R"(
 Exit status: 0 created, 1 refused or failed (FILE is never overwritten), 2 wrong
 command line.
@@ -183,10 +185,12 @@ Example:
   ardeno studydb load /srv/study/ARDENO.cldf study.sql
 )"},
       {"ardeno studydb rekey", std::string(R"(
-Keys FILE with a new password. The new password comes from the first line of
---new-password-file N, else is asked for twice on a terminal, else is the first line
-of standard input. Afterwards put it into database_password of ArdenoSync.conf beside
-FILE; the command says where.
+Keys FILE with a new password of at least 12 characters, and moves a file made with the
+earlier key settings (64,000 iterations) to the current ones (256,000). The new password
+comes from the first line of --new-password-file N, else is asked for twice on a
+terminal, else is the first line of standard input. Afterwards put it into
+database_password of ArdenoSync.conf beside FILE; the command says where. Every error
+names FILE and where its current password came from.
 )") + std::string(kStudyPassword) + R"(
 Exit status: 0 rekeyed, 1 failed (the file keeps its old password), 2 wrong command line.
 

@@ -102,7 +102,9 @@ TEST_P(FolderWritesTest, NewFilesArePrivateAndExistingOnesKeepTheirModes) {
     EXPECT_EQ(ModeOf(entry.path()), keptMode ? 0640u : 0600u);
   }
   for (const char* log : {"Hotsync.txt", "sql.txt"}) {
-    if (fs::exists(ProgramFolder() / log)) EXPECT_EQ(ModeOf(ProgramFolder() / log), 0600u) << log;
+    if (fs::exists(ProgramFolder() / log)) {
+      EXPECT_EQ(ModeOf(ProgramFolder() / log), 0600u) << log;
+    }
   }
   if (!OnServer()) {
     for (const fs::directory_entry& entry : fs::directory_iterator(ProgramFolder())) {
