@@ -18,6 +18,7 @@
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
+#include "platform/settings.h"
 #include "tools/commands.h"
 #include "tools/handheld_setting_reader.h"
 #include "tools/hotsync_outcome.h"
@@ -186,6 +187,7 @@ int HotSyncCommand(const Arguments& arguments) {
   evidence.handheld = parsed.positional[0];
   evidence.hasSettingsDatabase =
       platform::PalmStore(session.folder()).Exists(kPersonalizationDatabase);
+  evidence.debugFolder = platform::LoadSettings().debugFolder;
   const HotSyncOutcome outcome = JudgeHotSync(evidence);
   WriteTranscript(session.folder(), evidence.sessionLog, evidence.boxes, outcome.line);
   std::cerr << outcome.line << "\n";
