@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
@@ -28,6 +29,18 @@ namespace {
 void CloseStudyDatabase(SessionState& state) {
   if (state.connection) state.connection->Close();
   state.connection.reset();
+}
+
+// The summary line. What the upload did not count itself (it stopped early or
+// could not read a database) is counted on the handheld now.
+std::string SummaryLine(SessionState& state, UploadTally& tally) {
+  if (!tally.countedByUpload) {
+    for (const auto& [database, what] : {std::pair{"Session-Tqvs", "sessions"},
+                                         std::pair{"Answer-Tqvs", "answers and audit entries"}}) {
+      tally.onHandheld.push_back({database, what, state.util().ModifiedRecordCount(database)});
+    }
+  }
+  return UploadSummaryLine(tally);
 }
 
 // Stages 1 to 4; returns after the closing step. The history row, once
@@ -74,10 +87,10 @@ void LocalDBSync(SessionState& state) {
     notes.Fail(description);
     if (history) history->Finish(notes, tally);
     CloseStudyDatabase(state);
-    WriteSyncLogEntry(UploadSummaryLine(tally), false);
+    WriteSyncLogEntry(SummaryLine(state, tally), false);
     EndOfProgram(kExitDriverFailed);
   }
-  WriteSyncLogEntry(UploadSummaryLine(tally), false);
+  WriteSyncLogEntry(SummaryLine(state, tally), false);
 }
 
 }  // namespace ardeno

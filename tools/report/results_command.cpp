@@ -1,0 +1,55 @@
+// ardeno results PROGRAMFOLDER: the study's answers as CSV or tab-separated
+// rows, one per answer or audit entry (long form) or one per session with a
+// column per item occurrence (wide form). Nothing stored is left out.
+#include <iostream>
+
+#include "platform/error.h"
+#include "tools/common/program_folder_scope.h"
+#include "tools/report/delimited_table.h"
+#include "tools/report/report_commands.h"
+#include "tools/report/study_results.h"
+#include "tools/command_line.h"
+#include "tools/report/protocol_item_order.h"
+#include "tools/report/result_tables.h"
+
+namespace ardeno::tools {
+
+int ResultsCommand(const Arguments& arguments) {
+  const ParsedArguments parsed =
+      ParseArguments(arguments, {"--participant", "--from", "--to", "--format"}, {"--wide", "--audit"});
+  if (parsed.positional.size() != 1 || parsed.hasSeparator) {
+    throw UsageError("expected one PROGRAMFOLDER");
+  }
+  ResultFilter filter;
+  const auto option = [&](const char* name) -> std::optional<std::string> {
+    const auto found = parsed.options.find(name);
+    if (found == parsed.options.end()) return std::nullopt;
+    return found->second;
+  };
+  filter.participant = option("--participant");
+  if (auto from = option("--from")) filter.from = RequireDate("--from", *from);
+  if (auto to = option("--to")) filter.to = RequireDate("--to", *to);
+  filter.audit = parsed.flags.count("--audit") > 0;
+  const TableFormat format = ParseTableFormat(option("--format").value_or("csv"));
+
+  ProgramFolderScope scope(parsed.positional[0]);
+  studydb::Connection connection;
+  OpenStudyDatabase(connection);
+  CheckFilter(connection, filter);
+  const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
+  const ResultTable table = parsed.flags.count("--wide")
+                                ? WideTable(answers, WideColumns(connection, ProtocolItemOrder(connection)))
+                                : LongTable(answers);
+  WriteTableRow(std::cout, format, table.header);
+  for (const TableRow& row : table.rows) WriteTableRow(std::cout, format, row);
+  if (answers.empty()) {
+    std::cerr << "ardeno results: "
+              << (filter.participant || filter.from || filter.to
+                      ? "the filter matches nothing: no answers are written"
+                      : "the study database holds no answers yet")
+              << "\n";
+  }
+  return 0;
+}
+
+}  // namespace ardeno::tools
