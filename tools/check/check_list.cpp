@@ -33,4 +33,10 @@ void CheckList::Print(std::ostream& out) const {
   out << passed_ << " passed, " << failed_ << " failed\n";
 }
 
+std::string SqlLiteral(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace ardeno::tools

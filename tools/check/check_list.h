@@ -29,4 +29,7 @@ class CheckList {
   int failed_ = 0;
 };
 
+// A text as an SQL literal, quotes doubled, for a fix the user may paste.
+std::string SqlLiteral(const std::string& text);
+
 }  // namespace ardeno::tools

@@ -21,6 +21,7 @@
 #include "platform/palm_store.h"
 #include "platform/secret_mask.h"
 #include "platform/settings.h"
+#include "tools/command_line.h"
 #include "tools/handheld_setting_reader.h"
 #include "tools/hotsync/hotsync_command.h"
 #include "tools/hotsync/hotsync_outcome.h"
@@ -197,6 +198,7 @@ int HotSyncCommand(const Arguments& arguments) {
   evidence.handheld = parsed.positional[0];
   evidence.hasSettingsDatabase =
       platform::PalmStore(session.folder()).Exists(kPersonalizationDatabase);
+  evidence.debugFolder = platform::LoadSettings().debugFolder;
   const HotSyncOutcome outcome = JudgeHotSync(evidence);
   WriteTranscript(session.folder(), evidence.sessionLog, evidence.boxes, outcome.line);
   std::cerr << platform::MaskSecrets(outcome.line) << "\n";

@@ -90,8 +90,10 @@ std::optional<long long> SecondsOf(std::string_view text, VariableKind kind) {
   Moment moment;
   bool read = false;
   if (kind == VariableKind::DateTime) {
-    read = text.size() > 11 && (text[10] == ' ' || text[10] == 'T') && ReadDate(text, moment) &&
-           ReadTime(text.substr(11), moment);
+    // ISO 8601 in UTC ends in "Z"; the study database's own text has no zone.
+    const std::string_view local = text.ends_with('Z') ? text.substr(0, text.size() - 1) : text;
+    read = local.size() > 11 && (local[10] == ' ' || local[10] == 'T') && ReadDate(local, moment) &&
+           ReadTime(local.substr(11), moment);
   } else if (kind == VariableKind::Date) {
     read = text.size() == 10 && ReadDate(text, moment);
   } else if (kind == VariableKind::Time) {
