@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t kBaselineBytes = 48u << 20;
 constexpr std::size_t kTimesTheDocument = 12;
 
-// A table exchange document of `size` bytes: records of several fields, each
-// far below the handheld's record limit.
+// A table exchange document of exactly `size` bytes: records of several
+// fields, each far below the handheld's record limit.
 std::string TableDocument(std::size_t size) {
   const std::string head =
       "<database><table name=\"Question-Tqvs\" numfields=\"3\" action=\"create\" "
@@ -32,6 +32,7 @@ std::string TableDocument(std::size_t size) {
                              std::string(150, 'q') + "</F2><F3>12</F3></R>";
   std::string document = head;
   while (document.size() + record.size() + tail.size() <= size) document += record;
+  document += std::string(size - document.size() - tail.size(), '\n');
   document += tail;
   return document;
 }
@@ -42,6 +43,7 @@ TEST(DocumentMemoryTest, PushingTheLargestAllowedDocumentStaysWithinASmallMultip
   const fs::path folder = handheld.path() / "P042";
   const fs::path document = handheld.path() / "tables.xml";
   const std::string text = TableDocument(limit);
+  ASSERT_EQ(text.size(), limit);
   std::ofstream(document, std::ios::binary) << text;
   ASSERT_EQ(RunProcess({BuiltProgram("ardeno"), "handheld", "init", folder.string()}).exitStatus,
             0);

@@ -21,10 +21,12 @@ mode_t ModeOf(const fs::path& path) {
 
 class FolderWritesTest : public EitherHotSyncTest {
  protected:
-  // A file outside both folders and a link to it named `name` in `folder`.
+  // A file outside both folders and a link to it named `name` in `folder`,
+  // in place of the file of that name.
   fs::path PlantLink(const fs::path& folder, const std::string& name) {
     const fs::path target = outside_.path() / (name + ".target");
     std::ofstream(target) << kOutsideText;
+    fs::remove(folder / name);
     fs::create_symlink(target, folder / name);
     return target;
   }
@@ -42,11 +44,11 @@ ARDENO_ON_BOTH_SERVER_KINDS(FolderWritesTest);
 TEST_P(FolderWritesTest, ALinkInTheHandheldFolderIsRefusedAndItsTargetUntouched) {
   struct Case {
     const char* link;
-    bool hotSyncRuns;  // the transcript is written after the conduit ran
+    bool uploaded;  // the conduit got as far as the study database (sessions stay stored)
   };
   PrepareUpload();
   for (const Case& c : {Case{".writer.lock", false}, Case{"sync.log", false},
-                        Case{".palm-store.lock", false}, Case{"last-hotsync.txt", true}}) {
+                        Case{".palm-store.lock", true}, Case{"last-hotsync.txt", true}}) {
     SCOPED_TRACE(c.link);
     const fs::path target = PlantLink(handheld(), c.link);
     const ProcessResult hotsync = HotSync();
@@ -55,7 +57,7 @@ TEST_P(FolderWritesTest, ALinkInTheHandheldFolderIsRefusedAndItsTargetUntouched)
     EXPECT_NE(hotsync.err.find((handheld() / c.link).string() + ": it is a symbolic link"),
               std::string::npos)
         << hotsync.err;
-    EXPECT_EQ(Sessions().size(), c.hotSyncRuns ? 1u : 0u);
+    EXPECT_EQ(Sessions().size(), c.uploaded ? 1u : 0u);
 
     const ProcessResult setting = Ardeno({"handheld", "setting", handheld().string(),
                                           "Personalization-Tqvs", "LANG", "en"});
