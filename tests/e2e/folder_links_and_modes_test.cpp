@@ -44,11 +44,13 @@ ARDENO_ON_BOTH_SERVER_KINDS(FolderWritesTest);
 TEST_P(FolderWritesTest, ALinkInTheHandheldFolderIsRefusedAndItsTargetUntouched) {
   struct Case {
     const char* link;
-    bool uploaded;  // the conduit got as far as the study database (sessions stay stored)
+    // The conduit got as far as the study database (sessions stay stored); the
+    // store lock is taken as the HotSync takes the folder, before any conduit runs.
+    bool uploaded;
   };
   PrepareUpload();
   for (const Case& c : {Case{".writer.lock", false}, Case{"sync.log", false},
-                        Case{".palm-store.lock", true}, Case{"last-hotsync.txt", true}}) {
+                        Case{".palm-store.lock", false}, Case{"last-hotsync.txt", true}}) {
     SCOPED_TRACE(c.link);
     const fs::path target = PlantLink(handheld(), c.link);
     const ProcessResult hotsync = HotSync();
