@@ -1,12 +1,11 @@
 // The study's protocols, their documents and the label of its exports.
 #include "tools/report/study_statistics.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "platform/error.h"
+#include "platform/palm_file_io.h"
 #include "studydb/recordset.h"
 #include "sync/protocol_file.h"
 #include "tools/common/protocol_catalogue.h"
@@ -54,20 +53,7 @@ StudyDescription DescribeStudy(studydb::Connection& connection, std::ostream& wa
 }
 
 void ReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string part = path + ".part";
-  {
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
-    file << bytes;
-    file.close();
-    if (!file) {
-      std::remove(part.c_str());
-      throw Error(kErrRunTime, "cannot write " + path);
-    }
-  }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    std::remove(part.c_str());
-    throw Error(kErrRunTime, "cannot write " + path);
-  }
+  platform::ReplaceFileAtomically(path, platform::Bytes(bytes.begin(), bytes.end()));
 }
 
 }  // namespace ardeno::tools

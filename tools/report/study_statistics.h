@@ -19,8 +19,9 @@ struct StudyDescription {
 // not read is named on `warnings`; its items are then exported without labels.
 StudyDescription DescribeStudy(studydb::Connection& connection, std::ostream& warnings);
 
-// Writes the text to a file next to `path` and renames it over `path`, so a
-// failed export never leaves a torn file behind.
+// Replaces `path` atomically with the text (the platform's file replacement:
+// no link followed, a new file private), so a failed export never leaves a
+// torn file behind.
 void ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace ardeno::tools
