@@ -8,6 +8,8 @@ find_program(HELP2MAN help2man REQUIRED)
 set(ARDENO_MAN_COMMANDS hotsync check results report codebook protocol handheld studydb demo)
 set(ARDENO_MAN_DIR ${CMAKE_BINARY_DIR}/share/man/man1)
 set(ARDENO_MAN_WORK ${CMAKE_BINARY_DIR}/manpages)
+# Make does not create a custom command's output folder the way Ninja does.
+file(MAKE_DIRECTORY ${ARDENO_MAN_DIR})
 
 set(all_pages ardeno ardenosync)
 foreach(command IN LISTS ARDENO_MAN_COMMANDS)
