@@ -21,20 +21,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/diary_handheld.h"
 #include "bench/scratch_folder.h"
-#include "handheld/solvane_util.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
-#include "platform/palm_store.h"
+#include "platform/temporary_folder.h"
 #include "session/session_state.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
-#include "tools/diary_records.h"
 #include "upload/upload_driver.h"
 
 namespace {
@@ -42,12 +42,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ardeno;
 using Clock = std::chrono::steady_clock;
+using bench::kAnswersPerSession;
 
-constexpr int kAnswersPerSession = 20;
 constexpr int kPairedRuns = 3;
 constexpr const char* kPassword = "bench!mark";
 constexpr const char* kParticipant = "B001";
-constexpr std::uint32_t kFirstPalmTime = 3200000000u;  // in May 2005
 
 // The program folder of the run is a folder of the benchmark's choosing.
 class ProgramFolder : public platform::PosixFileSystem {
@@ -79,30 +78,6 @@ void FillStudyDatabase(const fs::path& database) {
       "INSERT INTO tbl_Questionnaire (ProtocolID, Name, SyncId) VALUES (1, 'Daily', 'Q-DAILY')");
 }
 
-std::uint32_t BeginOf(int session) {
-  return kFirstPalmTime + static_cast<std::uint32_t>(session) * 3600;
-}
-
-void FillHandheld(const fs::path& handheld, int sessions) {
-  platform::PalmStore store(handheld);
-  store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
-  store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
-                    CSolvaneUtil::EncodeRecordImage({"Bench", "1", "", "", "", "BENCH-1"}, false));
-  std::vector<tools::DiaryRecord> sessionRecords;
-  std::vector<tools::DiaryRecord> answerRecords;
-  for (int s = 1; s <= sessions; ++s) {
-    const auto key = static_cast<std::int16_t>(s);
-    sessionRecords.push_back({key, BeginOf(s), "DAILY", "", "Q-DAILY"});
-    for (int a = 1; a <= kAnswersPerSession; ++a) {
-      answerRecords.push_back({key, BeginOf(s) + static_cast<std::uint32_t>(a) * 10, "",
-                               "item " + std::to_string(a), std::to_string(a % 7)});
-    }
-  }
-  tools::AppendDiaryRecords(store, tools::kSessionTable, sessionRecords);
-  tools::AppendDiaryRecords(store, tools::kAnswerTable, answerRecords);
-  store.Settle();
-}
-
 long CountRows(studydb::Connection& connection, const std::string& table) {
   return std::stol(studydb::GetSqlResult(connection, "SELECT count(*) FROM " + table));
 }
@@ -117,7 +92,7 @@ double SecondsToUpload(const fs::path& root, int sessions) {
   fs::create_directories(program);
   fs::create_directories(handheld);
   FillStudyDatabase(program / studydb::kPreferredDatabaseFile);
-  FillHandheld(handheld, sessions);
+  bench::FillDiaryHandheld(handheld, sessions);
 
   ProgramFolder folder(program.string());
   const platform::ScopedEnvironment environment({nullptr, nullptr, nullptr, &folder});
@@ -236,18 +211,20 @@ Figures Measure(const fs::path& root, int sessions) {
 }  // namespace
 
 int main() {
-  fs::path root;
+  std::optional<platform::TemporaryFolder> scratch;
   try {
-    root = bench::NewScratchFolder("ardeno-upload-bench");
+    scratch.emplace("ardeno-upload-bench", bench::DiskScratchBase());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "upload_benchmark: %s\n", failure.what());
     return 1;
   }
+  const fs::path& root = scratch->path();
   ::setenv("ARDENO_DATABASE_PASSWORD", kPassword, 1);
 
   const Figures small = Measure(root, 200);
   const Figures large = Measure(root, 2000);
   if (small.upload < 0 || large.upload < 0) {
+    scratch->Keep();
     std::fprintf(stderr, "a run did not store every session and answer; see %s\n", root.c_str());
     return 1;
   }
@@ -276,7 +253,5 @@ int main() {
   std::printf("export .sav / CSV:                %.2f\n", Median(sav) / Median(csv));
   std::printf("peak memory:                      %.1f MB\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
-
-  fs::remove_all(root);
   return 0;
 }

@@ -1,7 +1,6 @@
 // Building, unpacking and running the Debian package of this build.
 #include "tests/package/unpacked_package.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -63,44 +62,31 @@ const UnpackedPackage& UnpackedPackage::Get() {
 }
 
 UnpackedPackage::UnpackedPackage() {
-  std::string pattern = (fs::temp_directory_path() / "ardeno-package-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-  scratch_ = pattern;
-  try {
-    // `demo --server` runs its server as the postgres user when the test runs
-    // as root; that user must reach the demo folder.
-    fs::permissions(scratch_, fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec);
-    const fs::path output = scratch_ / "package";
-    MustRun({ARDENO_CPACK, "-G", "DEB", "--config", ARDENO_BUILD_DIR "/CPackConfig.cmake", "-B",
-             output.string()});
-    for (const fs::directory_entry& entry : fs::directory_iterator(output)) {
-      if (entry.path().extension() != ".deb") continue;
-      if (!deb_.empty()) throw std::runtime_error("cpack made more than one package");
-      deb_ = entry.path();
-    }
-    if (deb_.empty()) throw std::runtime_error("cpack made no package in " + output.string());
-    root_ = scratch_ / "root";
-    MustRun({"dpkg", "-x", deb_.string(), root_.string()});
-    fs::create_directories(scratch_ / "home");
-
-    std::vector<std::string> probe = InNamespaceWithout(TreesToHide());
-    probe.insert(probe.end(), {"test", "!", "-e", ARDENO_SOURCE_DIR "/CMakeLists.txt"});
-    hidesTrees_ = !probe.front().empty() && RunProcess(probe).exitStatus == 0;
-  } catch (...) {
-    fs::remove_all(scratch_);
-    throw;
+  // `demo --server` runs its server as the postgres user when the test runs
+  // as root; that user must reach the demo folder.
+  fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  const fs::path output = scratch_.path() / "package";
+  MustRun({ARDENO_CPACK, "-G", "DEB", "--config", ARDENO_BUILD_DIR "/CPackConfig.cmake", "-B",
+           output.string()});
+  for (const fs::directory_entry& entry : fs::directory_iterator(output)) {
+    if (entry.path().extension() != ".deb") continue;
+    if (!deb_.empty()) throw std::runtime_error("cpack made more than one package");
+    deb_ = entry.path();
   }
-}
+  if (deb_.empty()) throw std::runtime_error("cpack made no package in " + output.string());
+  root_ = scratch_.path() / "root";
+  MustRun({"dpkg", "-x", deb_.string(), root_.string()});
+  fs::create_directories(scratch_.path() / "home");
 
-UnpackedPackage::~UnpackedPackage() {
-  std::error_code ignored;
-  fs::remove_all(scratch_, ignored);
+  std::vector<std::string> probe = InNamespaceWithout(TreesToHide());
+  probe.insert(probe.end(), {"test", "!", "-e", ARDENO_SOURCE_DIR "/CMakeLists.txt"});
+  hidesTrees_ = !probe.front().empty() && RunProcess(probe).exitStatus == 0;
 }
 
 fs::path UnpackedPackage::NewWorkFolder(const std::string& name) const {
-  const fs::path folder = scratch_ / name;
+  const fs::path folder = scratch_.path() / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -120,8 +106,8 @@ ProcessResult UnpackedPackage::Run(
     }
   }
   options.environment["PATH"] = "/usr/sbin:/usr/bin:/sbin:/bin";
-  options.environment["HOME"] = (scratch_ / "home").string();
-  options.environment["XDG_CONFIG_HOME"] = (scratch_ / "home" / ".config").string();
+  options.environment["HOME"] = (scratch_.path() / "home").string();
+  options.environment["XDG_CONFIG_HOME"] = (scratch_.path() / "home" / ".config").string();
   options.environment["LC_ALL"] = "C.UTF-8";
   for (const auto& [name, value] : environment) options.environment[name] = value;
   std::vector<std::string> command;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/temporary_folder.h"
 #include "tests/support/process_runner.h"
 
 namespace ardeno::package_testing {
@@ -24,7 +25,6 @@ class UnpackedPackage {
 
   UnpackedPackage(const UnpackedPackage&) = delete;
   UnpackedPackage& operator=(const UnpackedPackage&) = delete;
-  ~UnpackedPackage();
 
   const std::filesystem::path& deb() const { return deb_; }
   // The root the package was unpacked into: root() / "usr/bin/ardeno" and so on.
@@ -46,7 +46,7 @@ class UnpackedPackage {
  private:
   UnpackedPackage();
 
-  std::filesystem::path scratch_;  // everything the test made, removed at the end
+  platform::TemporaryFolder scratch_{"ardeno-package"};  // everything the test made
   std::filesystem::path deb_;
   std::filesystem::path root_;
   bool hidesTrees_ = false;

@@ -4,13 +4,12 @@
 // values, a 5,000-character text and each variable kind.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/error.h"
+#include "platform/temporary_folder.h"
 #include "tests/support/statistics_readers.h"
 #include "tools/statistics/statistics_file.h"
 
@@ -59,8 +58,6 @@ std::string Quoted(const std::string& text) {
 
 class StatisticsFileTest : public ::testing::Test {
  protected:
-  ~StatisticsFileTest() override { fs::remove_all(folder_); }
-
   fs::path Write(StatisticsFormat format) {
     const fs::path path = folder_ / (format == StatisticsFormat::Sav ? "cases.sav" : "cases.dta");
     std::ofstream out(path, std::ios::binary);
@@ -68,10 +65,8 @@ class StatisticsFileTest : public ::testing::Test {
     return path;
   }
 
-  fs::path folder_ = [] {
-    std::string pattern = (fs::temp_directory_path() / "statistics-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-  }();
+  platform::TemporaryFolder scratch_{"statistics"};
+  const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(StatisticsFileTest, PsppReadsTheDictionaryTheLabelsAndTheValues) {
