@@ -5,7 +5,8 @@
 // Prints both upload times and their ratio (near 10 when the upload grows
 // linearly), the shell's times, the upload's ratio to the shell (the goal is
 // at most 3) and the peak memory. Each figure is the median of a few paired
-// runs.
+// runs. Then it exports the large study with `ardeno results --wide` as CSV
+// and as an SPSS file and prints both times and their ratio (the goal is near 1).
 //
 // The files go to $TMPDIR (else /tmp), or to the current folder when that is
 // kept in memory: a benchmark on tmpfs would hide the cost of the flushes.
@@ -20,20 +21,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/diary_handheld.h"
 #include "bench/scratch_folder.h"
-#include "handheld/solvane_util.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
-#include "platform/palm_store.h"
+#include "platform/temporary_folder.h"
 #include "session/session_state.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
-#include "handheld/diary_folder_access.h"
 #include "upload/upload_driver.h"
 
 namespace {
@@ -41,12 +42,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ardeno;
 using Clock = std::chrono::steady_clock;
+using bench::kAnswersPerSession;
 
-constexpr int kAnswersPerSession = 20;
 constexpr int kPairedRuns = 3;
 constexpr const char* kPassword = "bench!mark";
 constexpr const char* kParticipant = "B001";
-constexpr std::uint32_t kFirstPalmTime = 3200000000u;  // in May 2005
 
 // The program folder of the run is a folder of the benchmark's choosing.
 class ProgramFolder : public platform::PosixFileSystem {
@@ -78,30 +78,6 @@ void FillStudyDatabase(const fs::path& database) {
       "INSERT INTO tbl_Questionnaire (ProtocolID, Name, SyncId) VALUES (1, 'Daily', 'Q-DAILY')");
 }
 
-std::uint32_t BeginOf(int session) {
-  return kFirstPalmTime + static_cast<std::uint32_t>(session) * 3600;
-}
-
-void FillHandheld(const fs::path& handheld, int sessions) {
-  platform::PalmStore store(handheld);
-  store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
-  store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
-                    CSolvaneUtil::EncodeRecordImage({"Bench", "1", "", "", "", "BENCH-1"}, false));
-  std::vector<DiaryRecord> sessionRecords;
-  std::vector<DiaryRecord> answerRecords;
-  for (int s = 1; s <= sessions; ++s) {
-    const auto key = static_cast<std::int16_t>(s);
-    sessionRecords.push_back({key, BeginOf(s), "DAILY", "", "Q-DAILY"});
-    for (int a = 1; a <= kAnswersPerSession; ++a) {
-      answerRecords.push_back({key, BeginOf(s) + static_cast<std::uint32_t>(a) * 10, "",
-                               "item " + std::to_string(a), std::to_string(a % 7)});
-    }
-  }
-  AppendDiaryRecords(store, kSessionDatabase, sessionRecords);
-  AppendDiaryRecords(store, kAnswerDatabase, answerRecords);
-  store.Settle();
-}
-
 long CountRows(studydb::Connection& connection, const std::string& table) {
   return std::stol(studydb::GetSqlResult(connection, "SELECT count(*) FROM " + table));
 }
@@ -116,7 +92,7 @@ double SecondsToUpload(const fs::path& root, int sessions) {
   fs::create_directories(program);
   fs::create_directories(handheld);
   FillStudyDatabase(program / studydb::kPreferredDatabaseFile);
-  FillHandheld(handheld, sessions);
+  bench::FillDiaryHandheld(handheld, sessions);
 
   ProgramFolder folder(program.string());
   const platform::ScopedEnvironment environment({nullptr, nullptr, nullptr, &folder});
@@ -187,6 +163,29 @@ double SecondsOfShell(const fs::path& root, int sessions) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+// Seconds `ardeno results` took to write the study of the program folder in
+// the format, or a negative number on failure. ardeno is the one built beside
+// this benchmark.
+double SecondsToExport(const fs::path& program, const std::string& format) {
+  const fs::path ardeno = fs::read_symlink("/proc/self/exe").parent_path() / "ardeno";
+  const fs::path out = program / ("export." + format);
+  const auto start = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+        std::freopen("/dev/null", "w", stderr) == nullptr) {
+      ::_exit(127);
+    }
+    ::execl(ardeno.c_str(), "ardeno", "results", program.c_str(), "--wide", "--format",
+            format.c_str(), "--out", out.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const double seconds = SecondsSince(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::file_size(out) > 0 ? seconds : -1;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -212,20 +211,31 @@ Figures Measure(const fs::path& root, int sessions) {
 }  // namespace
 
 int main() {
-  fs::path root;
+  std::optional<platform::TemporaryFolder> scratch;
   try {
-    root = bench::NewScratchFolder("ardeno-upload-bench");
+    scratch.emplace("ardeno-upload-bench", bench::DiskScratchBase());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "upload_benchmark: %s\n", failure.what());
     return 1;
   }
+  const fs::path& root = scratch->path();
   ::setenv("ARDENO_DATABASE_PASSWORD", kPassword, 1);
 
   const Figures small = Measure(root, 200);
   const Figures large = Measure(root, 2000);
   if (small.upload < 0 || large.upload < 0) {
+    scratch->Keep();
     std::fprintf(stderr, "a run did not store every session and answer; see %s\n", root.c_str());
     return 1;
+  }
+  std::vector<double> csv, sav;
+  for (int run = 0; run < kPairedRuns; ++run) {
+    csv.push_back(SecondsToExport(root / "program-2000", "csv"));
+    sav.push_back(SecondsToExport(root / "program-2000", "sav"));
+    if (csv.back() < 0 || sav.back() < 0) {
+      std::fprintf(stderr, "ardeno results failed on %s\n", (root / "program-2000").c_str());
+      return 1;
+    }
   }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -238,9 +248,10 @@ int main() {
   std::printf("sqlcipher shell, 2000 sessions:   %.3f s\n", large.shell);
   std::printf("upload / shell, 200 sessions:     %.2f\n", small.upload / small.shell);
   std::printf("upload / shell, 2000 sessions:    %.2f\n", large.upload / large.shell);
+  std::printf("export of 2000 sessions, CSV:     %.3f s\n", Median(csv));
+  std::printf("export of 2000 sessions, .sav:    %.3f s\n", Median(sav));
+  std::printf("export .sav / CSV:                %.2f\n", Median(sav) / Median(csv));
   std::printf("peak memory:                      %.1f MB\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
-
-  fs::remove_all(root);
   return 0;
 }

@@ -8,8 +8,10 @@
 #include <cstdlib>
 
 #include "platform/error.h"
+#include "platform/settings.h"
 #include "studydb/insert_text.h"
 #include "studydb/server_sql.h"
+#include "studydb/server_verification.h"
 
 namespace ardeno::studydb {
 
@@ -180,9 +182,13 @@ class PostgresCursor : public Cursor {
       default: return Value(text);
     }
   }
+  // The server counts the rows a SELECT returns as well; only writes change rows.
   std::int64_t RowsChanged() const override {
+    const std::string command = PQcmdStatus(result_.get());
+    const bool writes = command.starts_with("INSERT") || command.starts_with("UPDATE") ||
+                        command.starts_with("DELETE") || command.starts_with("MERGE");
     const char* count = PQcmdTuples(result_.get());
-    return (count && *count) ? std::strtoll(count, nullptr, 10) : 0;
+    return (writes && count && *count) ? std::strtoll(count, nullptr, 10) : 0;
   }
 
  private:
@@ -202,6 +208,30 @@ class PostgresCursor : public Cursor {
   int row_ = -1;
 };
 
+// The server library quotes the piece of an address it cannot read, which may
+// be part of a password; such a piece is not shown.
+void CheckAddressReadable(const std::string& address) {
+  char* message = nullptr;
+  PQconninfoOption* options = PQconninfoParse(address.c_str(), &message);
+  if (options) {
+    PQconninfoFree(options);
+    return;
+  }
+  std::string text = TrimmedMessage(message ? message : "out of memory");
+  PQfreemem(message);
+  std::string shown;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') {
+      shown += quoted ? "***\"" : "\"";
+      quoted = !quoted;
+    } else if (!quoted) {
+      shown += c;
+    }
+  }
+  ThrowServerError("The server address cannot be read: " + shown);
+}
+
 pg_conn* Connect(const std::string& address, const char* password) {
   const char* keywords[] = {"dbname", "client_encoding", "fallback_application_name",
                             password ? "password" : nullptr, nullptr};
@@ -214,6 +244,9 @@ pg_conn* Connect(const std::string& address, const char* password) {
 void ConnectionFinisher::operator()(pg_conn* connection) const { PQfinish(connection); }
 
 std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& target) {
+  CheckAddressReadable(target.dataSource);
+  RequireVerifiedServer(target.dataSource,
+                        platform::LoadSettings().allowUnverifiedServer == "yes");
   OwnedServerConnection owned(Connect(target.dataSource, nullptr));
   if (PQstatus(owned.get()) != CONNECTION_OK && PQconnectionNeedsPassword(owned.get()) &&
       !target.password.empty()) {

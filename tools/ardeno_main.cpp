@@ -1,17 +1,36 @@
 // The ardeno toolbox: finds the subcommand in the tables below and runs it.
-// A new command is one function declared in commands.h and one line here.
+// A new command is one function declared in its wing's header and one line here.
 #include <iostream>
+#include <span>
+#include <string_view>
 
+#include "platform/secret_mask.h"
+#include "tools/check/check_command.h"
 #include "tools/command_help.h"
-#include "tools/commands.h"
-#include "tools/demo_command.h"
-#include "tools/diary_command.h"
-#include "tools/handheld_transfer_command.h"
-#include "tools/studydb_command.h"
+#include "tools/command_line.h"
+#include "tools/demo/demo_command.h"
+#include "tools/diary/diary_command.h"
+#include "tools/handheld/handheld_basic_commands.h"
+#include "tools/handheld/handheld_show_command.h"
+#include "tools/handheld/handheld_transfer_command.h"
+#include "tools/hotsync/hotsync_command.h"
+#include "tools/protocol/protocol_preview_command.h"
+#include "tools/report/report_commands.h"
+#include "tools/studydb/studydb_command.h"
 
 namespace ardeno::tools {
 
 namespace {
+
+using CommandFunction = int (*)(const Arguments& arguments);
+
+struct Command {
+  std::string_view name;
+  std::string_view usage;    // the arguments, as in "DIR DBNAME"
+  std::string_view summary;  // one line
+  CommandFunction run;       // null for a group of subcommands
+  std::span<const Command> subcommands = {};
+};
 
 constexpr Command kHandheldCommands[] = {
     {"init", "DIR [--user NAME]", "create a handheld folder, optionally with its user name",
@@ -50,16 +69,28 @@ constexpr Command kStudyDbCommands[] = {
      StudyDbRekeyCommand},
 };
 
+constexpr Command kProtocolCommands[] = {
+    {"preview", "DOCUMENT.tqv --out FILE.html",
+     "write a page showing every questionnaire as the participant meets it, the alarms on a "
+     "week and the problems found",
+     ProtocolPreviewCommand},
+};
+
 constexpr Command kCommands[] = {
     {"hotsync", "[--user NAME] HANDHELD [-- PROGRAM ARGS...]",
      "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
     {"check", "PROGRAMFOLDER [HANDHELD]",
      "check a study's set-up item by item, with the fix for each failed item", CheckCommand},
     {"results",
-     "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv] [--wide] "
-     "[--audit]",
-     "the stored answers with their sessions, one row per answer or (--wide) per session",
+     "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv|sav|dta] "
+     "[--out FILE] [--wide] [--audit]",
+     "the stored answers with their sessions, one row per answer or (--wide) per session, as "
+     "CSV, TSV, an SPSS or a Stata file",
      ResultsCommand},
+    {"codebook", "PROGRAMFOLDER [--format html|csv] [--out FILE]",
+     "describe each variable of the export: question, type, codes, missing codes, counts",
+     CodebookCommand},
+    {"protocol", "COMMAND ...", "look at a protocol document", nullptr, kProtocolCommands},
     {"report",
      "PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]",
      "write the study team's report page: last HotSyncs, sessions per day, compliance, "
@@ -114,7 +145,7 @@ int RunCommand(const std::string& name, const Command& command, const Arguments&
     PrintUsage(std::cerr, name, command);
     return 2;
   } catch (const std::exception& error) {
-    std::cerr << name << ": " << error.what() << "\n";
+    std::cerr << name << ": " << platform::MaskSecrets(error.what()) << "\n";
     return 1;
   }
 }
@@ -141,44 +172,6 @@ int Dispatch(const std::string& prefix, std::span<const Command> table, const Ar
 }
 
 }  // namespace
-
-ParsedArguments ParseArguments(const Arguments& arguments,
-                               std::initializer_list<std::string_view> valueOptions,
-                               std::initializer_list<std::string_view> flagOptions) {
-  ParsedArguments parsed;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--") {
-      parsed.hasSeparator = true;
-      parsed.afterSeparator.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                   arguments.end());
-      break;
-    }
-    if (argument.size() < 2 || argument[0] != '-') {
-      parsed.positional.push_back(argument);
-      continue;
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string option = argument.substr(0, equals);
-    bool flag = false;
-    for (std::string_view name : flagOptions) flag = flag || name == argument;
-    if (flag) {
-      parsed.flags.insert(argument);
-      continue;
-    }
-    bool known = false;
-    for (std::string_view name : valueOptions) known = known || name == option;
-    if (!known) throw UsageError("unknown option " + option);
-    if (equals != std::string::npos) {
-      parsed.options[option] = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      parsed.options[option] = arguments[++i];
-    } else {
-      throw UsageError("option " + option + " needs a value");
-    }
-  }
-  return parsed;
-}
 
 }  // namespace ardeno::tools
 

@@ -118,6 +118,7 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
   if (!answersRead) return false;
   const LiveRecords liveAnswers = Live(*answersRead);
   const std::vector<const ModifiedRecord*>& answers = liveAnswers.records;
+  tally.countedByUpload = true;
 
   const AnswerAssignment assignment = AssignAnswers(sessions, answers);
   tally.dirty.auditEntries = assignment.auditEntries.size();

@@ -1,0 +1,75 @@
+// ardeno results PROGRAMFOLDER: the study's answers as CSV or tab-separated
+// rows, one per answer or audit entry (long form) or one per session with a
+// column per item occurrence (wide form), or as an SPSS or Stata file. Nothing
+// stored is left out.
+#include <iostream>
+#include <sstream>
+
+#include "platform/error.h"
+#include "tools/common/program_folder_scope.h"
+#include "tools/report/delimited_table.h"
+#include "tools/report/report_commands.h"
+#include "tools/report/study_results.h"
+#include "tools/command_line.h"
+#include "tools/report/protocol_item_order.h"
+#include "tools/report/result_tables.h"
+#include "tools/report/statistics_results.h"
+#include "tools/report/study_statistics.h"
+
+namespace ardeno::tools {
+
+int ResultsCommand(const Arguments& arguments) {
+  const ParsedArguments parsed =
+      ParseArguments(arguments, {"--participant", "--from", "--to", "--format", "--out"},
+                     {"--wide", "--audit"});
+  if (parsed.positional.size() != 1 || parsed.hasSeparator) {
+    throw UsageError("expected one PROGRAMFOLDER");
+  }
+  ResultFilter filter;
+  const auto option = [&](const char* name) -> std::optional<std::string> {
+    const auto found = parsed.options.find(name);
+    if (found == parsed.options.end()) return std::nullopt;
+    return found->second;
+  };
+  filter.participant = option("--participant");
+  if (auto from = option("--from")) filter.from = RequireDate("--from", *from);
+  if (auto to = option("--to")) filter.to = RequireDate("--to", *to);
+  filter.audit = parsed.flags.count("--audit") > 0;
+  const std::string formatName = option("--format").value_or("csv");
+  const std::optional<StatisticsFormat> statistics = StatisticsFormatNamed(formatName);
+  const std::optional<std::string> out = option("--out");
+  if (statistics && !out) throw UsageError("--format " + formatName + " writes a file: give --out FILE");
+  const TableFormat format = statistics ? TableFormat::Csv : ParseTableFormat(formatName);
+  const bool wide = parsed.flags.count("--wide") > 0;
+
+  ProgramFolderScope scope(parsed.positional[0]);
+  studydb::Connection connection;
+  OpenStudyDatabase(connection);
+  CheckFilter(connection, filter);
+  const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
+  if (statistics) {
+    ExportStatistics(connection, answers, wide, *statistics, *out);
+  } else {
+    const ResultTable table =
+        wide ? WideTable(answers, WideColumns(connection, ProtocolItemOrder(connection)))
+             : LongTable(answers);
+    std::ostringstream text;
+    WriteTableRow(text, format, table.header);
+    for (const TableRow& row : table.rows) WriteTableRow(text, format, row);
+    if (out) {
+      ReplaceFile(*out, text.str());
+    } else {
+      std::cout << text.str();
+    }
+  }
+  if (answers.empty()) {
+    std::cerr << "ardeno results: "
+              << (filter.participant || filter.from || filter.to
+                      ? "the filter matches nothing: no answers are written"
+                      : "the study database holds no answers yet")
+              << "\n";
+  }
+  return 0;
+}
+
+}  // namespace ardeno::tools
