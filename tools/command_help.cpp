@@ -111,9 +111,9 @@ Example:
 )"},
       {"ardeno codebook", R"(
 Describes each variable of the study's wide export (ardeno results --wide): its name
-and the item it renames, question text, questionnaire, type, response codes with
-labels, missing codes, how many answers the study holds and how many of them are a
-missing code. HTML needs no script and prints as it shows.
+and the column it renames, the item, question text, questionnaire, type, response
+codes with labels, missing codes, how many answers the study holds and how many of
+them are a missing code. HTML needs no script and prints as it shows.
 
 Options:
   --format html|csv    default html
