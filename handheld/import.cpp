@@ -134,8 +134,9 @@ bool CSynch::CarryOutTable(pugi::xml_node table) {
 }
 
 std::optional<std::vector<pugi::xml_node>> CSynch::LoadTables(XmlDocument& document,
-                                                              const std::string& xmlfile) {
-  if (!document.LoadXml(xmlfile)) {
+                                                              const std::string& xmlfile,
+                                                              DocumentSource source) {
+  if (!document.LoadXml(xmlfile, source)) {
     util_.WriteSyncLog("There was an error parsing incoming XML:14", true);
     platform::dialogs().Show(ParseErrorMessage(document.parseError()), platform::Buttons::Ok);
     return std::nullopt;
@@ -145,7 +146,7 @@ std::optional<std::vector<pugi::xml_node>> CSynch::LoadTables(XmlDocument& docum
 
 bool CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
   XmlDocument document;
-  const auto tables = LoadTables(document, xmlfile);
+  const auto tables = LoadTables(document, xmlfile, DocumentSource::Outside);
   if (!tables) return false;
   bool everyTable = true;
   for (pugi::xml_node table : *tables) everyTable &= CarryOutTable(table);
@@ -155,7 +156,7 @@ bool CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
 bool CSynch::InsertTablesKeyLast(const std::string& xmlfile, const std::string& keyTable,
                                  std::string_view progress) {
   XmlDocument document;
-  const auto tables = LoadTables(document, xmlfile);
+  const auto tables = LoadTables(document, xmlfile, DocumentSource::BuiltHere);
   if (!tables) return false;
   std::vector<pugi::xml_node> order;
   std::vector<pugi::xml_node> last;

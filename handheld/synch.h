@@ -11,10 +11,9 @@
 #include <pugixml.hpp>
 
 #include "handheld/solvane_util.h"
+#include "handheld/xml_document.h"
 
 namespace ardeno {
-
-class XmlDocument;
 
 class CSynch {
  public:
@@ -24,7 +23,8 @@ class CSynch {
   // As insertxmlpalmrecs, but the tables named keyTable come after all the
   // others, and only once every other table succeeded: a handheld that holds
   // the key table holds the whole document. Reports each table done as
-  // `progress`. Stops at the first table that fails.
+  // `progress`. Stops at the first table that fails. The document is one this
+  // program built from a document it read, so the size setting is not its bound.
   bool InsertTablesKeyLast(const std::string& xmlfile, const std::string& keyTable,
                            std::string_view progress);
   // Throws ardeno::Error when a record cannot be written; True otherwise.
@@ -37,7 +37,8 @@ class CSynch {
   bool CarryOutTable(pugi::xml_node table);
   // The document's table elements, or nothing after reporting a parse error.
   std::optional<std::vector<pugi::xml_node>> LoadTables(XmlDocument& document,
-                                                        const std::string& xmlfile);
+                                                        const std::string& xmlfile,
+                                                        DocumentSource source);
 
   CSolvaneUtil util_;
 };

@@ -152,8 +152,8 @@ bool XmlDocument::RefuseOversized(std::uintmax_t size) {
   return true;
 }
 
-bool XmlDocument::LoadXml(const std::string& text) {
-  if (RefuseOversized(text.size())) return false;
+bool XmlDocument::LoadXml(const std::string& text, DocumentSource source) {
+  if (source == DocumentSource::Outside && RefuseOversized(text.size())) return false;
   DecodedDocument decoded = DecodeDocumentBytes(text);
   if (decoded.fault) {
     document_.reset();

@@ -24,13 +24,17 @@ struct XmlParseError {
   std::string sourceText;      // the faulty line, cut to a short window around the fault
 };
 
+// Where a document comes from: a document this program built from one it
+// read (the protocol's tables) is bounded by that one, and may be larger.
+enum class DocumentSource { Outside, BuiltHere };
+
 class XmlDocument {
  public:
   // Both return true when the document parsed; parseError() tells why not. A
-  // document over the max_document_bytes setting is refused unread. The
-  // bytes are read in the encoding their byte-order mark or XML declaration
-  // names (UTF-8 without either); node texts come out as UTF-8.
-  bool LoadXml(const std::string& text);
+  // document from outside over the max_document_bytes setting is refused
+  // unread. The bytes are read in the encoding their byte-order mark or XML
+  // declaration names (UTF-8 without either); node texts come out as UTF-8.
+  bool LoadXml(const std::string& text, DocumentSource source = DocumentSource::Outside);
   bool LoadFile(const std::string& path);
 
   const XmlParseError& parseError() const { return error_; }

@@ -100,7 +100,7 @@ Options:
                        audit_entry, audit_time and audit_value
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
-(ARDENO_DATABASE_URL) and, for sav and dta, the protocol documents in
+(ARDENO_DATABASE_URL) and, for --wide, sav and dta, the protocol documents in
 PROGRAMFOLDER/Backup.
 Exit status: 0 done, 1 failed, 2 wrong command line (also an unknown or empty
 participant code, a day the calendar lacks, --from after --to).
@@ -111,9 +111,9 @@ Example:
 )"},
       {"ardeno codebook", R"(
 Describes each variable of the study's wide export (ardeno results --wide): its name
-and the item it renames, question text, questionnaire, type, response codes with
-labels, missing codes, how many answers the study holds and how many of them are a
-missing code. HTML needs no script and prints as it shows.
+and the column it renames, the item, question text, questionnaire, type, response
+codes with labels, missing codes, how many answers the study holds and how many of
+them are a missing code. HTML needs no script and prints as it shows.
 
 Options:
   --format html|csv    default html

@@ -1,5 +1,6 @@
 // Memory stays within a small multiple of the documents read: the peak
-// resident size of pushing the largest document the default settings allow.
+// resident size of applying the largest table exchange document and of a
+// HotSync that pushes the largest protocol document the default settings allow.
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/settings.h"
+#include "tests/e2e/protocol_hotsync_fixture.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
 
@@ -37,7 +39,59 @@ std::string TableDocument(std::size_t size) {
   return document;
 }
 
-TEST(DocumentMemoryTest, PushingTheLargestAllowedDocumentStaysWithinASmallMultiple) {
+// The largest resident size of any child this test process has waited for,
+// with the children they waited for (the conduit under `ardeno hotsync`).
+std::size_t PeakOfChildren() {
+  rusage children{};
+  EXPECT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+  return static_cast<std::size_t>(children.ru_maxrss) * 1024;
+}
+
+// The sample protocol with its morning questionnaire grown by free-text items
+// until the document is `size` bytes: every item becomes a handheld record.
+std::string LargeProtocolDocument(const std::string& sample, std::size_t size) {
+  const std::string anchor = "<item itemid=\"M7\" type=\"end\"";
+  const std::size_t at = sample.find(anchor);
+  EXPECT_NE(at, std::string::npos);
+  std::string items;
+  for (int n = 0;; ++n) {
+    const std::string id = "X" + std::to_string(n);
+    const std::string item = "<item itemid=\"" + id +
+                             "\" type=\"freeform\" allowdontknow=\"false\" allowgoback=\"true\">"
+                             "<text>" + id + " " + std::string(900, 'w') +
+                             "</text><freeformresponse nextitem=\"M7\"/></item>\n";
+    if (sample.size() + items.size() + item.size() > size) break;
+    items += item;
+  }
+  // Blank lines between the items make up the rest, so the size is exact.
+  items.append(size - sample.size() - items.size(), '\n');
+  std::string document = sample.substr(0, at) + items + sample.substr(at);
+  return document;
+}
+
+class ProtocolDocumentMemoryTest : public ProtocolHotSyncTest {};
+
+TEST_F(ProtocolDocumentMemoryTest, AHotSyncPushingTheLargestAllowedProtocolStaysWithinASmallMultiple) {
+  const std::size_t limit = platform::Settings{}.maxDocumentBytes;
+  const std::string document = LargeProtocolDocument(ProtocolText(), limit);
+  ASSERT_EQ(document.size(), limit);
+  WriteProtocolDocument(ProtocolPath(), document);
+  options_.environment["ARDENO_MAX_DOCUMENT_BYTES"] = std::nullopt;
+
+  const std::string log = HotSync();
+  ASSERT_NE(log.find("Downloaded New Ardeno Protocol"), std::string::npos) << log;
+  const std::size_t peak = PeakOfChildren();
+  EXPECT_LE(peak, kBaselineBytes + kTimesTheDocument * limit)
+      << "peak " << (peak >> 20) << " MB for a document of " << (limit >> 20) << " MB";
+  RecordProperty("peak_rss_mb", static_cast<int>(peak >> 20));
+  // Every filler item reached the handheld.
+  const std::string filler(900, 'w');
+  EXPECT_EQ(Count(Ardeno({"handheld", "dump", handheld_.path().string(), "Question-Tqvs"}).out,
+                  filler),
+            Count(document, filler));
+}
+
+TEST(DocumentMemoryTest, ApplyingTheLargestAllowedTableDocumentStaysWithinASmallMultiple) {
   const std::size_t limit = platform::Settings{}.maxDocumentBytes;
   TemporaryHandheld handheld;
   const fs::path folder = handheld.path() / "P042";
@@ -53,9 +107,7 @@ TEST(DocumentMemoryTest, PushingTheLargestAllowedDocumentStaysWithinASmallMultip
   const ProcessResult run = RunProcess(
       {BuiltProgram("ardeno"), "handheld", "apply", folder.string(), document.string()}, defaults);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  rusage children{};
-  ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
-  const std::size_t peak = static_cast<std::size_t>(children.ru_maxrss) * 1024;
+  const std::size_t peak = PeakOfChildren();
   EXPECT_LE(peak, kBaselineBytes + kTimesTheDocument * text.size())
       << "peak " << (peak >> 20) << " MB for a document of " << (text.size() >> 20) << " MB";
   RecordProperty("peak_rss_mb", static_cast<int>(peak >> 20));

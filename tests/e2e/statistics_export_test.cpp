@@ -1,11 +1,16 @@
-// ardeno results --format sav|dta and ardeno codebook on the sample study: the
-// files opened by PSPP and R's haven hold the study database's answers, typed
-// and labelled from the protocol document, the reserved codes missing.
+// ardeno results --format sav|dta and ardeno codebook on the sample study, on
+// both kinds of study database: the files opened by PSPP and R's haven hold
+// the study database's answers, typed and labelled from the protocol document,
+// the reserved codes missing; the wide files hold what `results --wide` writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "tests/e2e/sample_study.h"
+#include "tests/support/server_kinds.h"
 #include "tests/support/statistics_readers.h"
 
 namespace ardeno::testing {
@@ -26,10 +31,10 @@ std::string Quoted(const std::string& text) {
   return quoted + "\"";
 }
 
-class StatisticsExportTest : public ::testing::Test {
+class StatisticsExportTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
-  StatisticsExportTest() {
-    sample.study().Insert(
+  StatisticsExportTest() : sample(AvailableKind(GetParam())) {
+    sample.study().connection().Execute(
         "INSERT INTO tbl_DeviceSession (SessionID, ProtocolId, UniqueName, BeginTime, EndTime, "
         "ParticipantCode, SourceQuestionnaire) VALUES "
         "(1, 1, 'u1', '2024-03-05 07:30:00', '2024-03-05 07:40:00', 'P101', 'Morning'), "
@@ -46,27 +51,108 @@ class StatisticsExportTest : public ::testing::Test {
         {2, "2nd-try", "7"},    {3, "N2", "2024-03-06 13:00"},               {3, "N3", "45"},
     };
     for (const auto& a : answers) {
-      sample.study().Insert(
+      sample.study().connection().Execute(
           "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result) VALUES (?, "
           "'2024-03-06 00:00:00', ?, ?)",
           {static_cast<std::int64_t>(a.session), std::string(a.item), a.answer});
     }
   }
 
-  fs::path Export(const std::string& format, bool wide) {
+  void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
+
+  fs::path Export(const std::string& format, bool wide, bool audit = false) {
     const fs::path file = sample.folder() / ((wide ? "wide." : "long.") + format);
     std::vector<std::string> arguments = {"results", sample.folder().string(), "--format", format,
                                           "--out", file.string()};
     if (wide) arguments.push_back("--wide");
+    if (audit) arguments.push_back("--audit");
     const ProcessResult run = sample.Ardeno(arguments);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     return file;
   }
 
+  // The rows of a CSV text the command wrote; a quoted field may hold anything.
+  static std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+      const char c = csv[i];
+      if (quoted) {
+        if (c != '"') {
+          rows.back().back() += c;
+        } else if (i + 1 < csv.size() && csv[i + 1] == '"') {
+          rows.back().back() += c, ++i;
+        } else {
+          quoted = false;
+        }
+      } else if (c == '"') {
+        quoted = true;
+      } else if (c == ',') {
+        rows.back().emplace_back();
+      } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+        if (i + 2 < csv.size()) rows.emplace_back(1);
+        ++i;
+      } else {
+        rows.back().back() += c;
+      }
+    }
+    return rows;
+  }
+
+  std::vector<std::vector<std::string>> CommandCsv(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin() + 1, sample.folder().string());
+    const ProcessResult run = sample.Ardeno(arguments);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return CsvRows(run.out);
+  }
+
   SampleStudy sample;
 };
+ARDENO_ON_BOTH_SERVER_KINDS(StatisticsExportTest);
 
-TEST_F(StatisticsExportTest, HavenReadsEachItemTypedAndLabelledFromBothFormats) {
+// What haven read: the variables in file order with their class, and each value
+// line's facts after the row number, by variable and row.
+struct HavenRead {
+  std::vector<std::string> names;
+  std::map<std::string, std::string> classes;
+  std::map<std::pair<std::string, std::string>, std::string> values;
+};
+
+HavenRead ReadHavenListing(const std::string& listing) {
+  HavenRead read;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() == 4 && fields[0] == "variable") {
+      read.names.push_back(fields[1]);
+      read.classes[fields[1]] = fields[3];
+    } else if (fields.size() >= 4 && fields[0] == "value") {
+      const std::size_t facts = fields[0].size() + fields[1].size() + fields[2].size() + 3;
+      read.values[{fields[1], fields[2]}] = line.substr(facts);
+    }
+  }
+  return read;
+}
+
+// How haven shows a value that `results` wrote as CSV, given the class haven
+// gave its variable; the reserved codes are missing values, labelled or not.
+std::string HavenValue(const std::string& csv, const std::string& type, bool sav) {
+  if (type == "character") return Quoted(csv);  // the formats have no missing text
+  if (csv.empty()) return "NA";
+  for (const auto& [code, tag] : {std::pair{"-9999", "a"}, {"-9991", "b"}, {"-9992", "c"}}) {
+    if (csv == code) return std::string("NA\tmissing\t") + (sav ? code : tag);
+  }
+  std::string moment = csv;
+  if (!moment.empty() && moment.back() == 'Z') moment.pop_back();
+  if (moment.size() > 10 && moment[10] == 'T') moment[10] = ' ';
+  if (moment.size() == 5 || moment.size() == 16) moment += ":00";
+  if (type == "POSIXct" && moment.size() == 8) return "1960-01-01 " + moment;
+  return type == "POSIXct" || type == "hms" ? moment : csv;
+}
+
+TEST_P(StatisticsExportTest, HavenReadsEachItemTypedAndLabelledFromBothFormats) {
   for (const std::string format : {"sav", "dta"}) {
     const bool sav = format == "sav";
     const auto missing = [&](const char* code, const char* tag, const char* label) {
@@ -103,7 +189,7 @@ TEST_F(StatisticsExportTest, HavenReadsEachItemTypedAndLabelledFromBothFormats) 
   }
 }
 
-TEST_F(StatisticsExportTest, TheLongFormHoldsTheDatabaseRowsInBothFormats) {
+TEST_P(StatisticsExportTest, TheLongFormHoldsTheDatabaseRowsInBothFormats) {
   const auto rows = sample.study().Rows(
       "SELECT s.ParticipantCode, s.SessionID, r.Item, r.result FROM tbl_DeviceSession s JOIN "
       "tbl_Result r ON r.SessionID = s.SessionID ORDER BY s.ParticipantCode, s.BeginTime, "
@@ -132,10 +218,10 @@ TEST_F(StatisticsExportTest, TheLongFormHoldsTheDatabaseRowsInBothFormats) {
   }
 }
 
-TEST_F(StatisticsExportTest, PsppReadsTheQuestionsAndTheMissingCodes) {
+TEST_P(StatisticsExportTest, PsppReadsTheQuestionsAndTheMissingCodes) {
   const std::string csv = PsppCsv(Export("sav", true), sample.folder());
   for (const std::string line : {
-           "M3,6,How many minutes did it take you to fall asleep?,Nominal,Input,8,Right,F8.0,"
+           "M3,8,How many minutes did it take you to fall asleep?,Nominal,Input,8,Right,F8.0,"
            "F8.0,-9999; -9991; -9992",
            "E1,13,How was your mood today?,Nominal,Input,8,Right,F8.0,F8.0,-9999; -9991; -9992",
            ",180,3 hours",
@@ -146,18 +232,79 @@ TEST_F(StatisticsExportTest, PsppReadsTheQuestionsAndTheMissingCodes) {
   }
 }
 
-TEST_F(StatisticsExportTest, TheCodebookListsEachVariableWithItsCodesAndCounts) {
+TEST_P(StatisticsExportTest, TheWideFilesHoldEveryValueOfTheWideResults) {
+  // P101 went back in the morning session and answered M3, M3W and M4 anew;
+  // one HotSync's audit session holds entries of two days.
+  sample.study().connection().Execute(
+      "INSERT INTO tbl_DeviceSession (SessionID, ProtocolId, UniqueName, BeginTime, EndTime, "
+      "ParticipantCode, SourceQuestionnaire) VALUES (4, 1, 'u4', '2024-03-07 08:00:00', "
+      "'2024-03-07 08:00:00', 'P101', 'Alarm Audit')");
+  sample.study().connection().Execute(
+      "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result) VALUES "
+      "(1, '2024-03-05 07:35:00', 'M4', '80'), (1, '2024-03-05 07:36:00', 'M3', '30'), "
+      "(1, '2024-03-05 07:37:00', 'M3W', 'Second thoughts'), "
+      "(4, '2024-03-05 07:29:00', 'Morning - Alarm sounded', 'x'), "
+      "(4, '2024-03-06 19:59:00', 'Evening - Alarm missed', 'y')");
+  // Each column's variable: the codebook names its rename, if any.
+  std::map<std::string, std::string> variableOf;
+  std::vector<std::string> codebookNames;
+  const auto codebook = CommandCsv({"codebook", "--format", "csv"});
+  for (std::size_t i = 1; i < codebook.size(); ++i) {
+    variableOf[codebook[i][1].empty() ? codebook[i][0] : codebook[i][1]] = codebook[i][0];
+    codebookNames.push_back(codebook[i][0]);
+  }
+  for (const bool audit : {false, true}) {
+    std::vector<std::string> options = {"results", "--wide"};
+    if (audit) options.push_back("--audit");
+    const auto csv = CommandCsv(options);
+    ASSERT_EQ(csv.size(), audit ? 6u : 4u);
+    std::vector<std::string> names;
+    for (const std::string& column : csv[0]) {
+      names.push_back(variableOf.count(column) ? variableOf[column] : column);
+    }
+    for (const char* twice : {"M3_2", "M3W_2", "M4_2"}) {
+      EXPECT_NE(std::find(names.begin(), names.end(), twice), names.end()) << twice;
+    }
+    for (const std::string format : {"sav", "dta"}) {
+      const HavenRead read = ReadHavenListing(HavenListing(Export(format, true, audit)));
+      EXPECT_EQ(read.names, names) << format;
+      if (!audit) {
+        EXPECT_EQ(read.names, codebookNames) << format;
+      }
+      for (std::size_t row = 1; row < csv.size(); ++row) {
+        ASSERT_EQ(csv[row].size(), names.size());
+        for (std::size_t column = 0; column < names.size(); ++column) {
+          const auto found = read.values.find({names[column], std::to_string(row)});
+          ASSERT_NE(found, read.values.end()) << format << ": " << names[column] << " " << row;
+          const std::string expected =
+              HavenValue(csv[row][column], read.classes.at(names[column]), format == "sav");
+          EXPECT_TRUE(found->second == expected || found->second.rfind(expected + "\t", 0) == 0)
+              << format << ": " << names[column] << " row " << row << ": " << found->second
+              << " is not " << expected;
+        }
+      }
+      EXPECT_EQ(read.values.count({names[0], std::to_string(csv.size())}), 0u) << format;
+    }
+  }
+  const std::string pspp = PsppCsv(Export("sav", true), sample.folder());
+  EXPECT_NE(pspp.find("\nM4_2,13,How well did you sleep? (answer 2),"), std::string::npos) << pspp;
+  EXPECT_NE(pspp.find("Second thoughts"), std::string::npos);
+}
+
+TEST_P(StatisticsExportTest, TheCodebookListsEachVariableWithItsCodesAndCounts) {
   const ProcessResult run = sample.Ardeno({"codebook", sample.folder().string(), "--format", "csv"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   for (const std::string line : {
-           "v2nd_try,2nd-try,,2nd-try,number,,-9999 = Don't know; -9991 = Lower bound code; "
-           "-9992 = Upper bound code,1,0",
-           "E3,E3,Evening,\"Did you drink coffee, tea or cola after 2 pm?\",number (binary),"
+           "v2nd_try,2nd-try,2nd-try,,2nd-try,number,,-9999 = Don't know; -9991 = Lower bound "
+           "code; -9992 = Upper bound code,1,0",
+           "E3,,E3,Evening,\"Did you drink coffee, tea or cola after 2 pm?\",number (binary),"
            "1 = Yes; 0 = No,-9999 = Do not remember; -9991 = Lower bound code; -9992 = Upper "
            "bound code,1,1",
-           "M1,M1,Morning,When did you go to bed?,time of day (datetime),,-9999 = don't know; "
+           "M1,,M1,Morning,When did you go to bed?,time of day (datetime),,-9999 = don't know; "
            "-9991 = Lower bound code; -9992 = Upper bound code,1,0",
-           "participant,,,Participant code,text,,,3,0",
+           "participant,,,,Participant code,text,,,3,0",
+           // An item no one answered is a variable all the same.
+           "M0,,M0,Morning,Good morning. A few questions about last night.,text (instruction),,,0,0",
        }) {
     EXPECT_NE(run.out.find(line + "\r\n"), std::string::npos) << line << "\n" << run.out;
   }
@@ -168,7 +315,7 @@ TEST_F(StatisticsExportTest, TheCodebookListsEachVariableWithItsCodesAndCounts) 
   EXPECT_EQ(html.find("<script"), std::string::npos);
 }
 
-TEST_F(StatisticsExportTest, AStatisticsFormatNeedsAFile) {
+TEST_P(StatisticsExportTest, AStatisticsFormatNeedsAFile) {
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--format", "sav"}, {"--format", "spss"}}) {
     std::vector<std::string> arguments = {"results", sample.folder().string()};

@@ -43,8 +43,8 @@ std::string CodeList(const std::vector<ValueLabel>& codes) {
 
 CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
   const StatisticsVariable& variable = table.variables[column];
-  CodebookEntry entry{variable.name, variable.name, "", variable.label, KindName(variable.kind),
-                      {}, {}, 0, 0};
+  CodebookEntry entry{variable.name, "", "", variable.label, KindName(variable.kind), "", {}, {},
+                      0, 0};
   for (const ValueLabel& label : variable.valueLabels) {
     if (!(variable.reservedCodes && FindReservedCode(Number(label.value)))) {
       entry.codes.push_back(label);
@@ -71,16 +71,14 @@ CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
 
 std::vector<CodebookEntry> CodebookOf(const StatisticsExport& wide) {
   std::vector<CodebookEntry> entries;
-  const std::size_t fixed = wide.table.variables.size() - wide.items.size();
   for (std::size_t column = 0; column < wide.table.variables.size(); ++column) {
     CodebookEntry entry = EntryOf(wide.table, column);
-    if (column >= fixed) {
-      const ItemVariable& item = wide.items[column - fixed];
+    if (column < wide.items.size() && wide.items[column]) {
+      const ItemVariable& item = *wide.items[column];
       entry.item = item.item;
       entry.questionnaire = item.questionnaire;
       if (!item.type.empty()) entry.type += " (" + item.type + ")";
-    } else {
-      entry.item.clear();
+      if (item.column != entry.name) entry.renamedFrom = item.column;
     }
     entries.push_back(std::move(entry));
   }
@@ -99,9 +97,9 @@ std::string CodebookHtml(const std::vector<CodebookEntry>& entries, const std::s
       "<th>Questionnaire</th><th>Question</th><th>Type</th><th>Response codes</th>"
       "<th>Missing codes</th><th>Answers</th><th>Missing</th></tr></thead><tbody>\n";
   for (const CodebookEntry& e : entries) {
-    const std::string renamed = !e.item.empty() && e.item != e.name
-                                    ? "<br><small>renamed from " + HtmlEscaped(e.item) + "</small>"
-                                    : "";
+    const std::string renamed =
+        e.renamedFrom.empty() ? ""
+                              : "<br><small>renamed from " + HtmlEscaped(e.renamedFrom) + "</small>";
     page += "<tr><td>" + HtmlEscaped(e.name) + renamed + "</td><td>" + HtmlEscaped(e.item) +
             "</td><td>" + HtmlEscaped(e.questionnaire) + "</td><td>" + HtmlEscaped(e.question) +
             "</td><td>" + HtmlEscaped(e.type) + "</td><td>" + HtmlEscaped(CodeList(e.codes)) +
@@ -114,12 +112,12 @@ std::string CodebookHtml(const std::vector<CodebookEntry>& entries, const std::s
 
 void WriteCodebookCsv(std::ostream& out, const std::vector<CodebookEntry>& entries) {
   WriteTableRow(out, TableFormat::Csv,
-                {"variable", "item", "questionnaire", "question", "type", "response_codes",
-                 "missing_codes", "answers", "missing"});
+                {"variable", "renamed_from", "item", "questionnaire", "question", "type",
+                 "response_codes", "missing_codes", "answers", "missing"});
   for (const CodebookEntry& e : entries) {
     WriteTableRow(out, TableFormat::Csv,
-                  {e.name, e.item, e.questionnaire, e.question, e.type, CodeList(e.codes),
-                   CodeList(e.missing), std::to_string(e.answers),
+                  {e.name, e.renamedFrom, e.item, e.questionnaire, e.question, e.type,
+                   CodeList(e.codes), CodeList(e.missing), std::to_string(e.answers),
                    std::to_string(e.missingAnswers)});
   }
 }

@@ -1,5 +1,5 @@
 // The codebook of a study's export: one entry per variable of the wide form,
-// with its name (and the item it renames), question, questionnaire, type,
+// with its name (and the column it renames), item, question, questionnaire, type,
 // response codes with labels, missing codes and how many answers it holds.
 #pragma once
 
@@ -13,6 +13,7 @@ namespace ardeno::tools {
 
 struct CodebookEntry {
   std::string name, item, questionnaire, question, type;
+  std::string renamedFrom;  // the column of `ardeno results --wide`, when renamed
   std::vector<ValueLabel> codes;     // response codes with their labels
   std::vector<ValueLabel> missing;   // codes declared missing, with their labels
   std::size_t answers = 0;           // values the study holds

@@ -6,6 +6,8 @@
 #include "tools/report/report_commands.h"
 #include "tools/common/program_folder_scope.h"
 #include "tools/report/codebook.h"
+#include "tools/report/protocol_item_order.h"
+#include "tools/report/result_tables.h"
 #include "tools/report/study_statistics.h"
 
 namespace ardeno::tools {
@@ -23,8 +25,9 @@ int CodebookCommand(const Arguments& arguments) {
   studydb::Connection connection;
   OpenStudyDatabase(connection);
   StudyDescription study = DescribeStudy(connection, std::cerr);
-  const std::vector<CodebookEntry> entries =
-      CodebookOf(WideStatistics(ReadAnswers(connection, {}), study.items));
+  const std::vector<CodebookEntry> entries = CodebookOf(WideStatistics(
+      ReadAnswers(connection, {}), WideColumns(connection, ProtocolItemOrder(connection)),
+      study.items));
   std::ostringstream text;
   if (name == "html") {
     text << CodebookHtml(entries, "Codebook: " + study.label);

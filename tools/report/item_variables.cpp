@@ -79,10 +79,11 @@ void KeepEveryValue(StatisticsVariable& variable, const std::vector<const std::s
   }
 }
 
-ItemVariable DescribeItem(const std::string& item, const std::string& questionnaire,
-                          const ItemDefinitions& definitions,
+ItemVariable DescribeItem(const std::string& item, const std::string& column,
+                          const std::string& questionnaire, const ItemDefinitions& definitions,
                           const std::vector<const std::string*>& answers, VariableNames& names) {
-  ItemVariable described{item, "", "", {names.Take(item), item, VariableKind::Text, {}, false}};
+  ItemVariable described{
+      item, column, "", "", {names.Take(column), item, VariableKind::Text, {}, false}};
   if (const auto definition = definitions.Find(item, questionnaire)) {
     const CatalogueItem& defined = definition->second;
     described.questionnaire = definition->first;

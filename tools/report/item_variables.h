@@ -16,6 +16,7 @@ namespace ardeno::tools {
 
 struct ItemVariable {
   std::string item;           // as the answers name it
+  std::string column;         // the column of the wide results it holds (D1, D1_2, ...)
   std::string questionnaire;  // the questionnaire that defines it; empty when none does
   std::string type;           // its question type; empty when no document defines it
   StatisticsVariable variable;
@@ -33,9 +34,11 @@ class ItemDefinitions {
   std::map<std::string, std::vector<std::pair<std::string, CatalogueItem>>> items_;
 };
 
-// The variable of an item: named through `names`, typed from its definition, or
-// as text when a stored answer does not read as that type (nothing is lost).
-ItemVariable DescribeItem(const std::string& item, const std::string& questionnaire,
+// The variable of a column of an item's answers: named after the column through
+// `names`, typed from the item's definition, or as text when a stored answer
+// does not read as that type (nothing is lost).
+ItemVariable DescribeItem(const std::string& item, const std::string& column,
+                          const std::string& questionnaire,
                           const ItemDefinitions& definitions,
                           const std::vector<const std::string*>& answers, VariableNames& names);
 

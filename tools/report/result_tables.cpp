@@ -73,16 +73,19 @@ ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemCol
   std::map<std::string, std::size_t> firstColumn;
   ResultTable table;
   table.header = {"participant", "questionnaire", "session", "session_begin"};
+  table.itemAnswers.resize(table.header.size());
   for (const ItemColumns& column : columns) {
     firstColumn.emplace(column.item, table.header.size());
     for (std::size_t k = 1; k <= column.occurrences; ++k) {
       table.header.push_back(ColumnName(column.item, k));
+      table.itemAnswers.push_back(ItemOccurrence{column.item, k});
     }
   }
   const bool audit = std::any_of(answers.begin(), answers.end(),
                                  [](const AnswerRow& a) { return a.auditEntry; });
   const std::size_t auditColumn = table.header.size();
   if (audit) table.header.insert(table.header.end(), {"audit_entry", "audit_time", "audit_value"});
+  table.itemAnswers.resize(table.header.size());
 
   std::map<std::string, std::size_t> occurrence;
   for (std::size_t i = 0; i < answers.size(); ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,18 @@
 
 namespace ardeno::tools {
 
+// Which answer of an item a wide column holds: the first, the second, ...
+struct ItemOccurrence {
+  std::string item;
+  std::size_t occurrence = 1;
+};
+
 struct ResultTable {
   TableRow header;
   std::vector<TableRow> rows;
+  // The wide form's, one per column: the item answer it holds; none for the
+  // session's and the audit's columns.
+  std::vector<std::optional<ItemOccurrence>> itemAnswers;
 };
 
 ResultTable LongTable(const std::vector<AnswerRow>& answers);

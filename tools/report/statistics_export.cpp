@@ -1,7 +1,7 @@
 // Building the long and the wide statistics table.
 #include "tools/report/statistics_export.h"
 
-#include <map>
+#include <stdexcept>
 
 #include "tools/statistics/statistics_values.h"
 
@@ -17,6 +17,23 @@ const StatisticsVariable kSession{"session", "Session number in the study databa
                                   VariableKind::Number, {}, false};
 const StatisticsVariable kSessionBegin{"session_begin", "Session began", VariableKind::DateTime,
                                        {}, false};
+// The wide form's columns that hold no item's answers.
+const StatisticsVariable kWideFixed[] = {
+    kParticipant,
+    kQuestionnaire,
+    kSession,
+    kSessionBegin,
+    {"audit_entry", "Alarm audit entry", VariableKind::Text, {}, false},
+    {"audit_time", "Time of the alarm audit entry", VariableKind::DateTime, {}, false},
+    {"audit_value", "Value of the alarm audit entry", VariableKind::Text, {}, false}};
+constexpr std::size_t kQuestionnaireColumn = 1;
+
+const StatisticsVariable& WideFixed(const std::string& name) {
+  for (const StatisticsVariable& fixed : kWideFixed) {
+    if (fixed.name == name) return fixed;
+  }
+  throw std::logic_error("no variable for the wide column " + name);
+}
 
 // Fixed columns stay typed only while every value reads as their type.
 void KeepEveryValueOf(StatisticsTable& table) {
@@ -54,45 +71,40 @@ StatisticsExport LongStatistics(const std::vector<AnswerRow>& answers) {
   return result;
 }
 
-// Items become variables in the order they first appear; an item answered twice
-// in a session (the participant went back) keeps its last answer.
 StatisticsExport WideStatistics(const std::vector<AnswerRow>& answers,
+                                const std::vector<ItemColumns>& columns,
                                 const ItemDefinitions& definitions) {
+  const ResultTable wide = WideTable(answers, columns);
   StatisticsExport result;
   StatisticsTable& table = result.table;
-  table.variables = {kParticipant, kQuestionnaire, kSession, kSessionBegin};
-  constexpr std::size_t kFixed = 4;
-
-  std::vector<std::string> items;
-  std::map<std::string, std::size_t> column;
-  std::map<std::string, std::string> firstQuestionnaire;
-  std::map<std::string, std::vector<const std::string*>> values;
-  for (const AnswerRow& a : answers) {
-    const std::string item = a.item.value_or("");
-    if (column.emplace(item, items.size()).second) {
-      items.push_back(item);
-      firstQuestionnaire[item] = a.questionnaire;
-    }
-    if (a.answer) values[item].push_back(&*a.answer);
-  }
   VariableNames names;
-  for (const StatisticsVariable& fixed : table.variables) names.Reserve(fixed.name);
-  for (const std::string& item : items) {
-    result.items.push_back(
-        DescribeItem(item, firstQuestionnaire[item], definitions, values[item], names));
-    table.variables.push_back(result.items.back().variable);
+  for (std::size_t column = 0; column < wide.header.size(); ++column) {
+    if (!wide.itemAnswers[column]) names.Reserve(*wide.header[column]);
   }
-
-  for (std::size_t i = 0; i < answers.size();) {
-    const AnswerRow& first = answers[i];
-    StatisticsRow row = {first.participant, first.questionnaire, std::to_string(first.session),
-                         first.sessionBegin};
-    row.resize(kFixed + items.size());
-    for (; i < answers.size() && answers[i].session == first.session; ++i) {
-      row[kFixed + column.at(answers[i].item.value_or(""))] = answers[i].answer;
+  std::vector<const std::string*> values;
+  for (std::size_t column = 0; column < wide.header.size(); ++column) {
+    const std::optional<ItemOccurrence>& answer = wide.itemAnswers[column];
+    if (!answer) {
+      table.variables.push_back(WideFixed(*wide.header[column]));
+      result.items.emplace_back();
+      continue;
     }
-    table.rows.push_back(std::move(row));
+    values.clear();
+    std::string questionnaire;
+    for (const TableRow& row : wide.rows) {
+      if (!row[column]) continue;
+      if (values.empty()) questionnaire = row[kQuestionnaireColumn].value_or("");
+      values.push_back(&*row[column]);
+    }
+    ItemVariable item = DescribeItem(answer->item, *wide.header[column], questionnaire,
+                                     definitions, values, names);
+    if (answer->occurrence > 1) {
+      item.variable.label += " (answer " + std::to_string(answer->occurrence) + ")";
+    }
+    table.variables.push_back(item.variable);
+    result.items.push_back(std::move(item));
   }
+  table.rows.assign(wide.rows.begin(), wide.rows.end());
   KeepEveryValueOf(table);
   return result;
 }

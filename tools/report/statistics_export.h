@@ -1,12 +1,14 @@
 // The study's answers as a statistics table: the long form (one row per answer,
-// the answer as text and as a number) or the wide form (one row per session, a
-// typed and labelled variable per item).
+// the answer as text and as a number) or the wide form (the rows and columns of
+// `ardeno results --wide`, a typed and labelled variable per item column).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/report/item_variables.h"
+#include "tools/report/result_tables.h"
 #include "tools/report/study_results.h"
 #include "tools/statistics/statistics_table.h"
 
@@ -14,11 +16,15 @@ namespace ardeno::tools {
 
 struct StatisticsExport {
   StatisticsTable table;
-  std::vector<ItemVariable> items;  // the wide form's item variables, in column order
+  // The wide form's, one per variable: the item whose answers it holds; none
+  // for the session's and the audit's variables.
+  std::vector<std::optional<ItemVariable>> items;
 };
 
 StatisticsExport LongStatistics(const std::vector<AnswerRow>& answers);
+// `columns` as WideColumns gives them for the study.
 StatisticsExport WideStatistics(const std::vector<AnswerRow>& answers,
+                                const std::vector<ItemColumns>& columns,
                                 const ItemDefinitions& definitions);
 
 }  // namespace ardeno::tools

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "tools/report/protocol_item_order.h"
+#include "tools/report/result_tables.h"
 #include "tools/report/statistics_export.h"
 #include "tools/report/study_statistics.h"
 
@@ -18,7 +20,9 @@ std::optional<StatisticsFormat> StatisticsFormatNamed(const std::string& name) {
 void ExportStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
                       bool wide, StatisticsFormat format, const std::string& path) {
   StudyDescription study = DescribeStudy(connection, std::cerr);
-  StatisticsExport exported = wide ? WideStatistics(answers, study.items) : LongStatistics(answers);
+  StatisticsExport exported =
+      wide ? WideStatistics(answers, WideColumns(connection, ProtocolItemOrder(connection)), study.items)
+           : LongStatistics(answers);
   exported.table.fileLabel = study.label;
   std::ostringstream bytes;
   WriteStatisticsFile(exported.table, format, bytes);
