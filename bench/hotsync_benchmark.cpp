@@ -25,8 +25,8 @@
 
 #include "bench/scratch_folder.h"
 #include "platform/file_system.h"
-#include "studydb/connection.h"
-#include "studydb/sql_routines.h"
+#include "studydb/database_handle.h"
+#include "studydb/statement.h"
 #include "platform/error.h"
 #include "studydb/database_file.h"
 #include "tools/throwaway_server.h"
@@ -63,7 +63,7 @@ Run Spawn(const std::vector<std::string>& arguments, const fs::path& input = "/d
   ::posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-  ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -94,26 +94,27 @@ void Copy(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive);
 }
 
-// The highest key of each upload table, as the study stands.
+// The highest key of each upload table, as the study stands. The handle is
+// the benchmark's own and closed at once: a shared one would stay open and keep
+// a server's database from being copied.
 std::vector<std::string> HighestKeys(const std::string& address, const std::string& password) {
-  studydb::Connection connection;
-  connection.Open(studydb::ConnectionTarget{address, password});
+  const auto handle = studydb::OpenDatabase({address, password}, false);
   std::vector<std::string> keys;
   for (std::size_t t = 0; t < std::size(kTables); ++t) {
-    const std::string highest = studydb::GetSqlResult(
-        connection, "SELECT coalesce(max(" + std::string(kKeys[t]) + "), 0) FROM " + kTables[t]);
-    keys.push_back(std::to_string(std::stoll(highest)));
+    studydb::Statement highest(
+        *handle, "SELECT coalesce(max(" + std::string(kKeys[t]) + "), 0) FROM " + kTables[t], {});
+    highest.Step();
+    keys.push_back(highest.ColumnValue(0).ToText());
   }
   return keys;
 }
 
 // A copy of a database of the cluster that address names, replacing `to`.
 void CopyDatabase(const std::string& address, const std::string& from, const std::string& to) {
-  studydb::Connection maintenance;
   // The last dbname of a libpq connection string counts.
-  maintenance.Open(studydb::ConnectionTarget{address + " dbname=postgres", ""});
-  maintenance.ExecuteScript("DROP DATABASE IF EXISTS " + to);
-  maintenance.ExecuteScript("CREATE DATABASE " + to + " TEMPLATE " + from);
+  const auto maintenance = studydb::OpenDatabase({address + " dbname=postgres", ""}, false);
+  maintenance->RunScript("DROP DATABASE IF EXISTS " + to);
+  maintenance->RunScript("CREATE DATABASE " + to + " TEMPLATE " + from);
 }
 
 fs::path BuiltFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
@@ -150,14 +151,10 @@ class Stage {
         << (server ? "database_url = " + address_ + "\n" : "");
     fs::permissions(program_ / "ArdenoSync.conf", fs::perms::owner_read | fs::perms::owner_write);
     studydb::CreateStudyDatabase(address_, kPassword);
-    {
-      studydb::Connection connection;
-      connection.Open(studydb::ConnectionTarget{address_, kPassword});
-      std::ifstream study(samples / "study.sql");
-      connection.ExecuteScript("BEGIN;\n" +
-                               std::string(std::istreambuf_iterator<char>(study), {}) +
-                               "\nCOMMIT;");
-    }
+    std::ifstream study(samples / "study.sql");
+    studydb::OpenDatabase({address_, kPassword}, false)
+        ->RunScript("BEGIN;\n" + std::string(std::istreambuf_iterator<char>(study), {}) +
+                    "\nCOMMIT;");
     Ardeno(program_, {"handheld", "init", handheld_.string(), "--user", kParticipant});
     Ardeno(program_, {"handheld", "setting", handheld_.string(), "Personalization-Tqvs", "USER",
                       kParticipant});
@@ -183,7 +180,11 @@ class Stage {
     }
   }
 
-  Run HotSync() { return Spawn({(program_ / "ardeno").string(), "hotsync", handheld_.string()}); }
+  // What it printed is kept in root/hotsync.txt.
+  Run HotSync() {
+    return Spawn({(program_ / "ardeno").string(), "hotsync", handheld_.string()}, "/dev/null",
+                 root_ / "hotsync.txt");
+  }
 
   const fs::path& root() const { return root_; }
   // The study database: the file's path or the server's connection string.
@@ -361,7 +362,11 @@ int main() {
       CopyReference copy;
       measured = MeasureKind(root, &server, copy, "PostgreSQL", "psql COPY", nullptr) && measured;
     }
-    fs::remove_all(root);
+    if (measured) {
+      fs::remove_all(root);
+    } else {
+      std::printf("the folders are kept in %s\n", root.c_str());
+    }
     return measured ? 0 : 1;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "hotsync_benchmark: %s\n", failure.what());
