@@ -7,18 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
 #include "tools/commands.h"
+#include "tools/conduit_wait.h"
 #include "tools/handheld_setting_reader.h"
 #include "tools/hotsync_outcome.h"
 #include "tools/hotsync_progress.h"
@@ -31,11 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTranscriptFile = "last-hotsync.txt";
-constexpr auto kPollInterval = std::chrono::milliseconds(100);
 
-// Runs the program and waits for it, showing its progress meanwhile; a program
-// killed by a signal gives 128 + the signal.
-int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progress) {
+// Runs the program and waits for it, showing its progress (what changes in the
+// watched folders) meanwhile; a program killed by a signal gives 128 + the signal.
+int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progress,
+               const std::vector<fs::path>& watched) {
   std::vector<char*> argv;
   for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -61,18 +60,8 @@ int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progres
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
     ::_exit(127);
   }
-  int status = 0;
   const int fork_error = errno;
-  pid_t waited = -1;
-  if (child > 0) {
-    do {
-      waited = ::waitpid(child, &status, WNOHANG);
-      if (waited == 0) {
-        progress.Poll();
-        std::this_thread::sleep_for(kPollInterval);
-      }
-    } while (waited == 0 || (waited < 0 && errno == EINTR));
-  }
+  const int status = child > 0 ? WaitShowingProgress(child, progress, watched) : -1;
   ::sigaction(SIGINT, &old_interrupt, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);
   if (child < 0) {
@@ -80,7 +69,7 @@ int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progres
               << "\n";
     return 127;
   }
-  if (waited < 0) return 127;
+  if (status < 0) return 127;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 127;
@@ -174,7 +163,8 @@ int HotSyncCommand(const Arguments& arguments) {
   const fs::path syncLog = session.folder() / platform::kSyncLogFileName;
   HotSyncProgress progress(syncLog, SizeOf(syncLog) - session.SessionLog().size(), progressFile,
                            ::isatty(STDERR_FILENO) != 0);
-  const int status = RunAndWait(conduit, progress);
+  const int status = RunAndWait(conduit, progress,
+                                {session.folder(), fs::absolute(progressFile).parent_path()});
   session.End(status);
   progress.Finish();
 
