@@ -29,7 +29,7 @@
 #include "studydb/statement.h"
 #include "platform/error.h"
 #include "studydb/database_file.h"
-#include "tools/throwaway_server.h"
+#include "tools/common/throwaway_server.h"
 
 extern char** environ;
 

@@ -26,8 +26,8 @@
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
+#include "tools/common/throwaway_server.h"
 #include "tools/diary_records.h"
-#include "tools/throwaway_server.h"
 
 namespace {
 

@@ -29,5 +29,5 @@ foreach(sample IN LISTS sample_files)
   string(APPEND ARDENO_SAMPLE_ENTRIES
          "    {\"${sample}\", R\"ardeno_sample(${sample_text})ardeno_sample\"},\n")
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/../tools/demo_sample_files.cpp.in ${SAMPLES_TEXT_OUTPUT}
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../tools/demo/demo_sample_files.cpp.in ${SAMPLES_TEXT_OUTPUT}
                @ONLY)

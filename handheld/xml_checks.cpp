@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <string_view>
 
 namespace ardeno {
@@ -15,6 +16,49 @@ constexpr std::array<std::string_view, 5> kPredefinedEntities = {"lt", "gt", "am
 bool IsNameCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-' || c == '.' ||
          c == ':' || (static_cast<unsigned char>(c) & 0x80) != 0;
+}
+
+// The characters XML 1.0 allows in a document, by code point.
+bool IsXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The code point a character reference's digits name; any number beyond
+// Unicode gives one past its end.
+char32_t ReferencedCodePoint(std::string_view digits, unsigned base) {
+  constexpr char32_t kBeyond = 0x110000;
+  char32_t value = 0;
+  for (const char digit : digits) {
+    const unsigned c = static_cast<unsigned char>(digit);
+    const unsigned figure = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    value = value * base + figure;
+    if (value >= kBeyond) return kBeyond;
+  }
+  return value;
+}
+
+// The length of the UTF-8 sequence that starts with `lead` (1 for a byte that
+// cannot start one: the text was checked to be UTF-8 before).
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+char32_t CodePointAt(const std::string& text, std::size_t at, std::size_t length) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  if (length == 1 || at + length > text.size()) return byte(0);
+  char32_t value = byte(0) & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (byte(k) & 0x3Fu);
+  return value;
+}
+
+std::string CodePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
 }
 
 // The fault of the reference that starts with the "&" at `at`, if it is one: it
@@ -31,6 +75,11 @@ std::optional<XmlFault> ReferenceFault(const std::string& text, std::size_t at) 
       ++end;
     }
     if (end == digits || end >= text.size() || text[end] != ';') return bare;
+    if (!IsXmlCharacter(ReferencedCodePoint(std::string_view(text).substr(digits, end - digits),
+                                            hex ? 16 : 10))) {
+      return XmlFault{at, "The character reference '" + text.substr(at, end + 1 - at) +
+                              "' names a character that XML does not allow."};
+    }
     return std::nullopt;
   }
   const std::size_t name = end;
@@ -110,6 +159,19 @@ std::optional<XmlFault> DuplicateAttribute(pugi::xml_node element, const std::st
 }
 
 }  // namespace
+
+std::optional<XmlFault> FirstForbiddenCharacter(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[at]));
+    const char32_t c = CodePointAt(text, at, length);
+    if (!IsXmlCharacter(c)) {
+      return XmlFault{at, "The character " + CodePointName(c) +
+                              " is not allowed in an XML document."};
+    }
+    at += length;
+  }
+  return std::nullopt;
+}
 
 std::optional<XmlFault> FirstTextFault(const std::string& text) {
   std::optional<XmlFault> fault;

@@ -21,9 +21,14 @@ struct XmlFault {
   std::string reason;
 };
 
+// The first character of the UTF-8 text that XML 1.0 does not allow anywhere
+// in a document: the C0 controls but tab, line feed and carriage return,
+// surrogates, U+FFFE and U+FFFF.
+std::optional<XmlFault> FirstForbiddenCharacter(const std::string& text);
+
 // Scans the text for what pugixml accepts although it is not well-formed XML: a
-// bare "&", a reference to an entity other than the five predefined ones, a
-// "<" inside an attribute value; and refuses a document type that declares
+// bare "&", a reference to an entity other than the five predefined ones or
+// to a character XML does not allow, a "<" inside an attribute value; and refuses a document type that declares
 // entities, since no entity is ever expanded.
 std::optional<XmlFault> FirstTextFault(const std::string& text);
 

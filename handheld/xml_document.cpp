@@ -16,6 +16,7 @@
 #include "handheld/xml_checks.h"
 #include "handheld/xml_encoding.h"
 #include "platform/error.h"
+#include "platform/settings.h"
 
 namespace ardeno {
 
@@ -32,6 +33,22 @@ long CharactersIn(const std::string& text, std::size_t from, std::size_t to) {
   return static_cast<long>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from),
                                          text.begin() + static_cast<std::ptrdiff_t>(to),
                                          [](char c) { return !IsUtf8Continuation(c); }));
+}
+
+// The bytes of an error excerpt on either side of the fault: a fault in a
+// line of megabytes is shown, not the line.
+constexpr std::size_t kExcerptReach = 60;
+
+// The part of the line [lineStart, lineEnd) within reach of offset, cut at
+// character boundaries, with "..." where it was cut.
+std::string Excerpt(const std::string& text, std::size_t lineStart, std::size_t lineEnd,
+                    std::size_t offset) {
+  std::size_t from = offset - std::min(offset - lineStart, kExcerptReach);
+  std::size_t to = std::min(lineEnd, offset + kExcerptReach);
+  while (from > lineStart && IsUtf8Continuation(text[from])) --from;
+  while (to < lineEnd && IsUtf8Continuation(text[to])) ++to;
+  return (from > lineStart ? "..." : "") + text.substr(from, to - from) +
+         (to < lineEnd ? "..." : "");
 }
 
 XmlParseError Failure(std::int32_t code, std::string reason, std::ptrdiff_t at,
@@ -53,7 +70,7 @@ XmlParseError Failure(std::int32_t code, std::string reason, std::ptrdiff_t at,
                                             text.begin() + static_cast<std::ptrdiff_t>(offset),
                                             '\n')) + 1;
   error.linePosition = CharactersIn(text, lineStart, offset) + 1;
-  error.sourceText = text.substr(lineStart, lineEnd - lineStart);
+  error.sourceText = Excerpt(text, lineStart, lineEnd, std::min(offset, lineEnd));
   return error;
 }
 
@@ -81,6 +98,12 @@ XmlParseError CheckTopLevel(const pugi::xml_document& document, const std::strin
 
 // Parses UTF-8 text into document; the error's code is 0 when it is well formed.
 XmlParseError Parse(pugi::xml_document& document, const std::string& text) {
+  // Checked first: pugixml would stop reading at a NUL and say something else.
+  if (const std::optional<XmlFault> forbidden = FirstForbiddenCharacter(text)) {
+    document.reset();
+    return Failure(kXmlMalformed, forbidden->reason,
+                   static_cast<std::ptrdiff_t>(forbidden->offset), text);
+  }
   const pugi::xml_parse_result result =
       document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   XmlParseError error = result ? CheckTopLevel(document, text)
@@ -115,7 +138,22 @@ void AppendText(pugi::xml_node node, std::string& text) {
 
 }  // namespace
 
+// Documents are refused by size before they are parsed: the tree takes
+// several times the document's bytes.
+bool XmlDocument::RefuseOversized(std::uintmax_t size) {
+  static const std::size_t limit = platform::LoadSettings().maxDocumentBytes;
+  if (size <= limit) return false;
+  document_.reset();
+  text_.clear();
+  error_ = XmlParseError{};
+  error_.errorCode = kXmlMalformed;
+  error_.reason = "The document is " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(limit) + " that the setting max_document_bytes allows";
+  return true;
+}
+
 bool XmlDocument::LoadXml(const std::string& text) {
+  if (RefuseOversized(text.size())) return false;
   DecodedDocument decoded = DecodeDocumentBytes(text);
   if (decoded.fault) {
     document_.reset();
@@ -139,6 +177,9 @@ bool XmlDocument::LoadFile(const std::string& path) {
                      text_);
     return false;
   }
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (RefuseOversized(sizeError ? 0 : size)) return false;
   std::ostringstream content;
   content << file.rdbuf();
   return LoadXml(content.str());

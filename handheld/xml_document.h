@@ -21,12 +21,13 @@ struct XmlParseError {
   long line = 0;               // from 1
   long linePosition = 0;       // from 1
   std::string reason;
-  std::string sourceText;      // the faulty line
+  std::string sourceText;      // the faulty line, cut to a short window around the fault
 };
 
 class XmlDocument {
  public:
-  // Both return true when the document parsed; parseError() tells why not. The
+  // Both return true when the document parsed; parseError() tells why not. A
+  // document over the max_document_bytes setting is refused unread. The
   // bytes are read in the encoding their byte-order mark or XML declaration
   // names (UTF-8 without either); node texts come out as UTF-8.
   bool LoadXml(const std::string& text);
@@ -37,6 +38,9 @@ class XmlDocument {
   const pugi::xml_document& document() const { return document_; }
 
  private:
+  // True, with the error set, for a document over the max_document_bytes setting.
+  bool RefuseOversized(std::uintmax_t size);
+
   pugi::xml_document document_;
   XmlParseError error_;
   std::string text_;

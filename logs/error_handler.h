@@ -18,6 +18,24 @@ std::string DescriptionOf(const std::exception& failure);
 void ReportRunTimeError(const std::string& boxText, const std::string& description,
                         const std::string& logRoutine);
 
+// Counts the failures reported through ReportRunTimeError on this thread
+// while it lives, so that a caller can tell a routine whose error handler
+// swallowed part of its work. Watches may nest; each sees every report.
+class ReportedFailures {
+ public:
+  ReportedFailures();
+  ~ReportedFailures();
+  ReportedFailures(const ReportedFailures&) = delete;
+  ReportedFailures& operator=(const ReportedFailures&) = delete;
+
+  int count() const { return count_; }
+
+ private:
+  friend void ReportRunTimeError(const std::string&, const std::string&, const std::string&);
+  ReportedFailures* outer_;
+  int count_ = 0;
+};
+
 // Runs body; on a failure shows boxPrefix + description, logs it under
 // logRoutine and returns fallback.
 template <typename Result, typename Body>

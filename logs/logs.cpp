@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/environment.h"
+#include "platform/secret_mask.h"
 #include "platform/text_trim.h"
 
 namespace ardeno {
@@ -77,7 +78,7 @@ std::string SignedNumberText(long long number) {
 void AppendLogRecord(const std::string& path, const std::string& record) {
   std::string text;
   text.reserve(record.size() + 6);
-  text.append(kLineBreak).append(record).append(kLineBreak).append(kLineBreak);
+  text.append(kLineBreak).append(platform::MaskSecrets(record)).append(kLineBreak).append(kLineBreak);
   try {
     platform::files().AppendText(path, text);
   } catch (const std::exception& failure) {
@@ -113,14 +114,15 @@ std::string WriteAppLog(const std::string& text) {
   for (int n = 2; platform::files().IsNormalFile(path); ++n) {
     path = base + "-" + std::to_string(n) + ".xml";
   }
-  platform::files().WriteText(path, text + std::string(kLineBreak));
+  platform::files().WriteText(path, platform::MaskSecrets(text) + std::string(kLineBreak));
   return path;
 }
 
 void WriteSyncLogEntry(const std::string& text, bool palm) {
   platform::SyncSuite& suite = platform::handheld();
-  suite.AddLogEntry(text, true, 0, false);
-  if (palm) suite.AddLogEntry(text + "\n", true, 0, true);
+  const std::string shown = platform::MaskSecrets(text);
+  suite.AddLogEntry(shown, true, 0, false);
+  if (palm) suite.AddLogEntry(shown + "\n", true, 0, true);
 }
 
 std::string HotSyncUserName() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/json_text.h"
+#include "platform/secret_mask.h"
 
 namespace ardeno::platform {
 
@@ -75,7 +76,9 @@ const char* AnswerName(Answer answer) {
   return "cancel";
 }
 
-Answer ConsoleDialogs::Show(const std::string& text, Buttons buttons, const std::string& title) {
+Answer ConsoleDialogs::Show(const std::string& shownText, Buttons buttons,
+                            const std::string& title) {
+  const std::string text = MaskSecrets(shownText);
   Answer answer = Answer::Ok;
   if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
     answer = AskOnTerminal(text, buttons, title);

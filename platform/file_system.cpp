@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/error.h"
+#include "platform/private_files.h"
 
 namespace ardeno::platform {
 
@@ -17,13 +17,15 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void AccessError(const std::string& path, int error_number) {
-  throw Error(75, "Path/File access error: " + path + ": " + std::strerror(error_number));
+  throw Error(75, "Path/File access error: " + path + ": " + FileErrorText(error_number));
 }
 
 // Every byte is handed to the system and the file closed before the write
-// counts as done, so a full disk or a quota shows here and not later.
+// counts as done, so a full disk or a quota shows here and not later. Logs
+// and exports hold study data: private, and never written through a link.
 void WriteOrThrow(const std::string& path, const std::string& text, int mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | mode, kPrivateFileMode);
   if (fd < 0) AccessError(path, errno);
   std::size_t done = 0;
   while (done < text.size()) {

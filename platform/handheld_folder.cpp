@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
+#include "platform/palm_folder_access.h"
 
 namespace ardeno::platform {
 
@@ -90,6 +91,9 @@ std::string ReadHandheldUser(const fs::path& folder) {
 }
 
 void WriteHandheldUser(const fs::path& folder, const std::string& user) {
+  // Under the store lock, so that a writer taking the folder never takes the
+  // temporary file for one a dead writer left.
+  const PalmFolderAccess storeLock(folder, FolderAccess::Write);
   ReplaceFileAtomically(folder / kUserFileName, ToBytes(user + "\n"));
 }
 

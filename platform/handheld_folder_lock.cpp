@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/palm_file_io.h"
+#include "platform/palm_folder_access.h"
 
 namespace ardeno::platform {
 
@@ -39,7 +40,7 @@ void TellHolder(int fd, const std::string& holder) {
 HandheldFolderLock::HandheldFolderLock(const std::filesystem::path& folder,
                                        const std::string& holder, const BusyHandler& onBusy) {
   const std::filesystem::path file = folder / kWriterLockFileName;
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
   if (fd_ < 0) ThrowFileError("lock", file, errno);
   try {
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -50,6 +51,7 @@ HandheldFolderLock::HandheldFolderLock(const std::filesystem::path& folder,
       }
     }
     TellHolder(fd_, holder);
+    const PalmFolderAccess storeLock(folder, FolderAccess::Write);
     RemoveLeftoverTemporaries(folder);
   } catch (...) {
     ::close(fd_);
@@ -63,6 +65,13 @@ HandheldFolderLock::~HandheldFolderLock() {
 
 HandheldFolderLock::HandheldFolderLock(HandheldFolderLock&& other) noexcept : fd_(other.fd_) {
   other.fd_ = -1;
+}
+
+void HandheldFolderLock::ShareWithChildren() {
+  const int flags = ::fcntl(fd_, F_GETFD);
+  if (flags < 0 || ::fcntl(fd_, F_SETFD, flags & ~FD_CLOEXEC) != 0) {
+    ThrowFileError("share the lock of", kWriterLockFileName, errno);
+  }
 }
 
 std::string HotSyncHolder(const std::string& user) {

@@ -1,8 +1,8 @@
 // One writer at a time per handheld folder, across processes: a HotSync
 // session or an `ardeno handheld` command that writes holds the folder's
-// writer lock for as long as it works there. The lock is an advisory lock on a
-// hidden file, so the kernel drops it when its holder dies; the file names the
-// holder for whoever waits.
+// writer lock for as long as it works there, and a HotSync shares it with its
+// conduit. The lock is an advisory lock on a hidden file, so the kernel drops
+// it when its last holder dies; the file names the holder for whoever waits.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +29,11 @@ class HandheldFolderLock {
   HandheldFolderLock& operator=(HandheldFolderLock&&) = delete;
   HandheldFolderLock(const HandheldFolderLock&) = delete;
   HandheldFolderLock& operator=(const HandheldFolderLock&) = delete;
+
+  // Lets the programs this process starts from now on hold the lock with it,
+  // so that the folder stays taken until the last of them ends, whatever
+  // becomes of this process.
+  void ShareWithChildren();
 
  private:
   int fd_ = -1;

@@ -17,6 +17,17 @@ std::string Named(const PalmDatabase& database) {
   return "Database " + Cp1252ToUtf8(database.header.name);
 }
 
+// A handheld keeps each record in one memory chunk; a bigger one would be cut
+// or refused there, so it is refused here, before anything is written.
+void RefuseOversized(const PalmDatabase& database, const char* what, const Bytes& bytes) {
+  if (bytes.size() > kMaxRecordBytes) {
+    throw Error(kErrHandheld, Named(database) + ": a " + what + " of " +
+                                  std::to_string(bytes.size()) +
+                                  " bytes is refused; a handheld record holds at most " +
+                                  std::to_string(kMaxRecordBytes) + " bytes");
+  }
+}
+
 }  // namespace
 
 IndexedDatabase::IndexedDatabase(PalmDatabase database) : database_(std::move(database)) {
@@ -40,6 +51,7 @@ const PalmRecord* IndexedDatabase::Find(std::uint32_t uniqueId) const {
 
 PalmChange IndexedDatabase::PrepareRecordWrite(std::uint32_t uniqueId, std::uint8_t category,
                                                std::uint8_t attributes, const Bytes& bytes) const {
+  RefuseOversized(database_, "record", bytes);
   RecordWrite write;
   write.storedAttributes =
       static_cast<std::uint8_t>((attributes & kFlagBits) | (category & kCategoryBits));
@@ -76,6 +88,7 @@ PalmChange IndexedDatabase::PrepareRecordSetRemoval(int selector, int category) 
 }
 
 PalmChange IndexedDatabase::PrepareAppInfoWrite(const Bytes& block) const {
+  RefuseOversized(database_, "application info block", block);
   return {PalmNow(), AppInfoWrite{block}};
 }
 

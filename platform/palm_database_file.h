@@ -19,6 +19,8 @@ inline constexpr std::uint32_t kPalmEpochOffset = 2082844800u;
 inline constexpr std::size_t kMaxDatabaseNameBytes = 31;
 // Unique ids are 24-bit.
 inline constexpr std::uint32_t kMaxUniqueId = 0x00FFFFFFu;
+// The most bytes one record (or application info block) of a handheld holds.
+inline constexpr std::size_t kMaxRecordBytes = 65535;
 
 struct PalmRecord {
   std::uint32_t uniqueId = 0;

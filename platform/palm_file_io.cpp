@@ -2,12 +2,10 @@
 #include "platform/palm_file_io.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 #include "platform/error.h"
@@ -20,8 +18,11 @@ namespace {
 
 class Descriptor {
  public:
+  // A file opened for writing is never reached through a symbolic link, and a
+  // new one is private to its owner: the folder holds a participant's diary.
   Descriptor(const fs::path& path, int flags, const char* action) : path_(path) {
-    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    const int writing = (flags & (O_WRONLY | O_RDWR)) != 0 ? O_NOFOLLOW : 0;
+    fd_ = ::open(path.c_str(), flags | writing | O_CLOEXEC, kPrivateFileMode);
     if (fd_ < 0) ThrowFileError(action, path, errno);
   }
   ~Descriptor() {
@@ -72,13 +73,19 @@ pid_t WriterOfTemporary(std::string_view name) {
   return 0;
 }
 
-bool IsAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+// A file replaced by a new one keeps the permissions its owner gave it.
+void KeepModeOf(const fs::path& path, int fd) {
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);
+  }
+}
 
 }  // namespace
 
 void ThrowFileError(const std::string& action, const fs::path& path, int error_number) {
-  throw Error(kErrHandheld,
-              "Cannot " + action + " " + path.string() + ": " + std::strerror(error_number));
+  throw Error(kErrHandheld, "Cannot " + action + " " + path.string() + ": " +
+                                FileErrorText(error_number));
 }
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
@@ -117,6 +124,7 @@ void ReplaceFileAtomically(const fs::path& path, const Bytes& content) {
   const fs::path temporary = path.parent_path() / TemporaryName(path);
   try {
     Descriptor file(temporary, O_WRONLY | O_CREAT | O_TRUNC, "create");
+    KeepModeOf(path, file.fd());
     file.WriteAll(content);
     if (::fsync(file.fd()) != 0) ThrowFileError("flush", temporary, errno);
     file.Close("close");
@@ -135,8 +143,17 @@ void AppendFileBytes(const fs::path& path, const Bytes& content) {
 }
 
 void TruncateFile(const fs::path& path, std::uintmax_t size) {
-  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+  Descriptor file(path, O_WRONLY, "truncate");
+  if (::ftruncate(file.fd(), static_cast<off_t>(size)) != 0) {
     ThrowFileError("truncate", path, errno);
+  }
+  file.Close("close");
+}
+
+void WriteFileBytes(const fs::path& path, const Bytes& content) {
+  Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC, "write");
+  file.WriteAll(content);
+  file.Close("close");
 }
 
 void RemoveFileIfPresent(const fs::path& path) {
@@ -146,8 +163,9 @@ void RemoveFileIfPresent(const fs::path& path) {
 void RemoveLeftoverTemporaries(const fs::path& folder) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const pid_t writer = WriterOfTemporary(entry.path().filename().string());
-    if (writer != 0 && writer != ::getpid() && !IsAlive(writer)) RemoveFileIfPresent(entry.path());
+    if (WriterOfTemporary(entry.path().filename().string()) != 0) {
+      RemoveFileIfPresent(entry.path());
+    }
   }
   if (error) ThrowFileError("list", folder, error.value());
 }

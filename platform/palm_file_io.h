@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/private_files.h"
 #include "platform/sync_suite.h"
 
 namespace ardeno::platform {
@@ -34,6 +35,13 @@ Bytes ReadFileBytes(const std::filesystem::path& path);
 // and renamed over the old one.
 void ReplaceFileAtomically(const std::filesystem::path& path, const Bytes& content);
 
+// Every function here that writes a file refuses a symbolic link in its place
+// (the failure names it; its target is left untouched), and creates a missing
+// file with kPrivateFileMode; a replaced file keeps its mode.
+
+// Creates or overwrites the file in place.
+void WriteFileBytes(const std::filesystem::path& path, const Bytes& content);
+
 // Appends bytes to the file, creating it when missing.
 void AppendFileBytes(const std::filesystem::path& path, const Bytes& content);
 
@@ -43,8 +51,10 @@ void TruncateFile(const std::filesystem::path& path, std::uintmax_t size);
 // Removes the file; a file that is already gone is no failure.
 void RemoveFileIfPresent(const std::filesystem::path& path);
 
-// Removes the hidden temporary files (".NAME.tmp-PID", ".NAME.new-PID") that
-// writers which are no longer alive left in the folder.
+// Removes the hidden temporary files (".NAME.tmp-PID", ".NAME.new-PID") in
+// the folder. Only for a caller that holds the folder's writer lock and its
+// store lock: a writer keeps such a file only while it holds one of them, so
+// every file found then was left by a writer that died, zombies included.
 void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 
 // Makes a completed rename or removal in the folder durable.

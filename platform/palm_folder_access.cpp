@@ -13,7 +13,7 @@ namespace ardeno::platform {
 
 PalmFolderAccess::PalmFolderAccess(const std::filesystem::path& folder, FolderAccess access) {
   const std::filesystem::path file = folder / kStoreLockFileName;
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
   if (fd_ < 0 && access == FolderAccess::Read) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     if (access == FolderAccess::Read) return;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "platform/environment.h"
+#include "platform/secret_mask.h"
 
 namespace ardeno::platform {
 
@@ -28,7 +30,23 @@ constexpr Setting kSettings[] = {
     {"debug_folder", "ARDENO_DEBUG_FOLDER", &Settings::debugFolder, false},
     {"export_folder", "ARDENO_EXPORT_FOLDER", &Settings::exportFolder, false},
     {"database_url", "ARDENO_DATABASE_URL", &Settings::databaseUrl, false},
+    {"allow_unverified_server", "ARDENO_ALLOW_UNVERIFIED_SERVER", &Settings::allowUnverifiedServer,
+     false},
+    {"max_document_bytes", "ARDENO_MAX_DOCUMENT_BYTES", nullptr, false},
 };
+
+// Numbers are whole, positive and plain; anything else keeps the default, with a warning.
+void SetNumber(Settings& settings, const Setting& setting, const std::string& value) {
+  std::size_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || number == 0) {
+    std::cerr << "WARNING: " << setting.key << " = " << value
+              << " is not a whole number of bytes above 0; the default "
+              << settings.maxDocumentBytes << " is used.\n";
+    return;
+  }
+  settings.maxDocumentBytes = number;
+}
 
 std::string Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -51,7 +69,7 @@ void WarnExposed(const std::string& path, const char* key) {
   static std::set<std::string> warned;
   if (!warned.insert(path + '\n' + key).second) return;
   std::cerr << "WARNING: " << path << " can be read by group or others, so its " << key
-            << " is ignored; permissions should be u=rw (0600) or less.\n";
+            << " is ignored. Fix: chmod 600 " << path << "\n";
 }
 
 const Setting* Find(const std::string& key) {
@@ -73,12 +91,20 @@ void ReadFile(const std::string& path, Settings& settings) {
     const Setting* setting = Find(Trim(std::string_view(text).substr(0, equals)));
     const std::string value = Trim(std::string_view(text).substr(equals + 1));
     if (!setting || value.empty()) continue;
-    const bool isDatabasePassword = setting->member == &Settings::databasePassword;
-    if (setting->secret && exposed) {
-      WarnExposed(path, setting->key);
-      settings.databasePasswordIgnored = settings.databasePasswordIgnored || isDatabasePassword;
+    if (!setting->member) {
+      SetNumber(settings, *setting, value);
       continue;
     }
+    const bool isDatabasePassword = setting->member == &Settings::databasePassword;
+    const bool isDatabaseUrl = setting->member == &Settings::databaseUrl;
+    const bool secret = setting->secret || (isDatabaseUrl && AddressHoldsPassword(value));
+    if (secret && exposed) {
+      WarnExposed(path, setting->key);
+      settings.databasePasswordIgnored = settings.databasePasswordIgnored || isDatabasePassword;
+      if (isDatabaseUrl) settings.databaseUrlRefusedIn = path;
+      continue;
+    }
+    if (isDatabaseUrl) settings.databaseUrlRefusedIn.clear();
     settings.*(setting->member) = value;
     if (isDatabasePassword) settings.databasePasswordSource = "database_password in " + path;
   }
@@ -88,7 +114,12 @@ void ReadEnvironment(Settings& settings) {
   for (const Setting& setting : kSettings) {
     const char* value = std::getenv(setting.variable);
     if (!value || !*value) continue;
+    if (!setting.member) {
+      SetNumber(settings, setting, value);
+      continue;
+    }
     settings.*(setting.member) = value;
+    if (setting.member == &Settings::databaseUrl) settings.databaseUrlRefusedIn.clear();
     if (setting.member == &Settings::databasePassword) {
       settings.databasePasswordSource = setting.variable;
       settings.databasePasswordIgnored = false;
@@ -106,6 +137,8 @@ Settings LoadSettingsFrom(const std::string& folder) {
   settings.exportFolder = programFolder;
   ReadFile(programFolder + kSettingsFileName, settings);
   ReadEnvironment(settings);
+  RememberSecret(settings.databasePassword);
+  RememberAddressSecrets(settings.databaseUrl);
   return settings;
 }
 

@@ -1,15 +1,18 @@
 // The settings of the desktop program: "ArdenoSync.conf" in the program folder
 // (lines "key = value", "#" starts a comment line), each key overridden by its
 // environment variable. An empty value counts as not set. A file that sets a
-// password while group or others may read it is ignored for that password,
-// with a warning on standard error.
+// secret (a password, or a database_url holding one) while group or others may
+// read it is ignored for that secret, with a warning and the fix on standard
+// error.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ardeno::platform {
 
 inline constexpr const char* kSettingsFileName = "ArdenoSync.conf";
+inline constexpr const char* kBuiltInPasswordSource = "the built-in default of database_password";
 
 struct Settings {
   // database_password, ARDENO_DATABASE_PASSWORD: the key of the study database.
@@ -25,14 +28,23 @@ struct Settings {
   // database (a postgresql:// URL or a libpq connection string); empty for the
   // SQLCipher file in the program folder.
   std::string databaseUrl;
+  // allow_unverified_server, ARDENO_ALLOW_UNVERIFIED_SERVER: "yes" lets a
+  // database_url name another machine without sslmode=verify-full or verify-ca.
+  std::string allowUnverifiedServer = "no";
+  // max_document_bytes, ARDENO_MAX_DOCUMENT_BYTES: the largest protocol or table
+  // exchange document that is read; a bigger one is refused before parsing.
+  std::size_t maxDocumentBytes = 8 * 1024 * 1024;
 
   // Where databasePassword came from, for error texts that must never show the
   // value: "ARDENO_DATABASE_PASSWORD", "database_password in FILE" or "the
   // built-in default of database_password".
-  std::string databasePasswordSource = "the built-in default of database_password";
+  std::string databasePasswordSource = kBuiltInPasswordSource;
   // The settings file set a database_password that was ignored because group or
   // others may read the file.
   bool databasePasswordIgnored = false;
+  // The settings file whose database_url was ignored because it holds a
+  // password while group or others may read the file; empty when none was.
+  std::string databaseUrlRefusedIn;
 };
 
 // Reads the settings afresh from the program folder of the environment's file

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/secret_mask.h"
 
 namespace ardeno::studydb {
 
@@ -31,39 +32,49 @@ bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// Splits at ";" outside quotes.
-std::vector<std::string_view> Items(std::string_view text) {
-  std::vector<std::string_view> items;
-  char quote = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == ';') {
-      items.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  items.push_back(text.substr(start));
-  return items;
-}
+struct Item {
+  std::string key;
+  std::string value;
+};
 
-std::string Unquoted(std::string_view value) {
-  value = Trim(value);
-  if (value.size() < 2 || (value.front() != '\'' && value.front() != '"') ||
-      value.back() != value.front()) {
-    return std::string(value);
+// A value is quoted only when its first character (after blanks) is a quote;
+// then it runs to the closing quote, a doubled quote standing for one. Any other
+// value runs to the next ";", quotes inside it taken as written.
+std::vector<Item> Items(std::string_view text) {
+  std::vector<Item> items;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t equals = text.find_first_of("=;", at);
+    if (equals == std::string_view::npos || text[equals] == ';') {
+      at = equals == std::string_view::npos ? text.size() : equals + 1;
+      continue;
+    }
+    Item item{Lower(Trim(text.substr(at, equals - at))), ""};
+    std::size_t i = equals + 1;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && (text[i] == '\'' || text[i] == '"')) {
+      const char quote = text[i];
+      for (++i; i < text.size(); ++i) {
+        if (text[i] != quote) {
+          item.value += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == quote) {
+          item.value += text[++i];
+        } else {
+          ++i;
+          break;
+        }
+      }
+      const std::size_t next = text.find(';', i);
+      at = next == std::string_view::npos ? text.size() : next + 1;
+    } else {
+      const std::size_t next = text.find(';', i);
+      const std::size_t valueEnd = next == std::string_view::npos ? text.size() : next;
+      item.value = std::string(Trim(text.substr(i, valueEnd - i)));
+      at = valueEnd + 1;
+    }
+    items.push_back(std::move(item));
   }
-  const char quote = value.front();
-  std::string unquoted;
-  for (std::size_t i = 1; i + 1 < value.size(); ++i) {
-    unquoted += value[i];
-    if (value[i] == quote && value[i + 1] == quote) ++i;
-  }
-  return unquoted;
+  return items;
 }
 
 }  // namespace
@@ -71,18 +82,16 @@ std::string Unquoted(std::string_view value) {
 ConnectionTarget ParseConnectionString(const std::string& text) {
   ConnectionTarget target;
   bool hasDataSource = false;
-  for (std::string_view item : Items(text)) {
-    const auto equals = item.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string key = Lower(Trim(item.substr(0, equals)));
-    const std::string value = Unquoted(item.substr(equals + 1));
-    if (key == "data source") {
-      target.dataSource = value;
+  for (Item& item : Items(text)) {
+    if (item.key == "data source") {
+      target.dataSource = std::move(item.value);
       hasDataSource = true;
-    } else if (EndsWith(key, "database password")) {
-      target.password = value;
+    } else if (EndsWith(item.key, "database password")) {
+      target.password = std::move(item.value);
     }
   }
+  platform::RememberSecret(target.password);
+  platform::RememberAddressSecrets(target.dataSource);
   if (!hasDataSource || target.dataSource.empty()) {
     throw Error(SQLITE_CANTOPEN, "The connection string names no database file (Data Source)");
   }
@@ -90,8 +99,7 @@ ConnectionTarget ParseConnectionString(const std::string& text) {
 }
 
 std::string ConnectionStringValue(const std::string& value) {
-  const bool plain = value.find(';') == std::string::npos && Trim(value) == value &&
-                     (value.empty() || (value.front() != '\'' && value.front() != '"'));
+  const bool plain = value.find_first_of(";'\"") == std::string::npos && Trim(value) == value;
   if (plain) return value;
   std::string quoted = "\"";
   for (char c : value) {

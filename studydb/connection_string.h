@@ -14,16 +14,17 @@ struct ConnectionTarget {
 };
 
 // Reads "key=value" items separated by ";" (keys without regard to case, blanks
-// around keys and values ignored, a value may be quoted with ' or " and then
-// holds the quote doubled): "Data Source" and "...Database Password". The
-// provider and any other key are accepted as written. Throws ardeno::Error when
-// no Data Source is given; the error text never repeats the string, which holds
-// the password.
+// around keys and values ignored; a value that starts with ' or " is quoted and
+// holds that quote doubled, a quote later in a value is taken as written):
+// "Data Source" and "...Database Password". The provider and any other key are
+// accepted as written. The password found is remembered for masking. Throws
+// ardeno::Error when no Data Source is given; the error text never repeats the
+// string, which holds the password.
 ConnectionTarget ParseConnectionString(const std::string& text);
 
-// The value as it is written into a connection string: unchanged, unless a ";",
-// a leading quote or blanks around it would change what it reads as; then
-// between double quotes, inner double quotes doubled.
+// The value as it is written into a connection string: unchanged, unless it
+// holds ";", ' or " or has blanks around it; then between double quotes, inner
+// double quotes doubled, so that ParseConnectionString reads it back whole.
 std::string ConnectionStringValue(const std::string& value);
 
 }  // namespace ardeno::studydb

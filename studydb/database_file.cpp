@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/private_files.h"
 #include "studydb/database_handle.h"
 #include "studydb/sqlcipher_handle.h"
 #include "studydb/statement.h"
@@ -20,7 +21,8 @@ namespace {
 
 // Claims the name atomically, so that a file made in the meantime is not overwritten.
 void CreateEmptyFile(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int descriptor =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, platform::kPrivateFileMode);
   if (descriptor < 0) {
     const int error = errno;
     if (error == EEXIST) {

@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "platform/error.h"
+#include "platform/secret_mask.h"
 #include "platform/settings.h"
-#include "studydb/displayed_address.h"
 #include "studydb/postgres_handle.h"
 #include "studydb/sqlcipher_handle.h"
 
@@ -32,6 +32,9 @@ namespace {
 
 std::string PasswordSource(const ConnectionTarget& target) {
   if (!target.passwordSource.empty()) return target.passwordSource;
+  if (IsServerAddress(target.dataSource) && platform::AddressHoldsPassword(target.dataSource)) {
+    return "the server address";
+  }
   if (target.password.empty()) return "no password";
   const platform::Settings settings = platform::LoadSettings();
   if (settings.databasePassword == target.password) return settings.databasePasswordSource;
@@ -49,12 +52,15 @@ std::unique_ptr<DatabaseHandle> OpenUnnamed(const ConnectionTarget& target, bool
 // origin come first, since "unable to open database file" alone does not say
 // which one.
 std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create) {
+  platform::RememberSecret(target.password);
+  platform::RememberAddressSecrets(target.dataSource);
   try {
     return OpenUnnamed(target, create);
   } catch (const Error& failure) {
-    throw Error(failure.number(), "Study database " + DisplayedAddress(target.dataSource) +
-                                      " (password from " + PasswordSource(target) +
-                                      "): " + failure.description());
+    throw Error(failure.number(), platform::MaskSecrets("Study database " + target.dataSource +
+                                                          " (password from " +
+                                                          PasswordSource(target) + "): " +
+                                                          failure.description()));
   }
 }
 

@@ -8,8 +8,10 @@
 #include <cstdlib>
 
 #include "platform/error.h"
+#include "platform/settings.h"
 #include "studydb/insert_text.h"
 #include "studydb/server_sql.h"
+#include "studydb/server_verification.h"
 
 namespace ardeno::studydb {
 
@@ -202,6 +204,30 @@ class PostgresCursor : public Cursor {
   int row_ = -1;
 };
 
+// The server library quotes the piece of an address it cannot read, which may
+// be part of a password; such a piece is not shown.
+void CheckAddressReadable(const std::string& address) {
+  char* message = nullptr;
+  PQconninfoOption* options = PQconninfoParse(address.c_str(), &message);
+  if (options) {
+    PQconninfoFree(options);
+    return;
+  }
+  std::string text = TrimmedMessage(message ? message : "out of memory");
+  PQfreemem(message);
+  std::string shown;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '"') {
+      shown += quoted ? "***\"" : "\"";
+      quoted = !quoted;
+    } else if (!quoted) {
+      shown += c;
+    }
+  }
+  ThrowServerError("The server address cannot be read: " + shown);
+}
+
 pg_conn* Connect(const std::string& address, const char* password) {
   const char* keywords[] = {"dbname", "client_encoding", "fallback_application_name",
                             password ? "password" : nullptr, nullptr};
@@ -214,6 +240,9 @@ pg_conn* Connect(const std::string& address, const char* password) {
 PostgresHandle::~PostgresHandle() { PQfinish(connection_); }
 
 std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& target) {
+  CheckAddressReadable(target.dataSource);
+  RequireVerifiedServer(target.dataSource,
+                        platform::LoadSettings().allowUnverifiedServer == "yes");
   pg_conn* connection = Connect(target.dataSource, nullptr);
   if (PQstatus(connection) != CONNECTION_OK && PQconnectionNeedsPassword(connection) &&
       !target.password.empty()) {

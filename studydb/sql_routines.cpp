@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/environment.h"
+#include "platform/error.h"
 #include "platform/settings.h"
 #include "studydb/connection_string.h"
 #include "studydb/number_text.h"
@@ -42,6 +43,12 @@ std::string GetConnectionString(bool& debugMode) {
         ShowOk("Debug mode ON");
       }
       folder = settings.debugFolder;
+    }
+    if (!settings.databaseUrlRefusedIn.empty()) {
+      throw Error(kErrRunTime, "database_url in " + settings.databaseUrlRefusedIn +
+                                   " holds a password, but group or others can read the file, "
+                                   "so it is not used. Fix: chmod 600 " +
+                                   settings.databaseUrlRefusedIn);
     }
     // A server holds the database wherever the program runs from.
     if (!settings.databaseUrl.empty()) {

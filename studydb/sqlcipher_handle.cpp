@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "studydb/insert_text.h"
+#include "studydb/key_settings.h"
 
 namespace ardeno::studydb {
 
@@ -31,10 +32,14 @@ bool DeclaredBoolean(const char* declaredType) {
   return type == "BOOLEAN" || type == "BOOL";
 }
 
-void ApplyKey(sqlite3* db, const std::string& password) {
+void ApplyKey(sqlite3* db, const std::string& password, KeySettings settings) {
   if (password.empty()) return;
   ++keyDerivations;
   if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
+    ThrowEngineError(db);
+  }
+  if (sqlite3_exec(db, KeySettingsSql(settings, "main").c_str(), nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
     ThrowEngineError(db);
   }
 }
@@ -182,16 +187,34 @@ void ThrowEngineError(sqlite3* db) {
 
 SqlCipherHandle::~SqlCipherHandle() { sqlite3_close_v2(db_); }
 
+// Files are keyed with the current settings; a file made before them opens
+// with the earlier ones, tried second, which costs a second derivation only
+// for such a file or a wrong password.
 std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& target,
                                                        bool create) {
+  try {
+    return Open(target, create, KeySettings::Current);
+  } catch (const Error& failure) {
+    if (failure.number() != SQLITE_NOTADB || target.password.empty()) throw;
+    try {
+      return Open(target, create, KeySettings::Earlier);
+    } catch (const Error&) {
+      throw failure;
+    }
+  }
+}
+
+std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& target, bool create,
+                                                       KeySettings settings) {
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int result = sqlite3_open_v2(target.dataSource.c_str(), &db, flags, nullptr);
   std::unique_ptr<SqlCipherHandle> handle(new SqlCipherHandle(db, target.dataSource));
   if (result != SQLITE_OK) ThrowEngineError(db);
-  ApplyKey(db, target.password);
+  ApplyKey(db, target.password, settings);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   ReadFirstPage(db);
+  handle->keySettings_ = settings;
   UseWriteAheadLog(db);
   struct stat file {};
   if (::stat(target.dataSource.c_str(), &file) == 0) {

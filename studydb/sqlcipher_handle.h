@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include "studydb/database_handle.h"
+#include "studydb/key_settings.h"
 
 struct sqlite3;
 
@@ -13,9 +14,13 @@ class SqlCipherHandle : public DatabaseHandle {
  public:
   ~SqlCipherHandle() override;
 
-  // Opens the file and checks the password by reading it. With `create` a
-  // missing file is made; without it a missing file fails.
+  // Opens the file and checks the password by reading it, with the current key
+  // settings and then the earlier ones. With `create` a missing file is made;
+  // without it a missing file fails.
   static std::unique_ptr<SqlCipherHandle> Open(const ConnectionTarget& target, bool create);
+  // The same with one set of key settings only.
+  static std::unique_ptr<SqlCipherHandle> Open(const ConnectionTarget& target, bool create,
+                                               KeySettings settings);
 
   ServerKind Kind() const override { return ServerKind::SqlCipher; }
   std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
@@ -30,6 +35,8 @@ class SqlCipherHandle : public DatabaseHandle {
   bool StillCurrent() const override;
 
   sqlite3* get() const { return db_; }
+  // The key settings the file opened with.
+  KeySettings keySettings() const { return keySettings_; }
 
  private:
   SqlCipherHandle(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
@@ -38,6 +45,7 @@ class SqlCipherHandle : public DatabaseHandle {
   std::string path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  KeySettings keySettings_ = KeySettings::Current;
 };
 
 // The engine's last failure on db as an ardeno::Error.

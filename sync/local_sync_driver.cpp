@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
@@ -26,6 +27,18 @@ namespace {
 void CloseStudyDatabase(SessionState& state) {
   if (state.connection) state.connection->Close();
   state.connection.reset();
+}
+
+// The summary line. What the upload did not count itself (it stopped early or
+// could not read a database) is counted on the handheld now.
+std::string SummaryLine(SessionState& state, UploadTally& tally) {
+  if (!tally.countedByUpload) {
+    for (const auto& [database, what] : {std::pair{"Session-Tqvs", "sessions"},
+                                         std::pair{"Answer-Tqvs", "answers and audit entries"}}) {
+      tally.onHandheld.push_back({database, what, state.util().ModifiedRecordCount(database)});
+    }
+  }
+  return UploadSummaryLine(tally);
 }
 
 // Stages 1 to 4; returns after the closing step.
@@ -63,10 +76,10 @@ void LocalDBSync(SessionState& state) {
     platform::dialogs().Show(description, platform::Buttons::Ok);
     WriteHotSyncLog(description, "LocalDBSync", 0);
     CloseStudyDatabase(state);
-    WriteSyncLogEntry(UploadSummaryLine(tally), false);
+    WriteSyncLogEntry(SummaryLine(state, tally), false);
     EndOfProgram(kExitDriverFailed);
   }
-  WriteSyncLogEntry(UploadSummaryLine(tally), false);
+  WriteSyncLogEntry(SummaryLine(state, tally), false);
 }
 
 }  // namespace ardeno

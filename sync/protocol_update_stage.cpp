@@ -20,6 +20,7 @@ constexpr const char* kAnswerTable = "Answer-Tqvs";
 constexpr const char* kProtocolTable = "Protocol-Tqvs";
 // The participant's status after a load that did not reach the handheld whole.
 constexpr const char* kStatusProtocolNotLoaded = "New Protocol not loaded";
+constexpr const char* kProtocolNotLoaded = "New Ardeno Protocol not loaded";
 
 void Tell(const std::string& text) { platform::dialogs().Show(text, platform::Buttons::Ok); }
 
@@ -33,10 +34,14 @@ bool HoldsUnprocessedData(SessionState& state) {
   return false;
 }
 
-// The new protocol's tables, or the empty text when the transformation failed.
+// The new protocol's tables, every one of them built, or the empty text when
+// the transformation failed anywhere; nothing on the handheld has changed yet.
 std::string TransformedProtocol(SessionState& state, const std::string& protocolFilePath) {
   const std::string tables = transform::TranformTqvesXml(state, protocolFilePath, "");
-  if (tables.empty()) Tell("Error getting Protocol - New Protocol not loaded");
+  if (tables.empty()) {
+    Tell("Error getting Protocol - New Protocol not loaded");
+    WriteSyncLogEntry(kProtocolNotLoaded, false);
+  }
   return tables;
 }
 
@@ -60,7 +65,7 @@ bool WriteProtocolTables(SessionState& state, const std::string& tables) {
 
 void ReportFailedLoad(SessionState& state) {
   Tell("Error writing Protocol to the handheld - New Protocol not loaded");
-  WriteSyncLogEntry("New Ardeno Protocol not loaded", false);
+  WriteSyncLogEntry(kProtocolNotLoaded, false);
   studydb::UpdateSyncStatus(*state.connection, state.participantId,
                             kStatusProtocolNotLoaded, state.zoneBias);
 }

@@ -1,17 +1,35 @@
 // The ardeno toolbox: finds the subcommand in the tables below and runs it.
-// A new command is one function declared in commands.h and one line here.
+// A new command is one function declared in its wing's header and one line here.
 #include <iostream>
+#include <span>
+#include <string_view>
 
+#include "platform/secret_mask.h"
+#include "tools/check/check_command.h"
 #include "tools/command_help.h"
-#include "tools/commands.h"
-#include "tools/demo_command.h"
-#include "tools/diary_command.h"
-#include "tools/handheld_transfer_command.h"
-#include "tools/studydb_command.h"
+#include "tools/command_line.h"
+#include "tools/demo/demo_command.h"
+#include "tools/diary/diary_command.h"
+#include "tools/handheld/handheld_basic_commands.h"
+#include "tools/handheld/handheld_show_command.h"
+#include "tools/handheld/handheld_transfer_command.h"
+#include "tools/hotsync/hotsync_command.h"
+#include "tools/report/report_commands.h"
+#include "tools/studydb/studydb_command.h"
 
 namespace ardeno::tools {
 
 namespace {
+
+using CommandFunction = int (*)(const Arguments& arguments);
+
+struct Command {
+  std::string_view name;
+  std::string_view usage;    // the arguments, as in "DIR DBNAME"
+  std::string_view summary;  // one line
+  CommandFunction run;       // null for a group of subcommands
+  std::span<const Command> subcommands = {};
+};
 
 constexpr Command kHandheldCommands[] = {
     {"init", "DIR [--user NAME]", "create a handheld folder, optionally with its user name",
@@ -114,7 +132,7 @@ int RunCommand(const std::string& name, const Command& command, const Arguments&
     PrintUsage(std::cerr, name, command);
     return 2;
   } catch (const std::exception& error) {
-    std::cerr << name << ": " << error.what() << "\n";
+    std::cerr << name << ": " << platform::MaskSecrets(error.what()) << "\n";
     return 1;
   }
 }
@@ -141,44 +159,6 @@ int Dispatch(const std::string& prefix, std::span<const Command> table, const Ar
 }
 
 }  // namespace
-
-ParsedArguments ParseArguments(const Arguments& arguments,
-                               std::initializer_list<std::string_view> valueOptions,
-                               std::initializer_list<std::string_view> flagOptions) {
-  ParsedArguments parsed;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--") {
-      parsed.hasSeparator = true;
-      parsed.afterSeparator.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                   arguments.end());
-      break;
-    }
-    if (argument.size() < 2 || argument[0] != '-') {
-      parsed.positional.push_back(argument);
-      continue;
-    }
-    const std::size_t equals = argument.find('=');
-    const std::string option = argument.substr(0, equals);
-    bool flag = false;
-    for (std::string_view name : flagOptions) flag = flag || name == argument;
-    if (flag) {
-      parsed.flags.insert(argument);
-      continue;
-    }
-    bool known = false;
-    for (std::string_view name : valueOptions) known = known || name == option;
-    if (!known) throw UsageError("unknown option " + option);
-    if (equals != std::string::npos) {
-      parsed.options[option] = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      parsed.options[option] = arguments[++i];
-    } else {
-      throw UsageError("option " + option + " needs a value");
-    }
-  }
-  return parsed;
-}
 
 }  // namespace ardeno::tools
 

@@ -55,7 +55,8 @@ std::string ProtocolTable(SessionState& state, pugi::xml_node protocol) {
 }
 
 // The alarm rows of one questionnaire, into the table its alert type names.
-void AddAlarmRows(SessionState& state, pugi::xml_node alert, const std::string& questionnaireId,
+// False for a type no table takes.
+bool AddAlarmRows(SessionState& state, pugi::xml_node alert, const std::string& questionnaireId,
                   const std::string& wrappedName, TableRows& rows) {
   const std::string type = RequiredAttribute(alert, "type");
   if (type == "scheduled") {
@@ -74,12 +75,14 @@ void AddAlarmRows(SessionState& state, pugi::xml_node alert, const std::string& 
         FixedAlarmXmlFromDB(state, questionnaireId, state.participantId, "perdevice");
   } else {
     ShowOk("Error - Alarm type not handled");
+    return false;
   }
+  return true;
 }
 
 // The rows of one questionnaire in every table. Returns false when the
-// questionnaire is not found in the study database; its alarm, question and
-// response rows are gathered all the same.
+// questionnaire is not found in the study database or its alert type is not
+// known; its alarm, question and response rows are gathered all the same.
 bool AddQuestionnaireRows(SessionState& state, pugi::xml_node questionnaire, TableRows& rows) {
   const std::string name = RequiredAttribute(questionnaire, "name");
   const std::string timeout = RequiredAttribute(questionnaire, "timeout");
@@ -100,7 +103,8 @@ bool AddQuestionnaireRows(SessionState& state, pugi::xml_node questionnaire, Tab
            questionnaireId + "/SyncId " + syncId);
   }
 
-  AddAlarmRows(state, alert, questionnaireId, CSolvaneUtil::XmlCDATA(name), rows);
+  const bool alarmHandled =
+      AddAlarmRows(state, alert, questionnaireId, CSolvaneUtil::XmlCDATA(name), rows);
 
   std::string questions;
   std::string responses;
@@ -108,7 +112,7 @@ bool AddQuestionnaireRows(SessionState& state, pugi::xml_node questionnaire, Tab
     rows[Table::Question] += questions;
     rows[Table::Response] += responses;
   }
-  return found;
+  return found && alarmHandled;
 }
 
 }  // namespace
@@ -132,14 +136,17 @@ std::string TranformTqvesXml(SessionState& state, const std::string& xmlfileName
     const std::vector<pugi::xml_node> protocols = ElementsByName(document.document(), "protocol");
     if (!protocols.empty()) output += ProtocolTable(state, protocols.front());
 
-    // A questionnaire missing from the study database spoils the result, but the
-    // others are still gone through so that every such questionnaire is reported.
+    // A questionnaire missing from the study database, an unknown alert type or
+    // a builder that lost rows to its error handler spoils the whole result: a
+    // protocol is loaded whole or not at all. The other questionnaires are
+    // still gone through so that every fault is reported in one HotSync.
+    const ReportedFailures builderFailures;
     TableRows rows;
-    bool everyQuestionnaireFound = true;
+    bool everyQuestionnaireWhole = true;
     for (const pugi::xml_node questionnaire : ElementsByName(document.document(), "questionnaire")) {
-      everyQuestionnaireFound &= AddQuestionnaireRows(state, questionnaire, rows);
+      everyQuestionnaireWhole &= AddQuestionnaireRows(state, questionnaire, rows);
     }
-    if (!everyQuestionnaireFound) return std::string();
+    if (!everyQuestionnaireWhole || builderFailures.count() > 0) return std::string();
 
     for (std::size_t table = static_cast<std::size_t>(Table::Questionnaire);
          table < kHandheldTables.size(); ++table) {

@@ -9,8 +9,9 @@
 namespace ardeno::transform {
 
 // The document that creates the nine tables, or the empty text when the protocol
-// document does not parse, a questionnaire is not found in the study database or
-// the run fails (each reported on its way). The document is read from
+// document does not parse, a questionnaire is not found in the study database,
+// an alert type is unknown, any builder reports an error or the run fails (each
+// reported on its way): never a document that lacks rows. The document is read from
 // xmlfileName, or from lsXmlString when that is not empty.
 std::string TranformTqvesXml(SessionState& state, const std::string& xmlfileName,
                              const std::string& lsXmlString = "");

@@ -113,6 +113,7 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
   if (!answersRead) return false;
   bool deletedAnswers = false;
   const std::vector<const ModifiedRecord*> answers = Live(*answersRead, deletedAnswers);
+  tally.countedByUpload = true;
 
   const AnswerAssignment assignment = AssignAnswers(sessions, answers);
   tally.dirty.auditEntries = assignment.auditEntries.size();

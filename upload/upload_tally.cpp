@@ -12,6 +12,18 @@ std::string Counted(const RecordCounts& counts) {
          " answers, " + std::to_string(counts.auditEntries) + " audit entries";
 }
 
+// What stays on the handheld, as the upload counted it or a count there found it.
+std::string LeftText(const UploadTally& tally) {
+  if (tally.countedByUpload) return Counted(tally.Left());
+  std::string text;
+  for (const HandheldCount& count : tally.onHandheld) {
+    text += text.empty() ? "" : ", ";
+    text += count.dirty ? std::to_string(*count.dirty) + " " + count.what
+                        : count.database + " cannot be read: records there not counted";
+  }
+  return text;
+}
+
 std::size_t Remaining(std::size_t dirty, std::size_t done) { return dirty > done ? dirty - done : 0; }
 
 }  // namespace
@@ -51,11 +63,11 @@ void UploadTally::AddReason(const std::string& reason) {
 
 std::string UploadSummaryLine(const UploadTally& tally) {
   return "Upload summary: stored " + Counted(tally.stored) + "; already stored " +
-         Counted(tally.alreadyStored) + "; left on the handheld " + Counted(tally.Left());
+         Counted(tally.alreadyStored) + "; left on the handheld " + LeftText(tally);
 }
 
 std::string LeftOnHandheldLine(const UploadTally& tally) {
-  std::string line = "Left on the handheld for the next HotSync: " + Counted(tally.Left());
+  std::string line = "Left on the handheld for the next HotSync: " + LeftText(tally);
   for (std::size_t i = 0; i < tally.reasons.size(); ++i) {
     line += (i == 0 ? " (" : "; ") + tally.reasons[i];
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,18 +21,31 @@ struct RecordCounts {
   RecordCounts& operator+=(const RecordCounts& other);
 };
 
+// The dirty records a count found in one diary database on the handheld, or
+// nothing when the database cannot be read.
+struct HandheldCount {
+  std::string database;
+  std::string what;  // "sessions", "answers and audit entries"
+  std::optional<std::size_t> dirty;
+};
+
 struct UploadTally {
   RecordCounts dirty;  // every dirty record read, deleted ones aside
   RecordCounts stored;
   RecordCounts alreadyStored;
   std::vector<std::string> reasons;  // why records stay on the handheld, each once
+  // Set once the upload has read both diary databases; until then what stays
+  // on the handheld is what `onHandheld` found there.
+  bool countedByUpload = false;
+  std::vector<HandheldCount> onHandheld;
 
   RecordCounts Left() const;
   bool Complete() const;
   void AddReason(const std::string& reason);
 };
 
-// "Upload summary: stored ...; already stored ...; left on the handheld ...".
+// "Upload summary: stored ...; already stored ...; left on the handheld ...",
+// never a count that was not made: a database that cannot be read is named.
 std::string UploadSummaryLine(const UploadTally& tally);
 
 // What stays on the handheld for the next HotSync, and why.

@@ -32,7 +32,10 @@ inline constexpr const char* kUpdateQuestion =
 
 class HotSyncTest : public ::testing::Test {
  protected:
-  explicit HotSyncTest(studydb::ServerKind kind = studydb::ServerKind::SqlCipher) : study(kind) {
+  explicit HotSyncTest(studydb::ServerKind kind = studydb::ServerKind::SqlCipher,
+                       const std::string& programSubfolder = "",
+                       const std::string& password = StudyFixture::kPassword)
+      : study(kind, programSubfolder, password) {
     for (const char* program : {"ardenosync", "ardeno"}) {
       fs::copy_file(BuiltProgram(program), ProgramFolder() / program,
                     fs::copy_options::overwrite_existing);
@@ -129,7 +132,9 @@ class HotSyncTest : public ::testing::Test {
 class EitherHotSyncTest : public HotSyncTest,
                           public ::testing::WithParamInterface<studydb::ServerKind> {
  protected:
-  EitherHotSyncTest() : HotSyncTest(AvailableKind(GetParam())) {}
+  explicit EitherHotSyncTest(const std::string& programSubfolder = "",
+                             const std::string& password = StudyFixture::kPassword)
+      : HotSyncTest(AvailableKind(GetParam()), programSubfolder, password) {}
   void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
   bool OnServer() const { return GetParam() == studydb::ServerKind::PostgreSql; }
 };

@@ -1,10 +1,13 @@
 // ardeno hotsync: the session file and variable the conduit sees, the sync
-// log, the exit status, the user name and the refusal of a second session.
+// log, the exit status, the user name and the refusal of a second session,
+// also while the conduit of a manager that died still runs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "platform/handheld_folder.h"
 #include "platform/palm_database_file.h"
@@ -113,6 +116,58 @@ TEST(HotSyncSessionTest, SessionFileOfAManagerThatIsGoneIsTakenOver) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(fs::exists(handheld.path() / "ran"));
   EXPECT_FALSE(fs::exists(handheld.path() / ".hotsync-session"));
+}
+
+// Waits, a bounded time, for the file a conduit writes.
+bool AppearsInTime(const fs::path& file) {
+  for (int tries = 0; tries < 600; ++tries) {
+    if (fs::exists(file) && fs::file_size(file) > 0) return true;
+    ::usleep(50'000);
+  }
+  return false;
+}
+
+TEST(HotSyncSessionTest, AConduitWhoseManagerDiedKeepsTheFolderUntilItEnds) {
+  testing::TemporaryHandheld handheld;
+  const fs::path folder = handheld.path();
+  // The first conduit says who its manager is, then works until it is let go.
+  ProcessResult first;
+  std::thread firstSession([&] {
+    first = HotSync({}, folder,
+                    "echo $PPID > \"$ARDENO_HANDHELD/manager\"; n=0; "
+                    "while [ ! -e \"$ARDENO_HANDHELD/go\" ] && [ $n -lt 600 ]; "
+                    "do sleep 0.05; n=$((n+1)); done; "
+                    "echo 'first conduit line' >> \"$ARDENO_HANDHELD/sync.log\"");
+  });
+  // Whatever the test finds, the first conduit is let go and waited for.
+  struct LetGo {
+    const fs::path& folder;
+    std::thread& session;
+    ~LetGo() {
+      std::ofstream(folder / "go") << "go";
+      if (session.joinable()) session.join();
+    }
+  } letGo{folder, firstSession};
+  ASSERT_TRUE(AppearsInTime(folder / "manager"));
+  const pid_t manager = std::stoi(ReadFileText(folder / "manager"));
+  ASSERT_EQ(::kill(manager, SIGKILL), 0);
+
+  const ProcessResult refused = HotSync({}, folder, "touch \"$ARDENO_HANDHELD/second ran\"");
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.err.find("already in progress"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(folder / "second ran"));
+
+  std::ofstream(folder / "go") << "go";
+  firstSession.join();  // its output ends with the orphaned conduit
+  EXPECT_EQ(first.exitStatus, 128 + SIGKILL);
+
+  const ProcessResult third =
+      HotSync({}, folder, "echo 'third conduit line' >> \"$ARDENO_HANDHELD/sync.log\"");
+  EXPECT_EQ(third.exitStatus, 0) << third.err;
+  EXPECT_NE(third.err.find("the session file of a manager that is gone"), std::string::npos)
+      << third.err;
+  EXPECT_EQ(third.out, "HotSync started for \nthird conduit line\nHotSync ended (exit status 0)\n");
+  EXPECT_NE(ReadFileText(folder / "sync.log").find("first conduit line\n"), std::string::npos);
 }
 
 TEST(HotSyncSessionTest, DatabaseFilesAreWholeWhenTheSessionEnds) {

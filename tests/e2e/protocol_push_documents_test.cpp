@@ -1,7 +1,8 @@
 // Documents read as their authors wrote them, end to end: a Windows-1252
 // protocol document lands on the handheld byte for byte, a document nested too
-// deep is refused without a crash, and "ardeno handheld apply" stores the same
-// records whatever encoding the document declares.
+// deep or holding characters XML does not allow is refused without a crash,
+// and "ardeno handheld apply" stores the same records whatever encoding the
+// document declares.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,6 +81,66 @@ TEST_F(ProtocolDocumentsTest, ADocumentNestedTooDeepIsRefusedWithoutACrash) {
   EXPECT_NE(Dialogs().find("nested deeper than 1000 levels"), std::string::npos);
   EXPECT_NE(Dialogs().find("\"Error getting Protocol - New Protocol not loaded\""),
             std::string::npos);
+}
+
+// Characters XML does not allow, written raw or as references, are refused
+// with the parse-error box wherever they stand: nothing is cut short, turned
+// into "?" or stored as it is.
+TEST_F(ProtocolDocumentsTest, CharactersXmlDoesNotAllowAreRefusedInEveryDocument) {
+  const struct {
+    const char* what;
+    std::string from;  // replaced in the sample protocol and in the table document
+    std::string to;
+  } kCases[] = {
+      {"NUL reference", "Good morning", "Good&#0; morning"},
+      {"surrogate reference", "Good morning", "Good&#xD800; morning"},
+      {"reference beyond Unicode", "Good morning", "Good&#99999999999; morning"},
+      {"control character reference", "Good morning", "Good&#1; morning"},
+      {"raw control byte", "Good morning", "Good\x01 morning"},
+      {"raw U+FFFE", "Good morning", "Good\xEF\xBF\xBE morning"},
+      {"NUL in a table name", "Morning\"", "Morn&#0;ing\""},
+  };
+  HotSync();
+  const std::string tablesBefore = NineTables();
+  SetModificationDate("2026-12-01T08:00:00");
+  const std::string sound = ProtocolText();
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.what);
+    std::string document = sound;
+    const std::size_t at = document.find(testCase.from);
+    ASSERT_NE(at, std::string::npos);
+    document.replace(at, testCase.from.size(), testCase.to);
+    WriteProtocolDocument(ProtocolPath(), document);
+    fs::remove(handheld_.path() / "dialogs.jsonl");
+    const std::string log = HotSync();
+    EXPECT_NE(log.find("There was an error parsing incoming XML:15 "), std::string::npos) << log;
+    EXPECT_NE(Dialogs().find("not allow"), std::string::npos) << Dialogs();
+    EXPECT_EQ(NineTables(), tablesBefore);
+
+    testing::TemporaryHandheld other;
+    Ardeno({"handheld", "init", other.path().string()});
+    const fs::path table = other.path() / "document.xml";
+    std::string tableDocument =
+        "<database><table name=\"Morning\" numfields=\"1\" action=\"create\" creatorid=\"Tqvs\" >"
+        "<R><F1>Good morning</F1></R></table></database>";
+    const std::size_t in = tableDocument.find(testCase.from);
+    ASSERT_NE(in, std::string::npos);
+    tableDocument.replace(in, testCase.from.size(), testCase.to);
+    WriteProtocolDocument(table, tableDocument);
+    const testing::ProcessResult applied =
+        RunProcess({(study_.folder().path() / "ardeno").string(), "handheld", "apply",
+                    other.path().string(), table.string()},
+                   options_);
+    EXPECT_EQ(applied.exitStatus, 1) << applied.err;
+    EXPECT_NE(applied.out.find("There was an error parsing incoming XML:14"), std::string::npos)
+        << applied.out;
+    EXPECT_NE(applied.err.find("not allow"), std::string::npos)
+        << applied.err;
+    EXPECT_EQ(Ardeno({"handheld", "ls", other.path().string()}).out.find("Tqvs "),
+              std::string::npos);
+  }
+  WriteProtocolDocument(ProtocolPath(), sound);
+  EXPECT_NE(HotSync().find("Created DB: Protocol-Tqvs\n"), std::string::npos);
 }
 
 TEST_F(ProtocolDocumentsTest, DialogTextsStayValidUtf8WhateverTheDocumentHolds) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/error.h"
+#include "studydb/sqlcipher_handle.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/study_fixture.h"
 #include "tests/support/temp_program_folder.h"
@@ -100,6 +102,82 @@ TEST_F(StudyDbCommandsTest, RekeyThenOnlyTheNewPasswordOpensTheFile) {
   // An empty new password changes nothing.
   EXPECT_EQ(Ardeno({"studydb", "rekey", Database().string()}, "\n").exitStatus, 1);
   EXPECT_EQ(Sql("SELECT Name FROM tbl_Account").out, "Name\nkept\n");
+}
+
+TEST_F(StudyDbCommandsTest, InitWithoutAnyPasswordMakesARandomOneInAPrivateSettingsFile) {
+  const ProcessResult made = Ardeno({"studydb", "init", Database().string()});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const fs::path settings = folder_.path() / "ArdenoSync.conf";
+  EXPECT_NE(made.out.find("new and random"), std::string::npos) << made.out;
+  EXPECT_EQ(fs::status(settings).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(Database()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const std::string text = folder_.ReadFile("ArdenoSync.conf");
+  const auto line = text.find("database_password = ");
+  ASSERT_NE(line, std::string::npos) << text;
+  const std::string password = text.substr(line + 20, text.find('\n', line) - line - 20);
+  EXPECT_EQ(password.size(), 20u);
+  EXPECT_NE(password, "velocity?otter");
+  EXPECT_EQ(made.out.find(password), std::string::npos);
+  EXPECT_EQ(Sql("SELECT count(*) FROM tbl_Account").out, "count(*)\n0\n");
+  // The built-in default does not open it.
+  options_.environment["ARDENO_DATABASE_PASSWORD"] = "velocity?otter";
+  EXPECT_EQ(Sql("SELECT count(*) FROM tbl_Account").exitStatus, 1);
+}
+
+TEST_F(StudyDbCommandsTest, RekeyRefusesShortPasswordsAndEveryErrorNamesFileAndSource) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Ardeno({"studydb", "init", Database().string()}).exitStatus, 0);
+  const std::string source =
+      "(password from database_password in " + (folder_.path() / "ArdenoSync.conf").string() + ")";
+  struct Case {
+    const char* name;
+    std::string settingsPassword;
+    std::string newPassword;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"three characters", kFilePassword, "abc", "at least 12"},
+      {"eleven characters", kFilePassword, "abcdefghijk", "at least 12"},
+      {"wrong old password", "Not-the-key-at-all", kNewPassword, "file is encrypted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(c.settingsPassword, fs::perms::owner_read | fs::perms::owner_write);
+    const ProcessResult run = Ardeno({"studydb", "rekey", Database().string()}, c.newPassword + "\n");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(Database().string() + " " + source.substr(0, 40)), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(c.settingsPassword), std::string::npos) << run.err;
+  }
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Sql("SELECT count(*) FROM tbl_Account").out, "count(*)\n0\n");
+}
+
+// A file keyed before the stronger key derivation still opens, and rekey moves it.
+TEST_F(StudyDbCommandsTest, AFileWithTheEarlierKeySettingsOpensAndRekeyMovesIt) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  {
+    const auto earlier = studydb::SqlCipherHandle::Open(
+        studydb::ConnectionTarget{Database().string(), kFilePassword}, true,
+        studydb::KeySettings::Earlier);
+    earlier->RunScript("CREATE TABLE kept (x TEXT); INSERT INTO kept VALUES ('old rows');");
+  }
+  EXPECT_EQ(Sql("SELECT x FROM kept").out, "x\nold rows\n");
+  EXPECT_THROW(studydb::SqlCipherHandle::Open({Database().string(), kFilePassword}, false,
+                                              studydb::KeySettings::Current),
+               Error);
+
+  const ProcessResult rekeyed =
+      Ardeno({"studydb", "rekey", Database().string()}, std::string(kNewPassword) + "\n");
+  ASSERT_EQ(rekeyed.exitStatus, 0) << rekeyed.err;
+  EXPECT_NO_THROW(studydb::SqlCipherHandle::Open({Database().string(), kNewPassword}, false,
+                                                 studydb::KeySettings::Current));
+  EXPECT_THROW(studydb::SqlCipherHandle::Open({Database().string(), kNewPassword}, false,
+                                              studydb::KeySettings::Earlier),
+               Error);
+  WriteSettings(kNewPassword, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Sql("SELECT x FROM kept").out, "x\nold rows\n");
 }
 
 TEST_F(StudyDbCommandsTest, LoadRunsAScriptWholeOrNotAtAll) {

@@ -71,9 +71,36 @@ TEST_P(UploadCasesTest, DamagedAnswerDatabaseStopsTheUploadBeforeAnythingIsStore
       << log;
   EXPECT_NE(log.find("Upload summary: stored 0 sessions, 0 answers, 0 audit entries; already "
                      "stored 0 sessions, 0 answers, 0 audit entries; left on the handheld 1 "
-                     "sessions, 0 answers, 0 audit entries"),
+                     "sessions, Answer-Tqvs cannot be read: records there not counted\n"),
             std::string::npos)
       << log;
+}
+
+TEST_P(UploadCasesTest, DamagedSessionDatabaseIsNamedNotCountedAsEmpty) {
+  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
+  AddDiaries(handheld(), "Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
+  std::vector<Diary> answers;
+  for (int a = 0; a < 100; ++a) {
+    answers.push_back({1, time + 1 + static_cast<std::uint32_t>(a), "", "item", "answer"});
+  }
+  const auto answerIds = AddDiaries(handheld(), "Answer-Tqvs", answers);
+  platform::PalmStore(handheld()).Settle();
+  std::filesystem::resize_file(handheld() / "Session-Tqvs.pdb", 40);  // cut inside the header
+  const std::string damaged = ReadFileText(handheld() / "Session-Tqvs.pdb");
+  Answer("no");
+
+  const ProcessResult result = HotSync();
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_Result"), "0");
+  EXPECT_EQ(DirtyIds(handheld(), "Answer-Tqvs"), answerIds);
+  EXPECT_EQ(ReadFileText(handheld() / "Session-Tqvs.pdb"), damaged);
+  const std::string left =
+      "left on the handheld Session-Tqvs cannot be read: records there not counted, 100 answers "
+      "and audit entries\n";
+  EXPECT_NE(SyncLog().find("; " + left), std::string::npos) << SyncLog();
+  EXPECT_NE(result.err.find("left on the handheld: Session-Tqvs cannot be read"),
+            std::string::npos)
+      << result.err;
 }
 
 TEST_P(UploadCasesTest, SessionsSharingAKeyEachGetTheirOwnAnswers) {

@@ -7,6 +7,7 @@
 
 #include "handheld/xml_document.h"
 #include "platform/error.h"
+#include "platform/settings.h"
 #include "tests/support/handheld_fixture.h"
 
 namespace ardeno {
@@ -54,6 +55,43 @@ TEST(XmlDocument, MalformedTextGivesPositionLineColumnAndSourceLine) {
     EXPECT_GE(error.linePosition, 1);
     EXPECT_GE(error.filePosition, error.linePosition);
   }
+}
+
+// A fault in a line of 700 KB quotes a short window around it, not the line.
+TEST(XmlDocument, TheSourceTextIsAShortWindowAroundTheFault) {
+  const std::string before(350000, 'a');
+  const std::string after(350000, 'b');
+  XmlDocument document;
+  EXPECT_FALSE(document.LoadXml("<r x=\"" + before + "\" <!bad " + after + "\"/>"));
+  const std::string& source = document.parseError().sourceText;
+  EXPECT_LE(source.size(), 130u) << source.substr(0, 200);
+  EXPECT_TRUE(source.starts_with("...a")) << source;
+  EXPECT_TRUE(source.ends_with("...")) << source;
+  EXPECT_NE(source.find("<!bad"), std::string::npos) << source;
+  EXPECT_LE(ParseErrorMessage(document.parseError()).size(), 250u);
+}
+
+// Documents over the max_document_bytes setting (default 8 MB) are refused
+// before parsing, whatever they hold.
+TEST(XmlDocument, ADocumentOverTheSizeLimitIsRefusedUnread) {
+  const std::size_t limit = platform::Settings{}.maxDocumentBytes;
+  std::string text = "<r>" + std::string(limit - 7, 'x') + "</r>";
+  ASSERT_EQ(text.size(), limit);
+  XmlDocument document;
+  EXPECT_TRUE(document.LoadXml(text));
+  text.insert(3, "y");
+  EXPECT_FALSE(document.LoadXml(text));
+  EXPECT_NE(document.parseError().reason.find("more than the " + std::to_string(limit) +
+                                              " that the setting max_document_bytes allows"),
+            std::string::npos)
+      << document.parseError().reason;
+  EXPECT_EQ(document.parseError().sourceText, "");
+
+  testing::TemporaryHandheld folder;
+  const std::filesystem::path file = folder.path() / "big.tqv";
+  std::ofstream(file, std::ios::binary) << text;
+  EXPECT_FALSE(document.LoadFile(file.string()));
+  EXPECT_NE(document.parseError().reason.find("max_document_bytes"), std::string::npos);
 }
 
 TEST(XmlDocument, ReferencesCommentsAndCdataAreNoStrayCharacters) {

@@ -104,6 +104,61 @@ TEST(XmlReading, DocumentsThatAreNotWellFormedAreRefusedWithAReasonAndPosition) 
   }
 }
 
+// XML 1.0 allows only tab, line feed, carriage return and the characters from
+// U+0020 up, less the surrogates, U+FFFE and U+FFFF: written raw or as a
+// reference, anywhere in the document, anything else is refused, not cut or
+// stored.
+TEST(XmlReading, CharactersXmlDoesNotAllowAreRefusedWrittenOrReferenced) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reasonHolds;
+    long linePosition;
+  };
+  const Case cases[] = {
+      {"NUL reference in text", "<a>a&#0;b</a>", "'&#0;'", 5},
+      {"NUL reference in a table name", "<table name=\"nul&#0;x\"/>", "'&#0;'", 17},
+      {"hexadecimal NUL reference", "<a>&#x0;</a>", "'&#x0;'", 4},
+      {"control character reference", "<a>&#1;</a>", "'&#1;'", 4},
+      {"surrogate reference", "<a>&#xD800;</a>", "'&#xD800;'", 4},
+      {"reference beyond Unicode", "<a>&#99999999999;</a>", "'&#99999999999;'", 4},
+      {"reference just beyond Unicode", "<a>&#x110000;</a>", "'&#x110000;'", 4},
+      {"reference to U+FFFE", "<a b=\"&#xFFFE;\"/>", "'&#xFFFE;'", 7},
+      {"raw NUL in text", std::string("<a>a\0b</a>", 10), "U+0000", 5},
+      {"raw control byte in an attribute", "<a b=\"\x01\"/>", "U+0001", 7},
+      {"raw control byte in CDATA", "<a><![CDATA[\x1F]]></a>", "U+001F", 13},
+      {"raw control byte in a comment", "<a><!--\x07--></a>", "U+0007", 8},
+      {"raw U+FFFE", "<a>\xEF\xBF\xBE</a>", "U+FFFE", 4},
+      {"raw U+FFFF", "<a>\xEF\xBF\xBF</a>", "U+FFFF", 4},
+      {"control byte in a windows-1252 document",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x02</a>", "U+0002", 49},
+      {"control character in a UTF-16 document", Utf16Le("<a>\x03</a>", true), "U+0003", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlDocument document;
+    EXPECT_FALSE(document.LoadXml(c.text));
+    const XmlParseError& error = document.parseError();
+    EXPECT_EQ(error.errorCode, kXmlMalformed);
+    EXPECT_NE(error.reason.find(c.reasonHolds), std::string::npos) << error.reason;
+    EXPECT_NE(error.reason.find("not allow"), std::string::npos) << error.reason;
+    EXPECT_EQ(error.linePosition, c.linePosition);
+    EXPECT_FALSE(document.root());
+  }
+}
+
+TEST(XmlReading, EveryCharacterXmlAllowsIsReadWrittenOrReferenced) {
+  XmlDocument document;
+  ASSERT_TRUE(document.LoadXml(
+      "<a b=\"&#9;&#xA;&#13;\">\t&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#1114111;"
+      "\xEF\xBF\xBD\xF4\x8F\xBF\xBF</a>"))
+      << document.parseError().reason;
+  EXPECT_EQ(std::string(document.root().attribute("b").value()), "\t\n\r");
+  EXPECT_EQ(std::string(document.root().child_value()),
+            "\t \xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"
+            "\xEF\xBF\xBD\xF4\x8F\xBF\xBF");
+}
+
 TEST(XmlReading, ADocumentTypeWithoutEntitiesIsRead) {
   XmlDocument document;
   ASSERT_TRUE(document.LoadXml("<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a>x &amp; y</a>"))

@@ -1,6 +1,6 @@
 // The writer lock of a handheld folder: one holder at a time, the waiter told
 // who holds it, the lock gone with its holder, and the temporary files of dead
-// writers cleared when the folder is taken.
+// writers (reaped or not) cleared when the folder is taken.
 #include "platform/handheld_folder_lock.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +106,8 @@ TEST(HandheldFolderLockTest, TakingTheFolderRemovesWhatDeadWritersLeft) {
       {".Session-Tqvs.pdb.tmp-" + dead, false},
       {".hotsync-session.new-" + dead, false},
       {"..hotsync-session.new-" + dead + ".tmp-" + dead, false},
-      {".Session-Tqvs.pdb.tmp-" + alive, true},
+      // Alive but holding no lock: not in the middle of writing it.
+      {".Session-Tqvs.pdb.tmp-" + alive, false},
       {".Session-Tqvs.pdb.tmp-12ab", true},
       {"Session-Tqvs.pdb.tmp-" + dead, true},
       {".Session-Tqvs.pdb.journal", true},
@@ -116,6 +117,37 @@ TEST(HandheldFolderLockTest, TakingTheFolderRemovesWhatDeadWritersLeft) {
   for (const auto& file : files) {
     EXPECT_EQ(fs::exists(handheld.path() / file.name), file.kept) << file.name;
   }
+}
+
+// A writer killed in the middle of a change stays in the process table until
+// its parent reaps it; its temporary file is gone with its locks all the same.
+TEST(HandheldFolderLockTest, AKilledWriterNotYetReapedLeavesNothingBehind) {
+  testing::TemporaryHandheld handheld;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    HandheldFolderLock lock(handheld.path(), "the doomed writer", [](const std::string&) {});
+    std::ofstream(handheld.path() /
+                  (".Answer-Tqvs.pdb.journal.tmp-" + std::to_string(::getpid())))
+        << "half";
+    [[maybe_unused]] const ssize_t written = ::write(ready[1], "x", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const fs::path left = handheld.path() / (".Answer-Tqvs.pdb.journal.tmp-" + std::to_string(writer));
+  ASSERT_EQ(::kill(writer, SIGKILL), 0);
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(writer), &info, WEXITED | WNOWAIT), 0);
+  ASSERT_EQ(::kill(writer, 0), 0) << "the writer is a zombie until it is reaped";
+
+  { HandheldFolderLock lock(handheld.path(), "the next writer", MustBeFree()); }
+  EXPECT_FALSE(fs::exists(left));
+  ::waitpid(writer, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 TEST(HandheldFolderLockTest, AFolderWithoutRoomForTheLockFileIsReported) {

@@ -79,6 +79,31 @@ TEST_F(PalmStoreTest, WritingAnIdThatNamesNoRecordFails) {
   EXPECT_TRUE(Records("Answer-Tqvs").empty());
 }
 
+// A handheld record holds at most 65,535 bytes: a bigger one (a 100 MB answer
+// text once reached this far) is refused by name and never written.
+TEST_F(PalmStoreTest, ARecordOverTheHandheldLimitIsRefusedByName) {
+  CreateRecordDatabase("Answer-Tqvs");
+  const std::uint32_t kept = store.WriteRecord("Answer-Tqvs", 0, 0, 0, Bytes(kMaxRecordBytes, 7));
+  for (const std::size_t size : {kMaxRecordBytes + 1, std::size_t{100} << 20}) {
+    SCOPED_TRACE(size);
+    for (const std::uint32_t id : {std::uint32_t{0}, kept}) {
+      try {
+        store.WriteRecord("Answer-Tqvs", id, 0, 0, Bytes(size, 1));
+        FAIL() << "no error";
+      } catch (const Error& error) {
+        EXPECT_EQ(error.number(), kErrHandheld);
+        EXPECT_NE(error.description().find("Database Answer-Tqvs: a record of " +
+                                           std::to_string(size) + " bytes is refused"),
+                  std::string::npos)
+            << error.description();
+      }
+    }
+  }
+  const std::vector<PalmRecord> records = Records("Answer-Tqvs");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].data, Bytes(kMaxRecordBytes, 7));
+}
+
 TEST_F(PalmStoreTest, RemoveRecordSetBySelectorAndCategory) {
   struct Case {
     int selector;

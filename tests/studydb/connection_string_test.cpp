@@ -27,6 +27,11 @@ TEST(ConnectionString, ReadsTheFileAndThePassword) {
        "it's;here"},
       {"Data Source=/x.cldf; Jet OLEDB:Database Password=\"say \"\"hi\"\"\"", "/x.cldf",
        "say \"hi\""},
+      // A quote inside a value is part of it: only a leading one opens a quoted value.
+      {"Provider=Microsoft.Jet.OLEDB.4.0; Data Source=/home/O'Neil study/ARDENO.cldf;  Jet "
+       "OLEDB:Database Password=pw",
+       "/home/O'Neil study/ARDENO.cldf", "pw"},
+      {"Data Source=/a/\"b\"/ARDENO.cldf; Database Password=it's", "/a/\"b\"/ARDENO.cldf", "it's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -37,12 +42,17 @@ TEST(ConnectionString, ReadsTheFileAndThePassword) {
 }
 
 TEST(ConnectionString, WrittenValuesReadBackWhole) {
-  for (const std::string value : {"velocity?otter", "semi;colon", " blanks ", "\"quoted\"",
-                                  "'single", "in\"side", ""}) {
+  for (const std::string value :
+       {"velocity?otter", "semi;colon", " blanks ", "\"quoted\"", "'single", "in\"side", "",
+        "/home/O'Neil study/ARDENO.cldf", "it's;\"all\"; here ", "100%=a b", "''", "\"", "'",
+        "Database Password=x"}) {
     SCOPED_TRACE(value);
-    const std::string text = "Data Source=/x.cldf; Jet OLEDB:Database Password=" +
-                             ConnectionStringValue(value);
-    EXPECT_EQ(ParseConnectionString(text).password, value);
+    const std::string text = "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" +
+                             ConnectionStringValue(value + "/ARDENO.cldf") +
+                             ";  Jet OLEDB:Database Password=" + ConnectionStringValue(value);
+    const studydb::ConnectionTarget target = ParseConnectionString(text);
+    EXPECT_EQ(target.dataSource, value + "/ARDENO.cldf");
+    EXPECT_EQ(target.password, value);
   }
   EXPECT_EQ(ConnectionStringValue("velocity?otter"), "velocity?otter");
 }

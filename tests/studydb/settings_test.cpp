@@ -27,6 +27,7 @@ class SettingsTest : public ::testing::Test {
   ScopedVariable wirelessPassword{"ARDENO_WIRELESS_PASSWORD", std::nullopt};
   ScopedVariable debugFolder{"ARDENO_DEBUG_FOLDER", std::nullopt};
   ScopedVariable exportFolder{"ARDENO_EXPORT_FOLDER", std::nullopt};
+  ScopedVariable databaseUrl{"ARDENO_DATABASE_URL", std::nullopt};
 
   static constexpr const char* kFullFile =
       "# settings of the study desktop\n"
@@ -90,6 +91,41 @@ TEST_F(SettingsTest, AFileOthersCanReadButWithoutPasswordsIsFine) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(LoadSettings().debugFolder, "/srv/debug");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A server address carrying a password is as secret as database_password.
+TEST_F(SettingsTest, AServerAddressWithAPasswordFollowsTheSameRule) {
+  struct Case {
+    const char* url;
+    bool secret;
+  };
+  const Case cases[] = {
+      {"postgresql://ardeno:Url!secret@db.example.org/study", true},
+      {"host=db.example.org password='Url!secret' dbname=study", true},
+      {"postgresql://db.example.org/study?password=Url!secret", true},
+      {"postgresql://ardeno@db.example.org/study", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    // Each exposed file is warned about once a run: every case has its own.
+    TempProgramFolder caseFolder;
+    platform::ScopedEnvironment caseEnvironment{{nullptr, nullptr, nullptr, &caseFolder}};
+    const std::string conf = std::string("database_url = ") + c.url + "\n";
+    caseFolder.WriteFile("ArdenoSync.conf", conf, kReadableByAll);
+    ::testing::internal::CaptureStderr();
+    Settings settings = LoadSettings();
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    const std::string file = (caseFolder.path() / "ArdenoSync.conf").string();
+    EXPECT_EQ(settings.databaseUrl, c.secret ? "" : c.url);
+    EXPECT_EQ(settings.databaseUrlRefusedIn, c.secret ? file : "");
+    EXPECT_EQ(warning.find("Url!secret"), std::string::npos);
+    if (c.secret) EXPECT_NE(warning.find("Fix: chmod 600 " + file), std::string::npos) << warning;
+
+    caseFolder.WriteFile("ArdenoSync.conf", conf, kOwnerOnly);
+    settings = LoadSettings();
+    EXPECT_EQ(settings.databaseUrl, c.url);
+    EXPECT_EQ(settings.databaseUrlRefusedIn, "");
+  }
 }
 
 }  // namespace

@@ -25,13 +25,15 @@ void AppendText(platform::Bytes& bytes, const std::string& text) {
 
 }  // namespace
 
-StudyFixture::StudyFixture(studydb::ServerKind kind) : kind_(kind) {
-  std::string settings = "database_password = " + std::string(kPassword) + "\n";
+StudyFixture::StudyFixture(studydb::ServerKind kind, const std::string& programSubfolder,
+                           const std::string& password)
+    : folder_(programSubfolder), kind_(kind), password_(password) {
+  std::string settings = "database_password = " + password_ + "\n";
   if (kind_ == studydb::ServerKind::PostgreSql) {
     server_.emplace();
     settings += "database_url = " + server_->address() + "\n";
   }
-  studydb::CreateStudyDatabase(DatabaseAddress(), kPassword);
+  studydb::CreateStudyDatabase(DatabaseAddress(), password_);
   folder_.WriteFile(platform::kSettingsFileName, settings);
 }
 
@@ -46,7 +48,7 @@ std::filesystem::path StudyFixture::DatabasePath() const {
 studydb::Connection& StudyFixture::connection() {
   if (!connection_) {
     connection_ = std::make_unique<studydb::Connection>();
-    connection_->Open(studydb::ConnectionTarget{DatabaseAddress(), kPassword});
+    connection_->Open(studydb::ConnectionTarget{DatabaseAddress(), password_});
   }
   return *connection_;
 }

@@ -27,8 +27,11 @@ class StudyFixture {
 
   // The database is "ARDENO.2.0.0.5.cldf" in the program folder, whose
   // "ArdenoSync.conf" (owner-only) holds the password; or, for the server, a
-  // scratch database on the test server that the settings file names.
-  explicit StudyFixture(studydb::ServerKind kind = studydb::ServerKind::SqlCipher);
+  // scratch database on the test server that the settings file names. The
+  // program folder is programSubfolder of a temporary folder when given.
+  explicit StudyFixture(studydb::ServerKind kind = studydb::ServerKind::SqlCipher,
+                        const std::string& programSubfolder = "",
+                        const std::string& password = kPassword);
   StudyFixture(const StudyFixture&) = delete;
   StudyFixture& operator=(const StudyFixture&) = delete;
 
@@ -37,6 +40,7 @@ class StudyFixture {
   // Where the database is: the file's path or the server's connection string.
   std::string DatabaseAddress() const;
   studydb::ServerKind kind() const { return kind_; }
+  const std::string& password() const { return password_; }
 
   // A connection of the test's own on the database, made on first use.
   studydb::Connection& connection();
@@ -59,6 +63,7 @@ class StudyFixture {
  private:
   TempProgramFolder folder_;
   studydb::ServerKind kind_;
+  std::string password_;
   std::optional<ScratchServerDatabase> server_;
   std::unique_ptr<studydb::Connection> connection_;
 };

@@ -224,20 +224,6 @@ TEST(TransformTest, FailureInsideTheQuestionnaireLookupIsReportedByIt) {
   EXPECT_EQ(run.HotSyncLogRoutines(), std::vector<std::string>{"GetQuestionnaireInfoFromDb"});
 }
 
-TEST(TransformTest, AlarmTypeWrittenOtherwiseIsNotHandled) {
-  StudyRun run;
-  const std::string result = TranformTqvesXml(run.state, FixturePath("unknown_alarm.tqv"));
-  EXPECT_EQ(run.boxes(), std::vector<std::string>{"Error - Alarm type not handled"});
-  EXPECT_NE(result.find(Table("Questionaire-Tqvs", "6",
-                              Row({Cdata("Morning"), "11", "10", "true", Cdata("m1"),
-                                   Cdata("{Q-MORNING}")}))),
-            std::string::npos);
-  EXPECT_NE(result.find(Table("Question-Tqvs", "7",
-                              QuestionRow("11", "m1", "", "0", "end", "false", "false"))),
-            std::string::npos);
-  EXPECT_NE(result.find(Table("FAlarm-Tqvs", "9", "")), std::string::npos);
-}
-
 TEST(TransformTest, RunTimeErrorsEndTheTransformation) {
   const struct {
     const char* name;
@@ -263,19 +249,54 @@ TEST(TransformTest, RunTimeErrorsEndTheTransformation) {
   }
 }
 
-TEST(TransformTest, QuestionnaireWithoutItemsLosesOnlyItsQuestions) {
-  StudyRun run;
-  const std::string result = TranformTqvesXml(run.state, FixturePath("missing_items.tqv"));
-  ASSERT_EQ(run.boxes().size(), 1u);
-  EXPECT_EQ(run.boxes()[0].rfind("Error in QuestionDbXml : ", 0), 0u) << run.boxes()[0];
-  EXPECT_EQ(run.HotSyncLogRoutines(), std::vector<std::string>{"QuestionDBXml"});
-  EXPECT_NE(result.find(Table("Question-Tqvs", "7",
-                              QuestionRow("16", "a1", "", "0", "end", "false", "false"))),
-            std::string::npos)
-      << result;
-  EXPECT_NE(result.find(Table("AUnprompted-Tqvs", "2",
-                              Row({Cdata("Diary"), "15"}) + Row({Cdata("After Meal"), "16"}))),
-            std::string::npos);
+// A protocol goes to the handheld whole or not at all: whichever builder loses
+// rows to its error handler, and an alert type no table takes, each leave the
+// result empty after the builder's own box and log record.
+TEST(TransformTest, AnyBuilderThatLosesRowsEmptiesTheResult) {
+  const struct {
+    const char* name;
+    std::string fixture;
+    std::string after;  // where to look for `cut`
+    std::string cut;    // removed from the fixture's text
+    std::string sql;    // run on the study database first
+    std::string box;
+    std::vector<std::string> logRoutines;
+  } kCases[] = {
+      {"item without allowdontknow", "full_protocol.tqv", R"(itemid="m2")",
+       R"( allowdontknow="true")", "", "Error in QuestionDbXml : ", {"QuestionDBXml"}},
+      {"questionnaire without items", "missing_items.tqv", "", "", "",
+       "Error in QuestionDbXml : ", {"QuestionDBXml"}},
+      {"bound without its label", "full_protocol.tqv", "", R"( lowerlabel="None")", "",
+       "Error in AnswerDbXml : ", {"AnswerDBXml"}},
+      {"don't-know answer without its next item", "full_protocol.tqv", "<skip",
+       R"( nextitem="e3")", "", "Error in DontKnowXml : ", {"DontKnowXml"}},
+      {"fixed interval without a day", "full_protocol.tqv", R"(type="fixedinterval")",
+       R"( sat="false")", "", "Error in FixedIntervalXml : ", {"FixedIntervalXml"}},
+      {"random interval without its end", "full_protocol.tqv", "", R"( end="21:00")", "",
+       "Error in RandomIntervalXml : ", {"RandomIntervalXml"}},
+      {"contingent alarm without its delay", "full_protocol.tqv", "", R"( delay="30")", "",
+       "Error in ContingentXml : ", {"ContingentXml"}},
+      {"alarm time that is no time", "full_protocol.tqv", "", "",
+       "UPDATE tbl_AlertTime SET AlertTime = 'soon' WHERE AlertTime = '07:30:00'",
+       "Error in FixedAlarmXmlFromDB : ", {"FixedAlarmXmlFromDB"}},
+      {"alert type written otherwise", "unknown_alarm.tqv", "", "", "",
+       "Error - Alarm type not handled", {}},
+  };
+  for (const auto& testCase : kCases) {
+    SCOPED_TRACE(testCase.name);
+    StudyRun run;
+    if (!testCase.sql.empty()) run.Execute(testCase.sql);
+    std::string document = FixtureText(testCase.fixture);
+    if (!testCase.cut.empty()) {
+      const std::size_t at = document.find(testCase.cut, document.find(testCase.after));
+      ASSERT_NE(at, std::string::npos);
+      document.erase(at, testCase.cut.size());
+    }
+    EXPECT_EQ(TranformTqvesXml(run.state, "", document), "");
+    ASSERT_EQ(run.boxes().size(), 1u) << testCase.box;
+    EXPECT_EQ(run.boxes()[0].rfind(testCase.box, 0), 0u) << run.boxes()[0];
+    EXPECT_EQ(run.HotSyncLogRoutines(), testCase.logRoutines);
+  }
 }
 
 TEST(TransformTest, DocumentThatDoesNotParse) {

@@ -52,6 +52,7 @@ TEST(RecordDigest, TellsContentApart) {
 
 TEST(UploadTally, SummaryAndLeftLines) {
   UploadTally tally;
+  tally.countedByUpload = true;
   EXPECT_EQ(UploadSummaryLine(tally),
             "Upload summary: stored 0 sessions, 0 answers, 0 audit entries; already stored 0 "
             "sessions, 0 answers, 0 audit entries; left on the handheld 0 sessions, 0 answers, 0 "
@@ -71,6 +72,25 @@ TEST(UploadTally, SummaryAndLeftLines) {
   EXPECT_EQ(LeftOnHandheldLine(tally),
             "Left on the handheld for the next HotSync: 1 sessions, 6 answers, 0 audit entries "
             "(one reason; another)");
+  EXPECT_FALSE(tally.Complete());
+}
+
+// An upload that stopped before it counted leaves the count to the handheld,
+// and a database there that cannot be read is named, never counted as empty.
+TEST(UploadTally, WhatTheUploadDidNotCountIsWhatTheHandheldHolds) {
+  UploadTally tally;
+  tally.dirty = {4, 30, 5};  // read, but not to the end
+  tally.onHandheld = {{"Session-Tqvs", "sessions", std::nullopt},
+                      {"Answer-Tqvs", "answers and audit entries", 100}};
+  tally.AddReason("Session-Tqvs cannot be read: damaged");
+  EXPECT_EQ(UploadSummaryLine(tally),
+            "Upload summary: stored 0 sessions, 0 answers, 0 audit entries; already stored 0 "
+            "sessions, 0 answers, 0 audit entries; left on the handheld Session-Tqvs cannot be "
+            "read: records there not counted, 100 answers and audit entries");
+  EXPECT_EQ(LeftOnHandheldLine(tally),
+            "Left on the handheld for the next HotSync: Session-Tqvs cannot be read: records "
+            "there not counted, 100 answers and audit entries (Session-Tqvs cannot be read: "
+            "damaged)");
   EXPECT_FALSE(tally.Complete());
 }
 

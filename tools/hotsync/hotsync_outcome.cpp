@@ -1,0 +1,93 @@
+// Judging a HotSync by its traces.
+#include "tools/hotsync/hotsync_outcome.h"
+
+#include <regex>
+
+namespace ardeno::tools {
+
+namespace {
+
+constexpr const char* kUploadSuccess = "Success Uploading Ardeno Data to Desktop";
+constexpr const char* kProtocolLoaded = "Downloaded New Ardeno Protocol";
+constexpr const char* kDebugModeBox = "Debug mode ON";
+
+// What ardenosync's own exit statuses mean; another program's only when a signal ended it.
+std::string ExitMeaning(int status, bool standardConduit) {
+  if (!standardConduit && status != 127 && status <= 128) return "";
+  switch (status) {
+    case 2: return " (no HotSync in progress)";
+    case 3: return " (the HotSync query failed)";
+    case 4: return " (the sync driver's error path ended the run)";
+    case 127: return " (the conduit could not be started)";
+    default: return status > 128 ? " (killed by signal " + std::to_string(status - 128) + ")" : "";
+  }
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : "; ") + part;
+  return joined;
+}
+
+// "Upload summary: stored S sessions, A answers, U audit entries; already stored
+// ...; left on the handheld ..." as its three parts.
+bool ReadUploadSummary(const std::string& log, std::vector<std::string>& facts) {
+  static const std::regex summary(
+      "Upload summary: stored ([^;\\n]*); already stored ([^;\\n]*); left on the handheld "
+      "([^\\n]*)");
+  std::smatch match;
+  if (!std::regex_search(log, match, summary)) return false;
+  facts.push_back("stored " + match[1].str());
+  facts.push_back("already stored before: " + match[2].str());
+  static const std::regex nothing("^0 [a-z ]+(, 0 [a-z ]+)*$");
+  const std::string left = Trimmed(match[3].str());
+  facts.push_back(std::regex_match(left, nothing) ? "nothing left on the handheld"
+                                                  : "left on the handheld: " + left);
+  return true;
+}
+
+}  // namespace
+
+HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
+  std::vector<std::string> problems;
+  std::vector<std::string> facts;
+  const std::string& log = evidence.sessionLog;
+  const bool uploaded = log.find(kUploadSuccess) != std::string::npos;
+
+  if (!ReadUploadSummary(log, facts) && uploaded) facts.push_back("data uploaded");
+  facts.push_back(log.find(kProtocolLoaded) != std::string::npos ? "new protocol loaded"
+                                                                 : "no new protocol loaded");
+
+  for (const RecordedBox& box : evidence.boxes) {
+    if (box.buttons == "ok" && box.text != kDebugModeBox) {
+      problems.push_back("\"" + Trimmed(box.text) + "\"");
+    } else if (box.buttons != "ok" && box.answer != "yes") {
+      problems.push_back("\"" + Trimmed(box.text) + "\" answered " + box.answer);
+    }
+  }
+  if (evidence.exitStatus != 0) {
+    problems.push_back("the conduit ended with exit status " +
+                       std::to_string(evidence.exitStatus) +
+                       ExitMeaning(evidence.exitStatus, evidence.standardConduit));
+  }
+  if (evidence.standardConduit && problems.empty() && !uploaded) {
+    problems.push_back(
+        std::string("nothing was uploaded: the handheld has no participant code") +
+        (evidence.hasSettingsDatabase ? "" : " (it holds no Personalization-Tqvs database)") +
+        "; fix: ardeno handheld setting " + evidence.handheld + " Personalization-Tqvs USER CODE");
+  }
+
+  HotSyncOutcome outcome;
+  outcome.succeeded = problems.empty();
+  outcome.line = outcome.succeeded ? "HotSync succeeded: " + Joined(facts)
+                                   : "HotSync failed: " + Joined(problems) + " | " + Joined(facts);
+  return outcome;
+}
+
+}  // namespace ardeno::tools

@@ -1,0 +1,30 @@
+// What a HotSync came to, from what the conduit left behind: its exit status,
+// the session's sync log lines and the message boxes it showed. One line for
+// the user and whether the HotSync did its job.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/hotsync/dialog_log_reader.h"
+
+namespace ardeno::tools {
+
+struct HotSyncEvidence {
+  int exitStatus = 0;
+  std::string sessionLog;
+  std::vector<RecordedBox> boxes;
+  // The conduit is ardenosync, whose silence means it found no participant code.
+  bool standardConduit = false;
+  std::string handheld;  // for the fix of a missing participant code
+  bool hasSettingsDatabase = true;  // the handheld holds Personalization-Tqvs
+};
+
+struct HotSyncOutcome {
+  bool succeeded = true;
+  std::string line;  // "HotSync succeeded: ..." or "HotSync failed: ..."
+};
+
+HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence);
+
+}  // namespace ardeno::tools

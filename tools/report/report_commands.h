@@ -1,0 +1,13 @@
+// ardeno results and report: the stored answers as a table, and the study team's report page.
+#pragma once
+
+#include "tools/command_line.h"
+
+namespace ardeno::tools {
+
+// results PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv] [--wide] [--audit]
+int ResultsCommand(const Arguments& arguments);
+// report PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]
+int ReportCommand(const Arguments& arguments);
+
+}  // namespace ardeno::tools

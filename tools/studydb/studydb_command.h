@@ -1,0 +1,18 @@
+// ardeno studydb init / sql / load / rekey: make a study database, run SQL and
+// scripts on one, change its password.
+#pragma once
+
+#include "tools/command_line.h"
+
+namespace ardeno::tools {
+
+// init FILE [--password-file F]
+int StudyDbInitCommand(const Arguments& arguments);
+// sql FILE SQL [VALUE...] [--password-file F] [-- VALUE...]
+int StudyDbSqlCommand(const Arguments& arguments);
+// load FILE SCRIPT.sql [--password-file F]
+int StudyDbLoadCommand(const Arguments& arguments);
+// rekey FILE [--password-file F] [--new-password-file N]
+int StudyDbRekeyCommand(const Arguments& arguments);
+
+}  // namespace ardeno::tools
