@@ -26,6 +26,7 @@
 #include "bench/scratch_folder.h"
 #include "platform/file_system.h"
 #include "studydb/database_handle.h"
+#include "studydb/key_settings.h"
 #include "studydb/statement.h"
 #include "platform/error.h"
 #include "studydb/database_file.h"
@@ -87,6 +88,13 @@ std::string Quoted(const std::string& text) {
   std::string quoted = "'";
   for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
   return quoted + "'";
+}
+
+// What the shell runs first to open the study file: its key, with the key
+// settings the program makes files with.
+std::string KeyLines() {
+  return "PRAGMA key = " + Quoted(kPassword) + ";\n" +
+         studydb::KeySettingsSql(studydb::KeySettings::Current, "main") + "\n";
 }
 
 void Copy(const fs::path& from, const fs::path& to) {
@@ -216,7 +224,7 @@ class ShellReference : public Reference {
   void TakeRows(Stage& stage) override {
     const fs::path root = stage.root();
     std::ofstream query(root / "take.sql");
-    query << "PRAGMA key = " << Quoted(kPassword) << ";\n";
+    query << KeyLines();
     for (std::size_t t = 0; t < std::size(kTables); ++t) {
       query << ".mode insert " << kTables[t] << "\nSELECT * FROM " << kTables[t] << " WHERE "
             << kKeys[t] << " > " << stage.keysBefore()[t] << ";\n";
@@ -225,7 +233,7 @@ class ShellReference : public Reference {
     Spawn({"sqlcipher", "-bail", stage.address()}, root / "take.sql",
           root / "rows.sql");
     std::ofstream script(root / "store.sql");
-    script << "PRAGMA key = " << Quoted(kPassword) << ";\nBEGIN;\n"
+    script << KeyLines() << "BEGIN;\n"
            << std::ifstream(root / "rows.sql").rdbuf() << "COMMIT;\n";
   }
   Run Store(Stage& stage) override {
@@ -292,8 +300,7 @@ Figures Measure(Stage& stage, Reference& reference) {
 // (reading it, so that the key is derived) and running an empty transaction.
 Figures MeasureEmpty(Stage& stage) {
   const fs::path script = stage.root() / "empty.sql";
-  std::ofstream(script) << "PRAGMA key = " << Quoted(kPassword)
-                        << ";\nSELECT count(*) FROM sqlite_master;\nBEGIN;\nCOMMIT;\n";
+  std::ofstream(script) << KeyLines() << "SELECT count(*) FROM sqlite_master;\nBEGIN;\nCOMMIT;\n";
   stage.Reset();
   if (stage.HotSync().seconds < 0) return {};
   std::vector<double> hotsyncs;
