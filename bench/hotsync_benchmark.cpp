@@ -25,6 +25,7 @@
 
 #include "bench/scratch_folder.h"
 #include "platform/file_system.h"
+#include "platform/temporary_folder.h"
 #include "studydb/database_handle.h"
 #include "studydb/key_settings.h"
 #include "studydb/statement.h"
@@ -344,9 +345,9 @@ bool MeasureKind(const fs::path& root, tools::ThrowawayServer* server, Reference
 }  // namespace
 
 int main() {
-  fs::path root;
   try {
-    root = bench::NewScratchFolder("ardeno-hotsync-bench");
+    platform::TemporaryFolder scratch("ardeno-hotsync-bench", bench::DiskScratchBase());
+    const fs::path& root = scratch.path();
     // The cluster runs as the postgres user when the benchmark runs as root.
     fs::permissions(root, fs::perms::others_read | fs::perms::others_exec |
                               fs::perms::group_read | fs::perms::group_exec,
@@ -369,15 +370,13 @@ int main() {
       CopyReference copy;
       measured = MeasureKind(root, &server, copy, "PostgreSQL", "psql COPY", nullptr) && measured;
     }
-    if (measured) {
-      fs::remove_all(root);
-    } else {
+    if (!measured) {
+      scratch.Keep();
       std::printf("the folders are kept in %s\n", root.c_str());
     }
     return measured ? 0 : 1;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "hotsync_benchmark: %s\n", failure.what());
-    if (!root.empty()) fs::remove_all(root);
     return 1;
   }
 }

@@ -14,6 +14,7 @@
 
 #include "handheld/synch.h"
 #include "platform/handheld_folder.h"
+#include "platform/temporary_folder.h"
 
 namespace {
 
@@ -54,24 +55,19 @@ double SecondsToImport(const fs::path& handheld, int rows) {
   return AllRowsInserted(handheld, rows) ? seconds : -1;
 }
 
-}  // namespace
-
-int main() {
-  std::string pattern = (fs::temp_directory_path() / "ardeno-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path handheld = pattern;
+// Prints the figures; false when an import failed, with its handheld folder kept.
+bool Measure(ardeno::platform::TemporaryFolder& folder) {
+  const fs::path& handheld = folder.path();
   ardeno::platform::CreateSessionFile(handheld, {"Benchmark", ::getpid(), "benchmark"});
   ::setenv(ardeno::platform::kHandheldVariable, handheld.c_str(), 1);
 
   const double small = SecondsToImport(handheld, 1000);
   const double large = SecondsToImport(handheld, 10000);
   if (small < 0 || large < 0) {
+    folder.Keep();
     std::fprintf(stderr, "the import failed; see %s/%s\n", handheld.c_str(),
                  ardeno::platform::kSyncLogFileName);
-    return 1;
+    return false;
   }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -80,7 +76,17 @@ int main() {
   std::printf("import of 10000 rows:  %.3f s\n", large);
   std::printf("ratio:                 %.2f\n", large / small);
   std::printf("peak memory:           %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return true;
+}
 
-  fs::remove_all(handheld);
-  return 0;
+}  // namespace
+
+int main() {
+  try {
+    ardeno::platform::TemporaryFolder handheld("ardeno-bench");
+    return Measure(handheld) ? 0 : 1;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "import_benchmark: %s\n", failure.what());
+    return 1;
+  }
 }

@@ -3,13 +3,10 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 
 namespace ardeno::bench {
 
-// A new folder named prefix-XXXXXX in $TMPDIR (else /tmp), or in the current
-// folder when that is kept in memory (tmpfs). Throws std::runtime_error when it
-// cannot be made.
-std::filesystem::path NewScratchFolder(const std::string& prefix);
+// $TMPDIR (else /tmp), or the current folder when that is kept in memory (tmpfs).
+std::filesystem::path DiskScratchBase();
 
 }  // namespace ardeno::bench

@@ -20,34 +20,30 @@
 #include <thread>
 #include <vector>
 
+#include "bench/diary_handheld.h"
 #include "bench/scratch_folder.h"
-#include "handheld/solvane_util.h"
-#include "platform/palm_store.h"
+#include "platform/temporary_folder.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/sql_routines.h"
 #include "tools/common/throwaway_server.h"
-#include "tools/diary_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ardeno;
 using Clock = std::chrono::steady_clock;
+using bench::kAnswersPerSession;
 
 constexpr int kSessions = 2000;
 constexpr int kConduits = 8;
 constexpr int kManyConduits = 32;
-constexpr int kAnswersPerSession = 20;
 constexpr const char* kPassword = "bench!mark";
-constexpr std::uint32_t kFirstPalmTime = 3200000000u;  // in May 2005
 
-fs::path DiskFolder() {
-  const fs::path folder = bench::NewScratchFolder("ardeno-server-bench");
-  // The cluster runs as the postgres user when the benchmark runs as root.
+// The cluster runs as the postgres user when the benchmark runs as root.
+void OpenToTheCluster(const fs::path& folder) {
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-  return folder;
 }
 
 // A program folder with the programs and the settings that name the database.
@@ -96,24 +92,7 @@ fs::path FillHandheld(const fs::path& root, const fs::path& program, int partici
   fs::create_directories(folder);
   Run({(program / "ardeno").string(), "handheld", "setting", folder.string(),
        "Personalization-Tqvs", "USER", "B" + std::to_string(100 + participant)});
-  platform::PalmStore store(folder);
-  store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
-  store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
-                    CSolvaneUtil::EncodeRecordImage({"Bench", "1", "", "", "", "BENCH-1"}, false));
-  std::vector<tools::DiaryRecord> sessionRecords;
-  std::vector<tools::DiaryRecord> answerRecords;
-  for (int s = 1; s <= sessions; ++s) {
-    const auto key = static_cast<std::int16_t>(s);
-    const std::uint32_t begin = kFirstPalmTime + static_cast<std::uint32_t>(s) * 3600;
-    sessionRecords.push_back({key, begin, "DAILY", "", "Q-DAILY"});
-    for (int a = 1; a <= kAnswersPerSession; ++a) {
-      answerRecords.push_back({key, begin + static_cast<std::uint32_t>(a) * 10, "",
-                               "item " + std::to_string(a), std::to_string(a % 7)});
-    }
-  }
-  tools::AppendDiaryRecords(store, tools::kSessionTable, sessionRecords);
-  tools::AppendDiaryRecords(store, tools::kAnswerTable, answerRecords);
-  store.Settle();
+  bench::FillDiaryHandheld(folder, sessions);
   return folder;
 }
 
@@ -203,14 +182,11 @@ bool Measure(const fs::path& root) {
 }  // namespace
 
 int main() {
-  fs::path root;
   try {
-    root = DiskFolder();
-    const bool complete = Measure(root);
-    fs::remove_all(root);
-    return complete ? 0 : 1;
+    const platform::TemporaryFolder root("ardeno-server-bench", bench::DiskScratchBase());
+    OpenToTheCluster(root.path());
+    return Measure(root.path()) ? 0 : 1;
   } catch (const std::exception& failure) {
-    if (!root.empty()) fs::remove_all(root);
     std::fprintf(stderr, "server_upload_benchmark: %s\n", failure.what());
     return 1;
   }

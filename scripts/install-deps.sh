@@ -10,6 +10,11 @@ packages=(
   libpalm-perl
   chromium
   python3
+  help2man groff man-db
+  dpkg-dev lintian file
+  libreadstat-dev
+  pspp
+  r-base-core r-cran-haven
 )
 missing=()
 for p in "${packages[@]}"; do

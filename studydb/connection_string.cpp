@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/secret_mask.h"
 
 namespace ardeno::studydb {
 
@@ -90,8 +89,6 @@ ConnectionTarget ParseConnectionString(const std::string& text) {
       target.password = std::move(item.value);
     }
   }
-  platform::RememberSecret(target.password);
-  platform::RememberAddressSecrets(target.dataSource);
   if (!hasDataSource || target.dataSource.empty()) {
     throw Error(SQLITE_CANTOPEN, "The connection string names no database file (Data Source)");
   }

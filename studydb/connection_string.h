@@ -17,9 +17,8 @@ struct ConnectionTarget {
 // around keys and values ignored; a value that starts with ' or " is quoted and
 // holds that quote doubled, a quote later in a value is taken as written):
 // "Data Source" and "...Database Password". The provider and any other key are
-// accepted as written. The password found is remembered for masking. Throws
-// ardeno::Error when no Data Source is given; the error text never repeats the
-// string, which holds the password.
+// accepted as written. Throws ardeno::Error when no Data Source is given; the
+// error text never repeats the string, which holds the password.
 ConnectionTarget ParseConnectionString(const std::string& text);
 
 // The value as it is written into a connection string: unchanged, unless it

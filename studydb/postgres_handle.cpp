@@ -182,9 +182,13 @@ class PostgresCursor : public Cursor {
       default: return Value(text);
     }
   }
+  // The server counts the rows a SELECT returns as well; only writes change rows.
   std::int64_t RowsChanged() const override {
+    const std::string command = PQcmdStatus(result_.get());
+    const bool writes = command.starts_with("INSERT") || command.starts_with("UPDATE") ||
+                        command.starts_with("DELETE") || command.starts_with("MERGE");
     const char* count = PQcmdTuples(result_.get());
-    return (count && *count) ? std::strtoll(count, nullptr, 10) : 0;
+    return (writes && count && *count) ? std::strtoll(count, nullptr, 10) : 0;
   }
 
  private:

@@ -16,4 +16,8 @@ std::string_view SchemaSql(ServerKind kind = ServerKind::SqlCipher);
 // existed up to date.
 std::string_view LedgerSql(ServerKind kind = ServerKind::SqlCipher);
 
+// The HotSync history's CREATE statement, which likewise leaves an existing
+// history be and adds one to an older database.
+std::string_view SyncHistorySql(ServerKind kind = ServerKind::SqlCipher);
+
 }  // namespace ardeno::studydb

@@ -118,3 +118,23 @@ CREATE TABLE IF NOT EXISTS tbl_UploadLedger (
   UploadTime           DATETIME,
   UNIQUE (ParticipantCode, HandheldDatabase, RecordUniqueId, RecordDigest)
 );
+
+-- The HotSync history: one row per HotSync that reached the study database,
+-- written when it starts and completed when it ends, each in a transaction of
+-- its own. A row without an EndTime belongs to a HotSync that never finished.
+-- Outcome is "succeeded", "incomplete" (records stayed on the handheld) or
+-- "failed"; Detail says why when it is not "succeeded".
+CREATE TABLE IF NOT EXISTS tbl_SyncHistory (
+  HistoryId            INTEGER PRIMARY KEY AUTOINCREMENT,
+  ParticipantCode      TEXT COLLATE NOCASE,
+  StartTime            DATETIME,
+  EndTime              DATETIME,
+  Outcome              TEXT,
+  Detail               TEXT,
+  RecordsStored        INTEGER,
+  RecordsAlreadyStored INTEGER,
+  RecordsLeft          INTEGER,
+  ProtocolLoaded       BOOLEAN,
+  HostName             TEXT,
+  ConduitVersion       TEXT
+);

@@ -134,10 +134,13 @@ class SqlCipherCursor : public Cursor {
 
   bool Step() override {
     if (!statement_) return false;
+    // Counted around the step: the engine's count of the last change would
+    // repeat an earlier statement's for one that changes no rows, such as CREATE.
+    const int before = sqlite3_total_changes(db_);
     const int result = sqlite3_step(statement_);
+    changed_ += sqlite3_total_changes(db_) - before;
     if (result == SQLITE_ROW) return true;
     if (result != SQLITE_DONE) ThrowEngineError(db_);
-    changed_ = sqlite3_stmt_readonly(statement_) ? 0 : sqlite3_changes(db_);
     return false;
   }
   int ColumnCount() const override { return statement_ ? sqlite3_column_count(statement_) : 0; }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "sync/startup.h"
+#include "sync/sync_history_row.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
       return ardeno::kExitNormal;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-      std::cout << "ardenosync 0.1.0\n";
+      std::cout << "ardenosync " << ardeno::ConduitVersion() << "\n";
       return ardeno::kExitNormal;
     }
     std::cerr << kUsage;

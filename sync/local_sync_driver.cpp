@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "handheld/zone_bias.h"
@@ -17,6 +18,7 @@
 #include "logs/logs.h"
 #include "sync/protocol_update_stage.h"
 #include "sync/startup.h"
+#include "sync/sync_history_row.h"
 #include "sync/upload_stage.h"
 #include "upload/upload_tally.h"
 
@@ -41,8 +43,10 @@ std::string SummaryLine(SessionState& state, UploadTally& tally) {
   return UploadSummaryLine(tally);
 }
 
-// Stages 1 to 4; returns after the closing step.
-void SyncParticipant(SessionState& state, UploadTally& tally) {
+// Stages 1 to 4; returns after the closing step. The history row, once
+// written, is completed here or on the error path.
+void SyncParticipant(SessionState& state, UploadTally& tally, SyncNotes& notes,
+                     std::optional<SyncHistoryRow>& history) {
   const std::string code = state.util().getsettings("USER", "Personalization-Tqvs");
   if (code.empty()) return;
   state.zoneBias = GetZoneBias();
@@ -50,17 +54,20 @@ void SyncParticipant(SessionState& state, UploadTally& tally) {
   state.connection = std::make_shared<studydb::Connection>();
   state.connection->Open(studydb::GetConnectionString(state.debugMode));
   state.participantCode = TrimBlanks(code);
+  history.emplace(state);
   state.accountName = studydb::LookupAccountName(*state.connection, state.participantCode);
   state.participantId = studydb::GetUserId(*state.connection, state.participantCode);
 
   if (state.accountName.empty() || state.participantId == 0) {
-    platform::dialogs().Show("Could not find Active Account for this participant :" +
-                                 state.participantCode +
-                                 ". Please verify Participant Id under settings on Palm ",
-                             platform::Buttons::Ok);
-  } else if (RunUploadStage(state, tally)) {
-    RunProtocolUpdateStage(state);
+    const std::string text = "Could not find Active Account for this participant :" +
+                             state.participantCode +
+                             ". Please verify Participant Id under settings on Palm ";
+    platform::dialogs().Show(text, platform::Buttons::Ok);
+    notes.Fail(text);
+  } else if (RunUploadStage(state, tally, notes)) {
+    RunProtocolUpdateStage(state, notes);
   }
+  history->Finish(notes, tally);
   CloseStudyDatabase(state);
 }
 
@@ -69,12 +76,16 @@ void SyncParticipant(SessionState& state, UploadTally& tally) {
 // Every HotSync ends its sync log with what became of the handheld's records.
 void LocalDBSync(SessionState& state) {
   UploadTally tally;
+  SyncNotes notes;
+  std::optional<SyncHistoryRow> history;
   try {
-    SyncParticipant(state, tally);
+    SyncParticipant(state, tally, notes, history);
   } catch (const std::exception& failure) {
     const std::string description = DescriptionOf(failure);
     platform::dialogs().Show(description, platform::Buttons::Ok);
     WriteHotSyncLog(description, "LocalDBSync", 0);
+    notes.Fail(description);
+    if (history) history->Finish(notes, tally);
     CloseStudyDatabase(state);
     WriteSyncLogEntry(SummaryLine(state, tally), false);
     EndOfProgram(kExitDriverFailed);

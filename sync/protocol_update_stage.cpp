@@ -22,7 +22,10 @@ constexpr const char* kProtocolTable = "Protocol-Tqvs";
 constexpr const char* kStatusProtocolNotLoaded = "New Protocol not loaded";
 constexpr const char* kProtocolNotLoaded = "New Ardeno Protocol not loaded";
 
-void Tell(const std::string& text) { platform::dialogs().Show(text, platform::Buttons::Ok); }
+void Tell(const std::string& text, SyncNotes& notes) {
+  platform::dialogs().Show(text, platform::Buttons::Ok);
+  notes.Fail(text);
+}
 
 // Sessions and alarm audit entries on the handheld that no upload has taken
 // over yet. A database that cannot be read cannot prove it holds none.
@@ -36,10 +39,11 @@ bool HoldsUnprocessedData(SessionState& state) {
 
 // The new protocol's tables, every one of them built, or the empty text when
 // the transformation failed anywhere; nothing on the handheld has changed yet.
-std::string TransformedProtocol(SessionState& state, const std::string& protocolFilePath) {
+std::string TransformedProtocol(SessionState& state, const std::string& protocolFilePath,
+                                SyncNotes& notes) {
   const std::string tables = transform::TranformTqvesXml(state, protocolFilePath, "");
   if (tables.empty()) {
-    Tell("Error getting Protocol - New Protocol not loaded");
+    Tell("Error getting Protocol - New Protocol not loaded", notes);
     WriteSyncLogEntry(kProtocolNotLoaded, false);
   }
   return tables;
@@ -63,8 +67,8 @@ bool WriteProtocolTables(SessionState& state, const std::string& tables) {
   return state.synch().InsertTablesKeyLast(tables, kProtocolTable, "Loading protocol tables");
 }
 
-void ReportFailedLoad(SessionState& state) {
-  Tell("Error writing Protocol to the handheld - New Protocol not loaded");
+void ReportFailedLoad(SessionState& state, SyncNotes& notes) {
+  Tell("Error writing Protocol to the handheld - New Protocol not loaded", notes);
   WriteSyncLogEntry(kProtocolNotLoaded, false);
   studydb::UpdateSyncStatus(*state.connection, state.participantId,
                             kStatusProtocolNotLoaded, state.zoneBias);
@@ -72,12 +76,12 @@ void ReportFailedLoad(SessionState& state) {
 
 }  // namespace
 
-void RunProtocolUpdateStage(SessionState& state) {
+void RunProtocolUpdateStage(SessionState& state, SyncNotes& notes) {
   studydb::Connection& connection = *state.connection;
   const std::string protocolName = ProtocolNameOfParticipant(connection, state.participantCode);
   std::string path = ProtocolFilePath(state, protocolName);
   if (!FileExists(path)) {
-    Tell("Could not find the protocol at " + path);
+    Tell("Could not find the protocol at " + path, notes);
     return;
   }
   std::string documentName, documentDate;
@@ -85,7 +89,8 @@ void RunProtocolUpdateStage(SessionState& state) {
   const bool documentHasProtocol = !documentName.empty() || !documentDate.empty();
   if (documentHasProtocol && !DateTimeFromIsoText(documentDate)) {
     Tell("Could not read the datemodified \"" + documentDate + "\" of the protocol at " + path +
-         " - New Protocol not loaded");
+         " - New Protocol not loaded",
+         notes);
     return;
   }
   if (!ProtocolDiffers(state, documentName, documentDate)) return;
@@ -99,16 +104,17 @@ void RunProtocolUpdateStage(SessionState& state) {
                                  platform::Buttons::YesNoCancel);
     if (answer != platform::Answer::Yes) return;
   }
-  const std::string tables = TransformedProtocol(state, path);
+  const std::string tables = TransformedProtocol(state, path, notes);
   if (tables.empty()) return;
   if (!RemoveCollectedData(state) && unprocessed) {
-    Tell("Error clearing Session Or Result data - New Protocol not loaded");
+    Tell("Error clearing Session Or Result data - New Protocol not loaded", notes);
     return;
   }
   if (!WriteProtocolTables(state, tables)) {
-    ReportFailedLoad(state);
+    ReportFailedLoad(state, notes);
     return;
   }
+  notes.protocolLoaded = true;
   if (unprocessed) {
     studydb::UpdateSyncStatus(connection, state.participantId,
                               studydb::kStatusNewProtocolAfterDeleting, state.zoneBias);

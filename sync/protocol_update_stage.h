@@ -4,10 +4,12 @@
 #pragma once
 
 #include "session/session_state.h"
+#include "sync/sync_history_row.h"
 
 namespace ardeno {
 
-// Runs once the upload stage has decided that the protocol may be updated.
-void RunProtocolUpdateStage(SessionState& state);
+// Runs once the upload stage has decided that the protocol may be updated;
+// notes a protocol loaded and what kept one from loading.
+void RunProtocolUpdateStage(SessionState& state, SyncNotes& notes);
 
 }  // namespace ardeno

@@ -8,7 +8,7 @@
 
 namespace ardeno {
 
-bool RunUploadStage(SessionState& state, UploadTally& tally) {
+bool RunUploadStage(SessionState& state, UploadTally& tally, SyncNotes& notes) {
   studydb::UpdateSyncStatus(*state.connection, state.participantId, studydb::kStatusPerformedSync,
                             state.zoneBias);
   if (UploadHandheldData(state, tally)) {
@@ -22,6 +22,7 @@ bool RunUploadStage(SessionState& state, UploadTally& tally) {
     }
     return true;
   }
+  notes.Fail("the upload failed");
   return platform::dialogs().Show(
              "Update Protocol?  This may require deleting existing collected data!",
              platform::Buttons::YesNoCancel) == platform::Answer::Yes;

@@ -14,6 +14,7 @@
 #include "tools/handheld/handheld_show_command.h"
 #include "tools/handheld/handheld_transfer_command.h"
 #include "tools/hotsync/hotsync_command.h"
+#include "tools/protocol/protocol_preview_command.h"
 #include "tools/report/report_commands.h"
 #include "tools/studydb/studydb_command.h"
 
@@ -68,16 +69,28 @@ constexpr Command kStudyDbCommands[] = {
      StudyDbRekeyCommand},
 };
 
+constexpr Command kProtocolCommands[] = {
+    {"preview", "DOCUMENT.tqv --out FILE.html",
+     "write a page showing every questionnaire as the participant meets it, the alarms on a "
+     "week and the problems found",
+     ProtocolPreviewCommand},
+};
+
 constexpr Command kCommands[] = {
     {"hotsync", "[--user NAME] HANDHELD [-- PROGRAM ARGS...]",
      "run a conduit inside a HotSync session on a handheld folder", HotSyncCommand},
     {"check", "PROGRAMFOLDER [HANDHELD]",
      "check a study's set-up item by item, with the fix for each failed item", CheckCommand},
     {"results",
-     "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv] [--wide] "
-     "[--audit]",
-     "the stored answers with their sessions, one row per answer or (--wide) per session",
+     "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv|sav|dta] "
+     "[--out FILE] [--wide] [--audit]",
+     "the stored answers with their sessions, one row per answer or (--wide) per session, as "
+     "CSV, TSV, an SPSS or a Stata file",
      ResultsCommand},
+    {"codebook", "PROGRAMFOLDER [--format html|csv] [--out FILE]",
+     "describe each variable of the export: question, type, codes, missing codes, counts",
+     CodebookCommand},
+    {"protocol", "COMMAND ...", "look at a protocol document", nullptr, kProtocolCommands},
     {"report",
      "PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]",
      "write the study team's report page: last HotSyncs, sessions per day, compliance, "

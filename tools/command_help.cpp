@@ -53,13 +53,19 @@ Example:
       {"ardeno check", R"(
 Checks a study's set-up item by item and prints [ok] or [FAIL] with the fix for each:
 the settings file and its permissions, the study database and its password, the
-tables and columns the conduit uses, and for each active participant the protocol,
-its account, the protocol document in Backup/ (well-formed, questionnaire names and
-first items present in the database, alert types known). With a HANDHELD also its
-participant code (USER in Personalization-Tqvs) and that participant in the database.
+tables and columns the conduit uses, that no two active participants share a code,
+and for each active participant the protocol, its account, the protocol document in
+Backup/ (readable and well-formed, else the line, column and reason; questionnaire
+names and first items present in the database; alert types known, with alarm times
+in tbl_AlertTime for scheduled and perdevice alerts and their parameters for the
+others; item types exact; every nextitem naming an item; answer codes unique and
+clear of -9999, -9991 and -9992). With a HANDHELD also its participant code (USER in
+Personalization-Tqvs) and that participant in the database.
 
-Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD and, when the folder's
-path contains "Projects", the debug_folder setting (ARDENO_DEBUG_FOLDER).
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
+(ARDENO_DATABASE_URL) for a study database on a server and, when the folder's path
+contains "Projects" (debug mode, which check names), the debug_folder setting
+(ARDENO_DEBUG_FOLDER), where the conduit then looks for the study database.
 
 Exit status: 0 every item passed, 1 an item failed, 2 wrong command line.
 
@@ -67,35 +73,89 @@ Example:
   ardeno check /srv/study ~/handhelds/P101
 )"},
       {"ardeno results", R"(
-Prints the stored answers joined with their sessions: participant, questionnaire,
-session, session_begin, item, answer, answer_time; with --wide one row per session and
-a column per item. CSV follows RFC 4180 (CRLF line ends, quoted fields), UTF-8; TSV
-writes tab, line break and backslash as \t, \n, \r, \\ and a missing value as \N.
+Prints every stored answer joined with its session: participant, questionnaire,
+session, session_begin, item, answer, answer_time, one row each. With --wide one row
+per session and a column per item in the protocol document's question order (the same
+columns whatever the filter); an item answered more than once in a session gets a
+column per answer: D1, D1_2, D1_3. Times are UTC in ISO 8601 (2024-03-05T07:30:00Z).
+CSV follows RFC 4180 (CRLF line ends, quoted fields), UTF-8; TSV writes tab, line
+break and backslash as \t, \n, \r, \\ and a missing value as \N. A filter that
+matches nothing says so on standard error.
 
 Options:
-  --participant CODE   only this participant's sessions
-  --from DATE          sessions that began on or after DATE (YYYY-MM-DD)
-  --to DATE            sessions that began on or before DATE
-  --format csv|tsv     default csv
+  --participant CODE   only this participant (a code the study database knows)
+  --from DATE          from DATE on (YYYY-MM-DD): a session by its begin, an audit
+                       entry by its own time
+  --to DATE            up to and including DATE
+  --format csv|tsv|sav|dta
+                       default csv; sav is an SPSS system file, dta a Stata file
+                       (both need --out): variable labels from the question texts,
+                       value labels from the response options, the reserved codes
+                       -9999, -9991, -9992 declared missing (see
+                       docs/statistics-packages.md)
+  --out FILE           write to FILE instead of standard output
   --wide               one row per session
-  --audit              include the alarm audit entries (questionnaire "Alarm Audit")
+  --audit              include the alarm audit entries (questionnaire "Alarm Audit"),
+                       one row per entry; in the wide form with the columns
+                       audit_entry, audit_time and audit_value
 
-Reads PROGRAMFOLDER/ArdenoSync.conf and ARDENO_DATABASE_PASSWORD.
-Exit status: 0 done, 1 failed, 2 wrong command line.
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
+(ARDENO_DATABASE_URL) and, for sav and dta, the protocol documents in
+PROGRAMFOLDER/Backup.
+Exit status: 0 done, 1 failed, 2 wrong command line (also an unknown or empty
+participant code, a day the calendar lacks, --from after --to).
 
 Example:
   ardeno results /srv/study --from 2024-03-01 --wide > answers.csv
+  ardeno results /srv/study --wide --format sav --out study.sav
+)"},
+      {"ardeno codebook", R"(
+Describes each variable of the study's wide export (ardeno results --wide): its name
+and the item it renames, question text, questionnaire, type, response codes with
+labels, missing codes, how many answers the study holds and how many of them are a
+missing code. HTML needs no script and prints as it shows.
+
+Options:
+  --format html|csv    default html
+  --out FILE           write to FILE instead of standard output
+
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD and the protocol
+documents in PROGRAMFOLDER/Backup.
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno codebook /srv/study --out codebook.html
+)"},
+      {"ardeno protocol preview", R"(
+Writes one HTML page (no script) showing the protocol document as the participant will
+meet it: a panel per question in order with its text, response options, where each
+answer jumps to and the don't-know answer, and the alarms on a week. The document is
+read with the transformation's own rules; the problems ardeno check names in a
+document, and the messages the transformation would show, are listed at the top.
+
+Options:
+  --out FILE           the page to write (required)
+
+Exit status: 0 written and no problem found, 1 failed or problems found (the page is
+still written), 2 wrong command line.
+
+Example:
+  ardeno protocol preview "Backup/Mood and Sleep.tqv" --out preview.html
 )"},
       {"ardeno report", R"(
-Writes one self-contained HTML page (no network needed to open it): per participant
-the last HotSync and its status, days since, sessions per day as a chart, prompts
-sounded and answered (from the alarm audit entries) as a compliance chart, and who
-needs a reminder.
+Writes one self-contained HTML page (no network needed to open it) naming the study's
+protocols and the period: per participant the last HotSync and its outcome (failures
+highlighted), records left on the handheld, days since, the HotSync history of the
+period, sessions per day as a chart with its values written on it (a line instead for
+a participant without data), prompts sounded and answered (from the alarm audit
+entries) as a compliance chart, and who needs a reminder (no recent HotSync, or the
+last one failed).
 
 Options:
   --out FILE           the page to write (required)
   --days N             the period's length in days (default 28)
-  --until DATE         the period's last day, YYYY-MM-DD (default today, UTC)
+  --until DATE         the period's last day, YYYY-MM-DD, a day of the calendar
+                       (default today, UTC)
   --remind-after N     remind active participants without a HotSync for more than N
                        days (default 3)
   --title TEXT         the page's title
@@ -110,7 +170,9 @@ Example:
 Creates FILE as an empty study database with the schema, keyed with the password. It
 refuses when that password is not the one the conduit beside FILE would use: when
 ArdenoSync.conf there sets database_password but group or others can read it (the
-conduit then ignores it), or when --password-file differs from the setting.
+conduit then ignores it), or when --password-file differs from the setting. When no
+password is configured at all, it makes a random one and writes it as database_password
+into ArdenoSync.conf beside FILE (created 0600), and says so. FILE is created 0600.
 )") + std::string(kStudyPassword) + R"(
 Exit status: 0 created, 1 refused or failed (FILE is never overwritten), 2 wrong
 command line.
@@ -142,10 +204,12 @@ Example:
   ardeno studydb load /srv/study/ARDENO.cldf study.sql
 )"},
       {"ardeno studydb rekey", std::string(R"(
-Keys FILE with a new password. The new password comes from the first line of
---new-password-file N, else is asked for twice on a terminal, else is the first line
-of standard input. Afterwards put it into database_password of ArdenoSync.conf beside
-FILE; the command says where.
+Keys FILE with a new password of at least 12 characters, and moves a file made with the
+earlier key settings (64,000 iterations) to the current ones (256,000). The new password
+comes from the first line of --new-password-file N, else is asked for twice on a
+terminal, else is the first line of standard input. Afterwards put it into
+database_password of ArdenoSync.conf beside FILE; the command says where. Every error
+names FILE and where its current password came from.
 )") + std::string(kStudyPassword) + R"(
 Exit status: 0 rekeyed, 1 failed (the file keeps its old password), 2 wrong command line.
 

@@ -1,6 +1,7 @@
 // The "Response-Tqvs" rows of one item, by question type, and its don't-know row.
 #include "transform/response_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -179,6 +180,12 @@ pugi::xml_node MarkedDontKnow(pugi::xml_node scope) {
 }
 
 }  // namespace
+
+bool IsKnownQuestionType(const std::string& type) {
+  const std::string trimmed = TrimBlanks(type);
+  return std::any_of(kQuestionTypes.begin(), kQuestionTypes.end(),
+                     [&](const QuestionType& known) { return known.name == trimmed; });
+}
 
 std::string AnswerDbXml(pugi::xml_node item, const std::string& type,
                         const std::string& wrappedItemId, const std::string& qid) {

@@ -21,10 +21,12 @@ mode_t ModeOf(const fs::path& path) {
 
 class FolderWritesTest : public EitherHotSyncTest {
  protected:
-  // A file outside both folders and a link to it named `name` in `folder`.
+  // A file outside both folders and a link to it named `name` in `folder`,
+  // in place of the file of that name.
   fs::path PlantLink(const fs::path& folder, const std::string& name) {
     const fs::path target = outside_.path() / (name + ".target");
     std::ofstream(target) << kOutsideText;
+    fs::remove(folder / name);
     fs::create_symlink(target, folder / name);
     return target;
   }
@@ -42,7 +44,9 @@ ARDENO_ON_BOTH_SERVER_KINDS(FolderWritesTest);
 TEST_P(FolderWritesTest, ALinkInTheHandheldFolderIsRefusedAndItsTargetUntouched) {
   struct Case {
     const char* link;
-    bool hotSyncRuns;  // the transcript is written after the conduit ran
+    // The conduit got as far as the study database (sessions stay stored); the
+    // store lock is taken as the HotSync takes the folder, before any conduit runs.
+    bool uploaded;
   };
   PrepareUpload();
   for (const Case& c : {Case{".writer.lock", false}, Case{"sync.log", false},
@@ -55,7 +59,7 @@ TEST_P(FolderWritesTest, ALinkInTheHandheldFolderIsRefusedAndItsTargetUntouched)
     EXPECT_NE(hotsync.err.find((handheld() / c.link).string() + ": it is a symbolic link"),
               std::string::npos)
         << hotsync.err;
-    EXPECT_EQ(Sessions().size(), c.hotSyncRuns ? 1u : 0u);
+    EXPECT_EQ(Sessions().size(), c.uploaded ? 1u : 0u);
 
     const ProcessResult setting = Ardeno({"handheld", "setting", handheld().string(),
                                           "Personalization-Tqvs", "LANG", "en"});
@@ -102,7 +106,9 @@ TEST_P(FolderWritesTest, NewFilesArePrivateAndExistingOnesKeepTheirModes) {
     EXPECT_EQ(ModeOf(entry.path()), keptMode ? 0640u : 0600u);
   }
   for (const char* log : {"Hotsync.txt", "sql.txt"}) {
-    if (fs::exists(ProgramFolder() / log)) EXPECT_EQ(ModeOf(ProgramFolder() / log), 0600u) << log;
+    if (fs::exists(ProgramFolder() / log)) {
+      EXPECT_EQ(ModeOf(ProgramFolder() / log), 0600u) << log;
+    }
   }
   if (!OnServer()) {
     for (const fs::directory_entry& entry : fs::directory_iterator(ProgramFolder())) {

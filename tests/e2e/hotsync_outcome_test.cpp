@@ -136,7 +136,9 @@ TEST(HotSyncOutcomeTest, MessageBoxesDecideTheOutcome) {
     const char* says;
   } cases[] = {
       {R"({"text": "Debug mode ON", "buttons": "ok", "title": "", "answer": "ok"})", 0,
-       "HotSync succeeded: no new protocol loaded"},
+       "HotSync succeeded: no new protocol loaded; debug mode: the program folder's path "
+       "contains \"Projects\", so the study database was looked for in the debug folder "
+       "/opt/ardeno/ (setting debug_folder)"},
       {R"({"text": "Go on?", "buttons": "yesnocancel", "title": "", "answer": "yes"})", 0,
        "HotSync succeeded: "},
       {R"({"text": "Go on?", "buttons": "yesnocancel", "title": "", "answer": "cancel"})", 1,

@@ -118,15 +118,6 @@ TEST(HotSyncSessionTest, SessionFileOfAManagerThatIsGoneIsTakenOver) {
   EXPECT_FALSE(fs::exists(handheld.path() / ".hotsync-session"));
 }
 
-// Waits, a bounded time, for the file a conduit writes.
-bool AppearsInTime(const fs::path& file) {
-  for (int tries = 0; tries < 600; ++tries) {
-    if (fs::exists(file) && fs::file_size(file) > 0) return true;
-    ::usleep(50'000);
-  }
-  return false;
-}
-
 TEST(HotSyncSessionTest, AConduitWhoseManagerDiedKeepsTheFolderUntilItEnds) {
   testing::TemporaryHandheld handheld;
   const fs::path folder = handheld.path();
@@ -148,7 +139,7 @@ TEST(HotSyncSessionTest, AConduitWhoseManagerDiedKeepsTheFolderUntilItEnds) {
       if (session.joinable()) session.join();
     }
   } letGo{folder, firstSession};
-  ASSERT_TRUE(AppearsInTime(folder / "manager"));
+  ASSERT_TRUE(testing::AppearsInTime((folder / "manager").string()));
   const pid_t manager = std::stoi(ReadFileText(folder / "manager"));
   ASSERT_EQ(::kill(manager, SIGKILL), 0);
 

@@ -22,15 +22,6 @@ constexpr int kAnswers = 4;
 using OrphanedConduitTest = EitherHotSyncTest;
 ARDENO_ON_BOTH_SERVER_KINDS(OrphanedConduitTest);
 
-// Waits, a bounded time, for the file a conduit writes.
-bool AppearsInTime(const fs::path& file) {
-  for (int tries = 0; tries < 600; ++tries) {
-    if (fs::exists(file) && fs::file_size(file) > 0) return true;
-    ::usleep(50'000);
-  }
-  return false;
-}
-
 TEST_P(OrphanedConduitTest, ASecondHotSyncWaitsForTheConduitOfAManagerThatDied) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
@@ -66,7 +57,7 @@ TEST_P(OrphanedConduitTest, ASecondHotSyncWaitsForTheConduitOfAManagerThatDied) 
       if (session.joinable()) session.join();
     }
   } letGo{folder, firstSession};
-  ASSERT_TRUE(AppearsInTime(folder / "manager"));
+  ASSERT_TRUE(AppearsInTime((folder / "manager").string()));
   ASSERT_EQ(::kill(std::stoi(ReadFileText(folder / "manager")), SIGKILL), 0);
 
   const ProcessResult refused = HotSync();

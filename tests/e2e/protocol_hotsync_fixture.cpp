@@ -9,6 +9,7 @@
 #include "platform/palm_store.h"
 #include "platform/palm_file_name.h"
 #include "platform/text_encoding.h"
+#include "studydb/key_settings.h"
 
 namespace ardeno::testing {
 
@@ -47,6 +48,7 @@ void ProtocolHotSyncTest::LoadSampleStudy() {
   const auto loaded = RunProcess(
       {"/usr/bin/sqlcipher", study_.DatabasePath().string(),
        "PRAGMA key = '" + std::string(StudyFixture::kPassword) + "';",
+       studydb::KeySettingsSql(studydb::KeySettings::Current, "main"),
        ".read " + script.string()});
   ASSERT_EQ(loaded.exitStatus, 0) << loaded.err;
 }

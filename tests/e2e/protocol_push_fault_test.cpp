@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/e2e/protocol_hotsync_fixture.h"
+#include "studydb/key_settings.h"
 
 namespace ardeno {
 namespace {
@@ -42,6 +43,7 @@ class ProtocolPushFaultTest : public testing::ProtocolHotSyncTest {
     const auto rows = RunProcess(
         {"/usr/bin/sqlcipher", study_.DatabasePath().string(),
          "PRAGMA key = '" + std::string(testing::StudyFixture::kPassword) + "';",
+         studydb::KeySettingsSql(studydb::KeySettings::Current, "main"),
          "SELECT COUNT(*), SUM(LENGTH(UniqueName)) FROM tbl_DeviceSession;",
          "SELECT COUNT(*) FROM tbl_Result;"});
     EXPECT_EQ(rows.exitStatus, 0) << rows.err;

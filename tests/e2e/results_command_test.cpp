@@ -1,31 +1,38 @@
-// ardeno results: CSV that Python's csv module reads back to the values of the
-// study database, whatever the answers hold; the wide form; the filters.
+// ardeno results on both kinds of study database, with the same expected rows:
+// CSV that Python's csv module reads back to the stored values, whatever the
+// answers hold; the long and wide forms with every value kept (a repeated item,
+// audit entries over several days); the filters, and the usage errors.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "tests/e2e/sample_study.h"
+#include "tests/support/server_kinds.h"
 
 namespace ardeno::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Prints what Python's csv module reads from standard input as one JSON list of rows.
 constexpr const char* kReadCsv =
     "import csv, io, json, sys\n"
     "data = sys.stdin.buffer.read().decode('utf-8')\n"
     "print(json.dumps(list(csv.reader(io.StringIO(data, newline='')))))\n";
-// The same rows, as JSON, from the study database values the test passes in.
+// The rows the test names, as JSON: a list of lists of texts on standard input.
 constexpr const char* kToJson =
     "import json, sys\nprint(json.dumps(json.loads(sys.stdin.read())))\n";
 
-class ResultsCommandTest : public ::testing::Test {
+// The wide form's columns before the items, and the items of the sample
+// protocol in its question order ("end" items take no answer).
+const std::vector<std::string> kWideHead = {"participant", "questionnaire", "session",
+                                            "session_begin"};
+const std::vector<std::string> kProtocolItems = {
+    "M0", "M1", "M2", "M3", "M3W", "M4", "M5", "M6", "E1", "E2", "E3", "E4", "E5",
+    "C1", "C2", "K1", "K2", "K3", "N1", "N2", "N3", "A1"};
+
+class ResultsCommandTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
-  ResultsCommandTest() {
-    sample.study().Insert(
+  ResultsCommandTest() : sample(AvailableKind(GetParam())) {
+    sample.study().connection().Execute(
         "INSERT INTO tbl_DeviceSession (SessionID, ProtocolId, UniqueName, BeginTime, EndTime, "
         "ParticipantCode, SourceQuestionnaire) VALUES "
         "(1, 1, 'u1', '2024-03-05 07:30:00', '2024-03-05 07:40:00', 'P101', 'Morning'), "
@@ -35,16 +42,22 @@ class ResultsCommandTest : public ::testing::Test {
         {"M1", "it's"}, {"M2", "a, b"}, {"M3", "say \"hi\""}, {"M4", "two\nlines\r\nend"},
         {"M5", "café é"}};
     for (const auto& [item, answer] : answers) {
-      sample.study().Insert(
+      sample.study().connection().Execute(
           "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result) VALUES (1, "
           "'2024-03-05 07:31:00', ?, ?)",
           {item, answer});
     }
-    sample.study().Insert(
+    // M2 again: the participant went back and answered anew. The audit
+    // session of one HotSync holds entries of three days.
+    sample.study().connection().Execute(
         "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result) VALUES "
+        "(1, '2024-03-05 07:33:00', 'M2', 'second'), "
         "(2, '2024-03-06 20:01:00', 'E1', '4'), (2, '2024-03-06 20:02:00', 'E2', NULL), "
-        "(3, '2024-03-06 21:00:00', 'Evening - Alarm sounded', 'x')");
+        "(3, '2024-03-05 07:29:00', 'Morning - Alarm sounded', 'x'), "
+        "(3, '2024-03-06 19:59:00', 'Evening - Alarm sounded', 'y'), "
+        "(3, '2024-03-07 07:29:00', 'Morning - Alarm missed', 'z')");
   }
+  void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
 
   std::string Python(const char* program, const std::string& input) {
     ProcessOptions options;
@@ -54,96 +67,152 @@ class ResultsCommandTest : public ::testing::Test {
     return run.out;
   }
 
-  std::string Results(std::vector<std::string> options) {
+  ProcessResult Run(std::vector<std::string> options) {
     options.insert(options.begin(), {"results", sample.folder().string()});
-    const ProcessResult run = sample.Ardeno(options);
+    return sample.Ardeno(options);
+  }
+  std::string Results(const std::vector<std::string>& options) {
+    const ProcessResult run = Run(options);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     return run.out;
+  }
+  // The tab-separated lines, each split at its tabs.
+  static std::vector<std::vector<std::string>> Lines(const std::string& tsv) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(tsv);
+    for (std::string line; std::getline(in, line);) {
+      auto& fields = lines.emplace_back();
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+      if (!line.empty() && line.back() == '\t') fields.emplace_back();
+    }
+    return lines;
   }
 
   SampleStudy sample;
 };
+ARDENO_ON_BOTH_SERVER_KINDS(ResultsCommandTest);
 
-TEST_F(ResultsCommandTest, PythonReadsTheCsvBackToTheDatabaseValues) {
+TEST_P(ResultsCommandTest, PythonReadsTheCsvBackToTheStoredValues) {
   const std::string csv = Results({"--participant", "P101"});
-  // The rows the database holds, built as JSON from its own values.
-  std::string expected =
+  const std::string begin = "\"2024-03-05T07:30:00Z\"";
+  const auto row = [&](const char* item, const char* answer, const char* time) {
+    return std::string(", [\"P101\", \"Morning\", \"1\", ") + begin + ", \"" + item + "\", " +
+           answer + ", \"2024-03-05T" + time + "Z\"]";
+  };
+  const std::string expected =
       "[[\"participant\", \"questionnaire\", \"session\", \"session_begin\", \"item\", "
-      "\"answer\", \"answer_time\"]";
-  const auto rows = sample.study().Rows(
-      "SELECT s.ParticipantCode, s.SourceQuestionnaire, s.SessionID, s.BeginTime, r.Item, "
-      "r.result, r.ResultTime FROM tbl_DeviceSession s JOIN tbl_Result r USING (SessionID) "
-      "WHERE s.SessionID = 1 ORDER BY r.ResultId");
-  ASSERT_EQ(rows.size(), 5u);
-  for (const auto& row : rows) {
-    expected += ", [";
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      std::string escaped;
-      for (char c : row[i]) {
-        if (c == '"' || c == '\\') escaped += '\\';
-        if (c == '\n') {
-          escaped += "\\n";
-        } else if (c == '\r') {
-          escaped += "\\r";
-        } else {
-          escaped += c;
-        }
-      }
-      expected += (i ? ", \"" : "\"") + escaped + "\"";
-    }
-    expected += "]";
-  }
-  expected += "]";
+      "\"answer\", \"answer_time\"]" +
+      row("M1", "\"it's\"", "07:31:00") + row("M2", "\"a, b\"", "07:31:00") +
+      row("M3", "\"say \\\"hi\\\"\"", "07:31:00") + row("M4", "\"two\\nlines\\r\\nend\"", "07:31:00") +
+      row("M5", "\"caf\\u00e9 \\u00e9\"", "07:31:00") + row("M2", "\"second\"", "07:33:00") + "]";
   EXPECT_EQ(Python(kReadCsv, csv), Python(kToJson, expected)) << csv;
   EXPECT_NE(csv.find("\r\n"), std::string::npos);
 }
 
-TEST_F(ResultsCommandTest, FiltersAndTheAuditEntriesOnRequest) {
+TEST_P(ResultsCommandTest, FiltersPickEachRowByItsOwnTime) {
+  // Each row as its session and item; P101's rows sort before P102's, each
+  // participant's by time.
+  using Picked = std::vector<std::string>;
   const struct {
     std::vector<std::string> options;
-    std::vector<std::string> sessions;  // the session column of each row
+    Picked rows;
   } cases[] = {
-      {{}, {"1", "1", "1", "1", "1", "2", "2"}},
-      {{"--participant", "P102"}, {"2", "2"}},
-      {{"--from", "2024-03-06"}, {"2", "2"}},
-      {{"--to", "2024-03-05"}, {"1", "1", "1", "1", "1"}},
-      {{"--audit", "--from", "2024-03-06"}, {"3", "2", "2"}},
+      {{}, {"1 M1", "1 M2", "1 M3", "1 M4", "1 M5", "1 M2", "2 E1", "2 E2"}},
+      {{"--participant", "P102"}, {"2 E1", "2 E2"}},
+      {{"--participant", "p102"}, {"2 E1", "2 E2"}},
+      {{"--from", "2024-03-06"}, {"2 E1", "2 E2"}},
+      {{"--to", "2024-03-05"}, {"1 M1", "1 M2", "1 M3", "1 M4", "1 M5", "1 M2"}},
+      {{"--audit"},
+       {"3 Morning - Alarm sounded", "1 M1", "1 M2", "1 M3", "1 M4", "1 M5", "1 M2",
+        "3 Evening - Alarm sounded", "3 Morning - Alarm missed", "2 E1", "2 E2"}},
+      // The audit session began on the 6th; its entries count on their own days.
+      {{"--audit", "--from", "2024-03-07"}, {"3 Morning - Alarm missed"}},
+      {{"--audit", "--from", "2024-03-05", "--to", "2024-03-05"},
+       {"3 Morning - Alarm sounded", "1 M1", "1 M2", "1 M3", "1 M4", "1 M5", "1 M2"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> options = c.options;
     options.insert(options.end(), {"--format", "tsv"});
-    const std::string tsv = Results(options);
-    std::vector<std::string> sessions;
-    std::istringstream lines(tsv);
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-      const auto first = line.find('\t');
-      const auto second = line.find('\t', first + 1);
-      const auto third = line.find('\t', second + 1);
-      sessions.push_back(line.substr(second + 1, third - second - 1));
-    }
-    // P101's sessions sort before P102's.
-    EXPECT_EQ(sessions, c.sessions) << tsv;
+    const auto lines = Lines(Results(options));
+    Picked rows;
+    for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(lines[i][2] + " " + lines[i][4]);
+    EXPECT_EQ(rows, c.rows) << ::testing::PrintToString(c.options);
   }
 }
 
-TEST_F(ResultsCommandTest, WideFormHasOneRowPerSessionAndAColumnPerItem) {
-  const std::string tsv = Results({"--wide", "--format", "tsv"});
-  EXPECT_EQ(tsv,
-            "participant\tquestionnaire\tsession\tsession_begin\tM1\tM2\tM3\tM4\tM5\tE1\tE2\n"
-            "P101\tMorning\t1\t2024-03-05 07:30:00\tit's\ta, b\tsay \"hi\"\ttwo\\nlines\\r\\nend"
-            "\tcafé é\t\\N\t\\N\n"
-            "P102\tEvening\t2\t2024-03-06 20:00:00\t\\N\t\\N\t\\N\t\\N\t\\N\t4\t\\N\n");
+TEST_P(ResultsCommandTest, WideFormKeepsEveryAnswerInTheProtocolsOrder) {
+  std::vector<std::string> header = kWideHead;
+  for (const std::string& item : kProtocolItems) {
+    header.push_back(item);
+    if (item == "M2") header.push_back("M2_2");
+  }
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const auto lines = Lines(Results({"--wide", "--format", "tsv"}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], header);
+  std::vector<std::string> first(header.size(), "\\N");
+  first[0] = "P101", first[1] = "Morning", first[2] = "1", first[3] = "2024-03-05T07:30:00Z";
+  first[column("M1")] = "it's";
+  first[column("M2")] = "a, b";
+  first[column("M2_2")] = "second";
+  first[column("M3")] = "say \"hi\"";
+  first[column("M4")] = "two\\nlines\\r\\nend";
+  first[column("M5")] = "café é";
+  std::vector<std::string> second(header.size(), "\\N");
+  second[0] = "P102", second[1] = "Evening", second[2] = "2", second[3] = "2024-03-06T20:00:00Z";
+  second[column("E1")] = "4";
+  EXPECT_EQ(lines[1], first);
+  EXPECT_EQ(lines[2], second);
+
+  // The columns stay the same whatever the filter picks.
+  EXPECT_EQ(Lines(Results({"--wide", "--format", "tsv", "--participant", "P102"}))[0], header);
 }
 
-TEST_F(ResultsCommandTest, BadOptionsAreUsageErrors) {
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"--from", "5 March"}, {"--format", "xlsx"}, {"--wider"}}) {
-    std::vector<std::string> arguments = {"results", sample.folder().string()};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    EXPECT_EQ(sample.Ardeno(arguments).exitStatus, 2) << options[0];
+TEST_P(ResultsCommandTest, WideFormGivesEachAuditEntryARowOfItsOwn) {
+  const auto lines = Lines(Results({"--wide", "--audit", "--format", "tsv", "--from",
+                                    "2024-03-06"}));
+  ASSERT_EQ(lines.size(), 4u);
+  const std::vector<std::string> tail = {"audit_entry", "audit_time", "audit_value"};
+  ASSERT_EQ(std::vector<std::string>(lines[0].end() - 3, lines[0].end()), tail);
+  const auto end = [](const std::vector<std::string>& line) {
+    return std::vector<std::string>(line.end() - 3, line.end());
+  };
+  EXPECT_EQ(std::vector<std::string>(lines[1].begin(), lines[1].begin() + 4),
+            (std::vector<std::string>{"P101", "Alarm Audit", "3", "2024-03-06T21:00:00Z"}));
+  EXPECT_EQ(end(lines[1]), (std::vector<std::string>{"Evening - Alarm sounded",
+                                                     "2024-03-06T19:59:00Z", "y"}));
+  EXPECT_EQ(end(lines[2]), (std::vector<std::string>{"Morning - Alarm missed",
+                                                     "2024-03-07T07:29:00Z", "z"}));
+  EXPECT_EQ(lines[3][2], "2");
+  EXPECT_EQ(end(lines[3]), (std::vector<std::string>{"\\N", "\\N", "\\N"}));
+}
+
+TEST_P(ResultsCommandTest, WrongFiltersAreUsageErrorsAndAnEmptyPickIsSaid) {
+  const struct {
+    std::vector<std::string> options;
+    const char* says;
+  } cases[] = {
+      {{"--from", "5 March"}, "--from takes a day of the calendar"},
+      {{"--to", "2024-02-30"}, "--to takes a day of the calendar"},
+      {{"--format", "xlsx"}, "xlsx"},
+      {{"--wider"}, "--wider"},
+      {{"--participant", "NOBODY"}, "no participant NOBODY"},
+      {{"--participant", ""}, "--participant is empty"},
+      {{"--from", "2024-03-07", "--to", "2024-03-06"}, "--from 2024-03-07 is after --to"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult run = Run(c.options);
+    EXPECT_EQ(run.exitStatus, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
   }
+  const ProcessResult empty = Run({"--from", "2030-01-01"});
+  EXPECT_EQ(empty.exitStatus, 0) << empty.err;
+  EXPECT_NE(empty.err.find("the filter matches nothing"), std::string::npos) << empty.err;
+  EXPECT_EQ(Lines(empty.out).size(), 1u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace ardeno::testing {
 
 namespace fs = std::filesystem;
 
-SampleStudy::SampleStudy() {
+SampleStudy::SampleStudy(studydb::ServerKind kind) : study_(kind) {
   for (const char* program : {"ardenosync", "ardeno"}) {
     fs::copy_file(BuiltProgram(program), folder() / program, fs::copy_options::overwrite_existing);
   }
@@ -17,6 +17,7 @@ SampleStudy::SampleStudy() {
   options_.environment = {{"ARDENO_ANSWERS", std::nullopt},
                           {"ARDENO_DIALOG_LOG", std::nullopt},
                           {"ARDENO_DATABASE_PASSWORD", std::nullopt},
+                          {"ARDENO_DATABASE_URL", std::nullopt},
                           {"ARDENO_DEBUG_FOLDER", std::nullopt},
                           {"ARDENO_EXPORT_FOLDER", std::nullopt},
                           {"ARDENO_HANDHELD", std::nullopt},
@@ -24,7 +25,7 @@ SampleStudy::SampleStudy() {
                           {"TZ", "UTC0"},
                           {"LC_ALL", "C"}};
   const ProcessResult loaded =
-      Ardeno({"studydb", "load", database().string(),
+      Ardeno({"studydb", "load", databaseAddress(),
               (fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql").string()});
   EXPECT_EQ(loaded.exitStatus, 0) << loaded.err;
 }
@@ -33,6 +34,8 @@ ProcessResult SampleStudy::Ardeno(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), (folder() / "ardeno").string());
   return RunProcess(arguments, options_);
 }
+
+ProcessResult SampleStudy::HotSync() { return Ardeno({"hotsync", handheld().string()}); }
 
 void SampleStudy::SetParticipant(const std::string& code) {
   const ProcessResult set = Ardeno(

@@ -18,10 +18,14 @@ inline constexpr const char* kSampleProtocolFile = "Mood and Sleep.tqv";
 
 class SampleStudy {
  public:
-  SampleStudy();
+  // The database is a keyed file, or for PostgreSql a scratch database on the
+  // test server that the settings file names.
+  explicit SampleStudy(studydb::ServerKind kind = studydb::ServerKind::SqlCipher);
 
   std::filesystem::path folder() { return study_.folder().path(); }
   std::filesystem::path database() const { return study_.DatabasePath(); }
+  // The file's path or the server's connection string.
+  std::string databaseAddress() const { return study_.DatabaseAddress(); }
   std::filesystem::path protocolDocument() { return folder() / "Backup" / kSampleProtocolFile; }
   const std::filesystem::path& handheld() const { return handheld_.path(); }
   StudyFixture& study() { return study_; }
@@ -31,6 +35,8 @@ class SampleStudy {
   ProcessResult Ardeno(std::vector<std::string> arguments);
   // Sets the participant code on the handheld.
   void SetParticipant(const std::string& code);
+  // A HotSync of the handheld through the program folder's ardeno and ardenosync.
+  ProcessResult HotSync();
 
  private:
   StudyFixture study_;

@@ -76,7 +76,9 @@ TEST_P(HostileSettingsTest, AWrongPasswordOrABrokenAddressIsReportedWithoutTheSe
     study.folder().WriteFile("ArdenoSync.conf", c.settings);
     const ProcessResult run = HotSync();
     EXPECT_NE(run.exitStatus, 0);
-    if (OnServer()) EXPECT_NE(run.err.find("***"), std::string::npos) << run.err;
+    if (OnServer()) {
+      EXPECT_NE(run.err.find("***"), std::string::npos) << run.err;
+    }
     ExpectNoSecretIn(run, c.secret);
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "studydb/sqlcipher_handle.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/server_kinds.h"
 #include "tests/support/study_fixture.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -210,6 +211,43 @@ TEST_F(StudyDbCommandsTest, LoadRunsAScriptWholeOrNotAtAll) {
     EXPECT_NE(bad.err.find(c.says), std::string::npos) << bad.err;
     EXPECT_EQ(Sql("SELECT Name FROM tbl_Account ORDER BY AccountId").out, "Name\nA\nB; C\n");
   }
+}
+
+// The same load on a keyed file and on a server: statements and rows counted
+// alike, a failing statement named by its line, nothing kept of a failed script.
+class StudyDbLoadTest : public ::testing::TestWithParam<studydb::ServerKind> {
+ protected:
+  StudyDbLoadTest() : study(AvailableKind(GetParam())) {
+    options.environment = {{"ARDENO_DATABASE_PASSWORD", std::nullopt}, {"LC_ALL", "C"}};
+  }
+  void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
+  ProcessResult Load(const std::string& script) {
+    study.folder().WriteFile("script.sql", script);
+    return RunProcess({BuiltProgram("ardeno"), "studydb", "load", study.DatabaseAddress(),
+                       (study.folder().path() / "script.sql").string()},
+                      options);
+  }
+
+  StudyFixture study;
+  ProcessOptions options;
+};
+ARDENO_ON_BOTH_SERVER_KINDS(StudyDbLoadTest);
+
+TEST_P(StudyDbLoadTest, CountsStatementsAndRowsAndNamesTheFailingLine) {
+  const ProcessResult good = Load(
+      "INSERT INTO tbl_Account (Name) VALUES ('a'), ('b; c');\n"
+      "CREATE TABLE extra (x INTEGER);\n/* a; comment */ UPDATE tbl_Account SET Name = 'z' "
+      "WHERE Name = 'a';\nSELECT count(*) FROM tbl_Account;\n");
+  EXPECT_EQ(good.exitStatus, 0) << good.err;
+  EXPECT_NE(good.out.find(": 4 statements, 3 rows changed\n"), std::string::npos) << good.out;
+
+  const ProcessResult bad =
+      Load("INSERT INTO tbl_Account (Name) VALUES ('x');\n\nINSERT INTO nowhere VALUES (1);\n");
+  EXPECT_EQ(bad.exitStatus, 1);
+  EXPECT_NE(bad.err.find("script.sql line 3: "), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("; nothing was changed"), std::string::npos) << bad.err;
+  EXPECT_EQ(study.Rows("SELECT Name FROM tbl_Account ORDER BY AccountId"),
+            (std::vector<std::vector<std::string>>{{"z"}, {"b; c"}}));
 }
 
 TEST_F(StudyDbCommandsTest, SqlSaysRowsChangedAndShowsNullApartFromEmptyText) {

@@ -1,6 +1,10 @@
-// ardeno check: passes on the sample study and fails, with its fix, on each
-// kind of set-up mistake.
+// ardeno check on both kinds of study database: passes on the sample study and
+// fails, with its fix, on each kind of set-up mistake, also those that would
+// silently keep a participant from being prompted or answering; names the
+// debug-mode rule when it decides where the database is looked for.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +12,7 @@
 #include <regex>
 
 #include "tests/e2e/sample_study.h"
+#include "tests/support/server_kinds.h"
 
 namespace ardeno::testing {
 namespace {
@@ -22,8 +27,15 @@ void ReplaceInFile(const fs::path& path, const std::string& from, const std::str
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-TEST(ToolsCheckTest, TheSampleStudyPassesEveryItem) {
-  SampleStudy sample;
+class ToolsCheckTest : public ::testing::TestWithParam<studydb::ServerKind> {
+ protected:
+  void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
+  studydb::ServerKind Kind() const { return AvailableKind(GetParam()); }
+};
+ARDENO_ON_BOTH_SERVER_KINDS(ToolsCheckTest);
+
+TEST_P(ToolsCheckTest, TheSampleStudyPassesEveryItem) {
+  SampleStudy sample(Kind());
   sample.SetParticipant("P101");
   const ProcessResult run =
       sample.Ardeno({"check", sample.folder().string(), sample.handheld().string()});
@@ -38,12 +50,13 @@ TEST(ToolsCheckTest, TheSampleStudyPassesEveryItem) {
   EXPECT_TRUE(run.out.ends_with(" passed, 0 failed\n")) << run.out;
 }
 
-TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
+TEST_P(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
   const struct {
     const char* mistake;
     std::function<void(SampleStudy&)> make;
     const char* failedItem;
     const char* fix;
+    bool fileOnly = false;  // the test server lets anyone in, whatever the password
   } cases[] = {
       {"no participant code", [](SampleStudy& s) { s.SetParticipant(""); },
        "the participant code (USER) is set", "ardeno handheld setting"},
@@ -60,7 +73,7 @@ TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
       {"questionnaire renamed in the database",
        [](SampleStudy& s) {
          s.SetParticipant("P101");
-         s.study().Insert("UPDATE tbl_Questionnaire SET Name = 'Morning survey' WHERE Name = ?",
+         s.study().connection().Execute("UPDATE tbl_Questionnaire SET Name = 'Morning survey' WHERE Name = ?",
                           {"Morning"});
        },
        "questionnaire \"Morning\" is in tbl_Questionnaire of protocol 1",
@@ -76,7 +89,56 @@ TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
          s.SetParticipant("P101");
          std::ofstream(s.protocolDocument(), std::ios::trunc) << "<tqv><protocol name=";
        },
-       "Mood and Sleep.tqv is well-formed XML", "correct the document"},
+       "Mood and Sleep.tqv line 1, column 20: Error parsing element attribute", "correct the document there"},
+      {"protocol document that cannot be read",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         fs::permissions(s.protocolDocument(), fs::perms::none);
+       },
+       "Mood and Sleep.tqv cannot be read: Permission denied", "chmod 644"},
+      {"scheduled alert without alarm times",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         s.study().connection().Execute("DELETE FROM tbl_AlertTime WHERE AlertId = ?", {1});
+       },
+       "questionnaire \"Morning\" has alarm times", "P101, P102, P103 would never be prompted"},
+      {"nextitem naming no item",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         ReplaceInFile(s.protocolDocument(), "nextitem=\"E4\"", "nextitem=\"E9\"");
+       },
+       "questionnaire \"Evening\" items lead only to items that exist", "leads to \"E9\""},
+      {"item type in another letter case",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         ReplaceInFile(s.protocolDocument(), "type=\"choice\"", "type=\"Choice\"");
+       },
+       "questionnaire \"Evening\" items are all of a known type",
+       "\"E1\" has type \"Choice\""},
+      {"two answers with one code",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         ReplaceInFile(s.protocolDocument(), "<choice value=\"2\" nextitem=\"E2\">",
+                       "<choice value=\"1\" nextitem=\"E2\">");
+       },
+       "questionnaire \"Evening\" items give each answer its own code",
+       "\"E1\" uses the value \"1\" twice"},
+      {"an answer with a reserved code",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         ReplaceInFile(s.protocolDocument(), "<choice value=\"5\" nextitem=\"E2\">",
+                       "<choice value=\"-9992\" nextitem=\"E2\">");
+       },
+       "questionnaire \"Evening\" items give each answer its own code",
+       "\"E1\" uses the reserved value \"-9992\""},
+      {"two participants with one code",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         s.study().connection().Execute("UPDATE tbl_Participant SET ParticipantCode = 'p101' WHERE "
+                          "ParticipantCode = ?",
+                          {"P102"});
+       },
+       "every active participant has a code of their own", "P101 (ParticipantId 1, 2)"},
       {"alert type in capitals",
        [](SampleStudy& s) {
          s.SetParticipant("P101");
@@ -86,14 +148,14 @@ TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
       {"first item not flagged",
        [](SampleStudy& s) {
          s.SetParticipant("P101");
-         s.study().Insert("UPDATE tbl_Item SET FirstQuestion = 0 WHERE Code = ?", {"M0"});
+         s.study().connection().Execute("UPDATE tbl_Item SET FirstQuestion = 0 WHERE Code = ?", {"M0"});
        },
        "questionnaire \"Morning\" first item \"M0\" is flagged FirstQuestion",
        "INSERT INTO tbl_Item"},
       {"participant not a Palm",
        [](SampleStudy& s) {
          s.SetParticipant("P101");
-         s.study().Insert("UPDATE tbl_Participant SET DeviceType = 'Phone' WHERE "
+         s.study().connection().Execute("UPDATE tbl_Participant SET DeviceType = 'Phone' WHERE "
                           "ParticipantCode = ?",
                           {"P102"});
        },
@@ -101,7 +163,7 @@ TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
       {"table missing from the database",
        [](SampleStudy& s) {
          s.SetParticipant("P101");
-         s.study().Insert("DROP TABLE tbl_AlertTime");
+         s.study().connection().Execute("DROP TABLE tbl_AlertTime");
        },
        "table tbl_AlertTime has the columns the conduit uses", "create the table"},
       {"settings file others can read",
@@ -116,11 +178,15 @@ TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
          s.SetParticipant("P101");
          s.study().folder().WriteFile("ArdenoSync.conf", "database_password = not-it\n");
        },
-       "the study database opens: Study database ", "ardeno studydb rekey"},
+       "the study database opens: Study database ", "ardeno studydb rekey", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mistake);
-    SampleStudy sample;
+    if (c.fileOnly && Kind() != studydb::ServerKind::SqlCipher) continue;
+    if (std::string(c.mistake) == "protocol document that cannot be read" && ::geteuid() == 0) {
+      continue;  // root reads every file
+    }
+    SampleStudy sample(Kind());
     c.make(sample);
     const ProcessResult run =
         sample.Ardeno({"check", sample.folder().string(), sample.handheld().string()});
@@ -135,7 +201,32 @@ TEST(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
   }
 }
 
-TEST(ToolsCheckTest, AMissingProgramFolderIsAnErrorAndWrongUsageStatusTwo) {
+TEST_P(ToolsCheckTest, TheDebugModeRuleIsNamedWhereItDecides) {
+  SampleStudy sample(Kind());
+  sample.SetParticipant("P101");
+  // The same program folder reached through a path holding "Projects".
+  const fs::path projects = sample.folder().parent_path() /
+                            ("Projects-" + sample.folder().filename().string());
+  fs::create_directory_symlink(sample.folder(), projects);
+  const fs::path debugFolder = sample.folder() / "debug";
+  sample.options().environment["ARDENO_DEBUG_FOLDER"] = debugFolder.string();
+  const ProcessResult run = sample.Ardeno({"check", projects.string()});
+  fs::remove(projects);
+  // The file is looked for there, and on both kinds the protocol documents.
+  EXPECT_EQ(run.exitStatus, 1) << run.out;
+  EXPECT_NE(run.out.find("[ok]   debug mode: the program folder's path " + projects.string() +
+                         " contains \"Projects\", so the conduit looks for the study database "
+                         "file and Backup/ in the debug folder " + debugFolder.string()),
+            std::string::npos)
+      << run.out;
+  if (Kind() == studydb::ServerKind::SqlCipher) {
+    EXPECT_NE(run.out.find("fix: move the program folder to a path without \"Projects\""),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+TEST(ToolsCheckUsageTest, AMissingProgramFolderIsAnErrorAndWrongUsageStatusTwo) {
   SampleStudy sample;
   EXPECT_EQ(sample.Ardeno({"check", (sample.folder() / "nowhere").string()}).exitStatus, 1);
   EXPECT_EQ(sample.Ardeno({"check"}).exitStatus, 2);

@@ -35,7 +35,7 @@ int FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-ProcessResult Run(const std::vector<std::string>& argv, const fs::path& home,
+ProcessResult RunAtHome(const std::vector<std::string>& argv, const fs::path& home,
                   std::map<std::string, std::optional<std::string>> more = {}) {
   ProcessOptions options;
   options.environment = {{"HOME", home.string()},
@@ -86,7 +86,7 @@ class VerifiedServerTest : public ::testing::Test {
   static fs::path Path(const char* name) { return folder_->path() / name; }
   static ProcessResult Sql(const std::string& address,
                            std::map<std::string, std::optional<std::string>> more = {}) {
-    return Run({BuiltProgram("ardeno"), "studydb", "sql", address, "SELECT ssl FROM pg_stat_ssl "
+    return RunAtHome({BuiltProgram("ardeno"), "studydb", "sql", address, "SELECT ssl FROM pg_stat_ssl "
                 "WHERE pid = pg_backend_pid()"},
                folder_->path(), std::move(more));
   }
@@ -105,7 +105,7 @@ TEST_F(VerifiedServerTest, AVerifiedConnectionWorks) {
     EXPECT_EQ(run.exitStatus, 0) << mode << ": " << run.err;
     EXPECT_NE(run.out.find("True"), std::string::npos) << run.out;
   }
-  const ProcessResult init = Run({BuiltProgram("ardeno"), "studydb", "init",
+  const ProcessResult init = RunAtHome({BuiltProgram("ardeno"), "studydb", "init",
                                   Address("sslmode=verify-full sslrootcert=" +
                                           Path("ca.crt").string())},
                                  folder_->path());

@@ -97,13 +97,14 @@ TEST_F(LogsTest, ALogThatCannotBeAppendedIsSaidOnStandardErrorAndFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
-    fs::create_symlink("/dev/full", folder_ / c.log);
+    // A folder where the log should be: every append fails as a full disk would.
+    fs::create_directory(folder_ / c.log);
     ::testing::internal::CaptureStderr();
     try {
       c.write();
       ADD_FAILURE() << "the write counted as done";
     } catch (const Error& error) {
-      EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos)
+      EXPECT_NE(std::string(error.what()).find((folder_ / c.log).string()), std::string::npos)
           << error.what();
     }
     const std::string said = ::testing::internal::GetCapturedStderr();

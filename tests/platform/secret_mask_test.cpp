@@ -13,12 +13,12 @@ TEST(SecretMask, HidesPasswordsByTheirPlaceInTheText) {
   struct Case {
     const char* text;
     const char* secret;
-    const char* kept;  // what must survive the masking
+    const char* kept;  // what must survive the masking (an unended item hides the rest)
   };
   const Case cases[] = {
       {"Study database /home/O'Neil study/ARDENO.cldf;  Jet OLEDB:Database Password=Mq7 xx "
        "(password from no password): unable to open database file",
-       "Mq7 xx", "unable to open database file"},
+       "Mq7 xx", "Study database /home/O'Neil study/ARDENO.cldf;"},
       {"Data Source=/x; Database Password=\"Mq7;it''s \"\"q\"\"\"; more", "Mq7;it", "; more"},
       {"Data Source=/x; jet oledb:database password = 'Mq7 '' x'", "Mq7", "Data Source=/x"},
       {"connect to postgresql://ardeno:Mq7%zz@db.example.org/study failed", "Mq7%zz",

@@ -46,10 +46,17 @@ TEST_F(KeyedFileTest, ShellOpensTheNewFileOnlyWithTheKey) {
   ASSERT_FALSE(shell.empty()) << "the sqlcipher shell is part of the build dependencies";
   const std::string query = "SELECT count(*) FROM tbl_Participant;\n";
 
+  // The PRAGMA lines the study database guide gives.
   ProcessOptions keyed;
-  keyed.input = std::string("PRAGMA key = '") + kPassword + "';\n" + query;
+  const std::string key = std::string("PRAGMA key = '") + kPassword + "';\n";
+  keyed.input = key + "PRAGMA kdf_iter = 256000;\n" + query;
   const ProcessResult opened = RunProcess({shell, DatabasePath()}, keyed);
   EXPECT_EQ(opened.out, "0\n") << opened.err;
+
+  // The earlier key derivation does not open a new file.
+  ProcessOptions earlier;
+  earlier.input = key + query;
+  EXPECT_EQ(RunProcess({shell, DatabasePath()}, earlier).out, "");
 
   ProcessOptions unkeyed;
   unkeyed.input = query;

@@ -48,6 +48,9 @@ const CatalogueTable kCatalogue[] = {
       "SourceAccount", "LastServerUpdateTime", "Dirty"}},
     {"tbl_Result", "ResultId",
      {"SessionID", "ResultTime", "Item", "result", "LastServerUpdateTime", "Dirty"}},
+    {"tbl_SyncHistory", "HistoryId",
+     {"ParticipantCode", "StartTime", "EndTime", "Outcome", "Detail", "RecordsStored",
+      "RecordsAlreadyStored", "RecordsLeft", "ProtocolLoaded", "HostName", "ConduitVersion"}},
 };
 
 TEST_F(SchemaTest, HoldsEveryCatalogueColumnWithAnAssignedKey) {

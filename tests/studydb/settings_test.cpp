@@ -119,7 +119,9 @@ TEST_F(SettingsTest, AServerAddressWithAPasswordFollowsTheSameRule) {
     EXPECT_EQ(settings.databaseUrl, c.secret ? "" : c.url);
     EXPECT_EQ(settings.databaseUrlRefusedIn, c.secret ? file : "");
     EXPECT_EQ(warning.find("Url!secret"), std::string::npos);
-    if (c.secret) EXPECT_NE(warning.find("Fix: chmod 600 " + file), std::string::npos) << warning;
+    if (c.secret) {
+      EXPECT_NE(warning.find("Fix: chmod 600 " + file), std::string::npos) << warning;
+    }
 
     caseFolder.WriteFile("ArdenoSync.conf", conf, kOwnerOnly);
     settings = LoadSettings();

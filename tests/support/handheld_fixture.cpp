@@ -14,17 +14,6 @@ namespace ardeno::testing {
 
 namespace fs = std::filesystem;
 
-TemporaryHandheld::TemporaryHandheld() {
-  std::string pattern = (fs::temp_directory_path() / "ardeno-handheld-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryHandheld::~TemporaryHandheld() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 ScopedVariable::ScopedVariable(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)) {
   if (const char* old = std::getenv(name_.c_str())) saved_ = old;

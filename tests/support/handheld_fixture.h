@@ -6,21 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/temporary_folder.h"
+
 namespace ardeno::testing {
 
 // A fresh empty folder under the system's temporary folder, removed with its
 // content when the object goes.
-class TemporaryHandheld {
+class TemporaryHandheld : public platform::TemporaryFolder {
  public:
-  TemporaryHandheld();
-  ~TemporaryHandheld();
-  TemporaryHandheld(const TemporaryHandheld&) = delete;
-  TemporaryHandheld& operator=(const TemporaryHandheld&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  TemporaryHandheld() : TemporaryFolder("ardeno-handheld") {}
 };
 
 // Sets an environment variable for the scope (unsets it for nullopt) and puts

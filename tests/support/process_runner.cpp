@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -92,5 +93,14 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 }
 
 std::string BuiltProgram(const std::string& name) { return std::string(ARDENO_BIN_DIR) + "/" + name; }
+
+bool AppearsInTime(const std::string& file) {
+  for (int tries = 0; tries < 600; ++tries) {
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) > 0 && !error) return true;
+    ::usleep(50'000);
+  }
+  return false;
+}
 
 }  // namespace ardeno::testing

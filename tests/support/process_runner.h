@@ -27,4 +27,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // Path of a program built by this project, e.g. BuiltProgram("ardeno").
 std::string BuiltProgram(const std::string& name);
 
+// Waits, a bounded time (30 s), until a process started in the background has
+// written something into the file.
+bool AppearsInTime(const std::string& file);
+
 }  // namespace ardeno::testing

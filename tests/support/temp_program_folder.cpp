@@ -1,7 +1,6 @@
 // A temporary program folder behind the file-system interface.
 #include "tests/support/temp_program_folder.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -10,18 +9,10 @@ namespace ardeno::testing {
 
 namespace fs = std::filesystem;
 
-TempProgramFolder::TempProgramFolder(const std::string& subfolder) {
-  std::string pattern = (fs::temp_directory_path() / "ardeno-program-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  root_ = pattern;
-  folder_ = subfolder.empty() ? root_ : root_ / subfolder;
+TempProgramFolder::TempProgramFolder(const std::string& subfolder)
+    : folder_(subfolder.empty() ? root_.path() : root_.path() / subfolder) {
   fs::create_directories(folder_);
   reported_ = folder_.string();
-}
-
-TempProgramFolder::~TempProgramFolder() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
 }
 
 std::string TempProgramFolder::ReadFile(const std::string& name) const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/temporary_folder.h"
 
 namespace ardeno::testing {
 
@@ -15,14 +16,11 @@ class TempProgramFolder : public platform::PosixFileSystem {
   // subfolder, when given, is made inside the temporary folder and becomes the
   // program folder (say "Projects/ArdenoSync" to put a word into its path).
   explicit TempProgramFolder(const std::string& subfolder = "");
-  ~TempProgramFolder() override;
-  TempProgramFolder(const TempProgramFolder&) = delete;
-  TempProgramFolder& operator=(const TempProgramFolder&) = delete;
 
   // The program folder, without a trailing "/", as the system reports it.
   const std::filesystem::path& path() const { return folder_; }
   // The top temporary folder, which holds the program folder.
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return root_.path(); }
 
   // Sets what ExecutableFolder reports, for folders written in odd ways ("/a//b/").
   void ReportFolderAs(const std::string& text) { reported_ = text; }
@@ -36,7 +34,7 @@ class TempProgramFolder : public platform::PosixFileSystem {
                                                       std::filesystem::perms::owner_write) const;
 
  private:
-  std::filesystem::path root_;
+  platform::TemporaryFolder root_{"ardeno-program"};
   std::filesystem::path folder_;
   std::string reported_;
 };

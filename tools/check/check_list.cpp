@@ -14,6 +14,7 @@ void CheckList::Pass(const std::string& what) {
 
 void CheckList::Fail(const std::string& what, const std::string& fix) {
   ++failed_;
+  failures_.emplace_back(what, fix);
   lines_.push_back("  [FAIL] " + what);
   lines_.push_back("         fix: " + fix);
 }
@@ -30,6 +31,12 @@ bool CheckList::Expect(bool passed, const std::string& what, const std::string& 
 void CheckList::Print(std::ostream& out) const {
   for (const std::string& line : lines_) out << platform::MaskSecrets(line) << "\n";
   out << passed_ << " passed, " << failed_ << " failed\n";
+}
+
+std::string SqlLiteral(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace ardeno::tools

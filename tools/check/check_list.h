@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ardeno::tools {
@@ -17,12 +18,18 @@ class CheckList {
   bool Expect(bool passed, const std::string& what, const std::string& fix);
 
   bool AllPassed() const { return failed_ == 0; }
+  // The failed items, each with its fix, in the order they were checked.
+  const std::vector<std::pair<std::string, std::string>>& failures() const { return failures_; }
   void Print(std::ostream& out) const;
 
  private:
   std::vector<std::string> lines_;
+  std::vector<std::pair<std::string, std::string>> failures_;
   int passed_ = 0;
   int failed_ = 0;
 };
+
+// A text as an SQL literal, quotes doubled, for a fix the user may paste.
+std::string SqlLiteral(const std::string& text);
 
 }  // namespace ardeno::tools

@@ -2,11 +2,17 @@
 #include "tools/check/protocol_document_check.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <vector>
 #include <string_view>
 
-#include "handheld/xml_document.h"
 #include "platform/text_trim.h"
 #include "studydb/recordset.h"
+#include "tools/check/protocol_items_check.h"
 
 namespace ardeno::tools {
 
@@ -23,19 +29,79 @@ std::string AlertTypeList() {
   return list;
 }
 
-void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::xml_node element,
-                        std::int64_t protocolId) {
-  const std::string name = TrimBlanks(element.attribute("name").value());
-  const std::string label = "questionnaire \"" + name + "\"";
+
+std::string QuestionnaireLabel(pugi::xml_node element) {
+  return "questionnaire \"" + TrimBlanks(element.attribute("name").value()) + "\"";
+}
+
+void CheckQuestionnaireAlone(CheckList& list, pugi::xml_node element) {
+  const std::string label = QuestionnaireLabel(element);
   const pugi::xml_node alert = element.child("alert");
   const std::string type = alert.attribute("type").value();
-  const std::string firstItem = alert.attribute("firstItem").value();
   if (list.Expect(alert && element.child("items"), label + " has an alert and items",
                   "give the questionnaire element an <alert type=... firstItem=...> and an "
                   "<items> child")) {
     list.Expect(KnownAlertType(type), label + " alert type \"" + type + "\" is known",
                 "use one of " + AlertTypeList() + " (exact, lower case)");
   }
+}
+
+struct Alert {
+  std::int64_t id = 0;
+  std::optional<std::int64_t> participant;
+  std::int64_t times = 0;
+};
+
+// Each participant gets the alarm times of their own alert of the kind, else
+// those of whichever alert of the kind the database returns first; so every
+// alert that may be picked needs times.
+void CheckAlarmTimes(CheckList& list, studydb::Connection& connection, const std::string& label,
+                     std::int64_t questionnaireId, const std::string& alertType,
+                     const std::vector<CheckedParticipant>& participants) {
+  studydb::Recordset rows;
+  rows.Open(connection,
+            "SELECT a.AlertId, a.ParticipantId, (SELECT count(*) FROM tbl_AlertTime t WHERE "
+            "t.AlertId = a.AlertId) FROM tbl_Alert a WHERE a.QuestionnaireId = ? AND a.Type = ?",
+            {questionnaireId, alertType});
+  std::vector<Alert> alerts;
+  for (; !rows.Eof(); rows.MoveNext()) {
+    Alert alert{rows.Field(0).AsInteger(), std::nullopt, rows.Field(2).AsInteger()};
+    if (!rows.Field(1).IsNull()) alert.participant = rows.Field(1).AsInteger();
+    alerts.push_back(alert);
+  }
+  std::string without;
+  for (const CheckedParticipant& p : participants) {
+    const bool own = std::any_of(alerts.begin(), alerts.end(),
+                                 [&](const Alert& a) { return a.participant == p.id; });
+    bool prompted = false;
+    for (const Alert& a : alerts) {
+      if (own && a.participant != p.id) continue;
+      if (a.times == 0) {
+        prompted = false;
+        break;
+      }
+      prompted = true;
+    }
+    if (!prompted) without += (without.empty() ? "" : ", ") + p.code;
+  }
+  list.Expect(without.empty(), label + " has alarm times (tbl_Alert Type '" + alertType +
+                                   "' with tbl_AlertTime rows) for every participant",
+              "participants " + without +
+                  " would never be prompted: add a tbl_Alert row (QuestionnaireId = " +
+                  std::to_string(questionnaireId) + ", Type = '" + alertType +
+                  "', the day columns) and its tbl_AlertTime rows (AlertId, AlertTime "
+                  "'HH:MM:SS'), or give each such alert at least one time");
+}
+
+void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::xml_node element,
+                        std::int64_t protocolId,
+                        const std::vector<CheckedParticipant>& participants) {
+  const std::string name = TrimBlanks(element.attribute("name").value());
+  const std::string label = QuestionnaireLabel(element);
+  const pugi::xml_node alert = element.child("alert");
+  const std::string type = alert.attribute("type").value();
+  const std::string firstItem = alert.attribute("firstItem").value();
+  CheckQuestionnaireAlone(list, element);
 
   studydb::Recordset questionnaire;
   questionnaire.Open(connection,
@@ -58,27 +124,66 @@ void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::
   list.Expect(first.RecordCount() > 0,
               label + " first item \"" + firstItem + "\" is flagged FirstQuestion in tbl_Item",
               "INSERT INTO tbl_Item (questionnaireId, Code, FirstQuestion) VALUES (" +
-                  std::to_string(questionnaireId) + ", '" + firstItem +
-                  "', 1), or make the alert's firstItem name the flagged item");
+                  std::to_string(questionnaireId) + ", " + SqlLiteral(firstItem) +
+                  ", 1), or make the alert's firstItem name the flagged item");
+  if (type == "scheduled" || type == "perdevice") {
+    CheckAlarmTimes(list, connection, label, questionnaireId,
+                    type == "scheduled" ? "fixedschedule" : "perdevice", participants);
+  }
+}
+
+}  // namespace
+
+DocumentProblem FindDocumentProblem(const std::string& path, XmlDocument& document) {
+  std::ifstream readable(path, std::ios::binary);
+  if (!readable) return {true, path + " cannot be read: " + std::strerror(errno)};
+  if (document.LoadFile(path)) return {};
+  const XmlParseError& error = document.parseError();
+  return {false, path + " line " + std::to_string(error.line) + ", column " +
+                     std::to_string(error.linePosition) + ": " + error.reason};
+}
+
+namespace {
+
+// The document, when it could be read and parsed, after the checks of its shape.
+std::optional<std::vector<pugi::xml_node>> CheckShape(CheckList& list, XmlDocument& document,
+                                                      const std::string& path) {
+  const DocumentProblem problem = FindDocumentProblem(path, document);
+  if (!problem.text.empty()) {
+    list.Fail(problem.text, problem.unreadable
+                                ? "let the user who runs ardeno hotsync read it (chmod 644)"
+                                : "correct the document there (see docs/protocol-format.md)");
+    return std::nullopt;
+  }
+  list.Pass(path + " is a well-formed XML document");
+  auto questionnaires = ElementsByName(document.document(), "questionnaire");
+  list.Expect(!ElementsByName(document.document(), "protocol").empty() && !questionnaires.empty(),
+              path + " has a protocol element with questionnaires",
+              "write <protocol name=... datecreated=... datemodified=...> with <questionnaire> "
+              "children (see docs/protocol-format.md)");
+  return questionnaires;
 }
 
 }  // namespace
 
 void CheckProtocolDocument(CheckList& list, studydb::Connection& connection,
-                           const std::string& path, std::int64_t protocolId) {
+                           const std::string& path, std::int64_t protocolId,
+                           const std::vector<CheckedParticipant>& participants) {
   XmlDocument document;
-  if (!list.Expect(document.LoadFile(path), path + " is well-formed XML",
-                   "correct the document: " + ParseErrorMessage(document.parseError()))) {
-    return;
+  const auto questionnaires = CheckShape(list, document, path);
+  if (!questionnaires) return;
+  for (const pugi::xml_node& element : *questionnaires) {
+    CheckQuestionnaire(list, connection, element, protocolId, participants);
   }
-  const auto questionnaires = ElementsByName(document.document(), "questionnaire");
-  list.Expect(!ElementsByName(document.document(), "protocol").empty() && !questionnaires.empty(),
-              path + " has a protocol element with questionnaires",
-              "write <protocol name=... datecreated=... datemodified=...> with <questionnaire> "
-              "children (see docs/protocol-format.md)");
-  for (const pugi::xml_node& element : questionnaires) {
-    CheckQuestionnaire(list, connection, element, protocolId);
-  }
+  CheckProtocolItems(list, document.document());
+}
+
+void CheckProtocolDocumentAlone(CheckList& list, const std::string& path) {
+  XmlDocument document;
+  const auto questionnaires = CheckShape(list, document, path);
+  if (!questionnaires) return;
+  for (const pugi::xml_node& element : *questionnaires) CheckQuestionnaireAlone(list, element);
+  CheckProtocolItems(list, document.document());
 }
 
 }  // namespace ardeno::tools

@@ -1,10 +1,11 @@
 // Starting and stopping a throwaway PostgreSQL cluster through the one script
-// that the test command uses too.
+// that the test command uses too, found in the program's data folder.
 #include "tools/common/throwaway_server.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/data_files.h"
 #include "platform/error.h"
 #include "studydb/connection.h"
 
@@ -18,16 +19,16 @@ std::string ShellWord(const std::string& text) {
 
 namespace {
 
-std::string ClusterCommand(const char* action, const std::filesystem::path& folder) {
-  const std::filesystem::path script =
-      std::filesystem::path(ARDENO_SOURCE_DIR) / "scripts" / "pg-test-cluster.sh";
+std::string ClusterCommand(const std::filesystem::path& script, const char* action,
+                           const std::filesystem::path& folder) {
   return "bash " + ShellWord(script.string()) + " " + action + " " + ShellWord(folder.string());
 }
 
 }  // namespace
 
-ThrowawayServer::ThrowawayServer(const std::filesystem::path& folder) : folder_(folder) {
-  std::FILE* pipe = ::popen(ClusterCommand("start", folder_).c_str(), "r");
+ThrowawayServer::ThrowawayServer(const std::filesystem::path& folder)
+    : folder_(folder), script_(platform::DataFile("pg-test-cluster.sh")) {
+  std::FILE* pipe = ::popen(ClusterCommand(script_, "start", folder_).c_str(), "r");
   if (!pipe) throw Error(kErrRunTime, "cannot run the PostgreSQL cluster script");
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe)) address_ += buffer;
@@ -38,7 +39,7 @@ ThrowawayServer::ThrowawayServer(const std::filesystem::path& folder) : folder_(
 }
 
 ThrowawayServer::~ThrowawayServer() {
-  if (std::system((ClusterCommand("stop", folder_) + " >/dev/null 2>&1").c_str()) != 0) {
+  if (std::system((ClusterCommand(script_, "stop", folder_) + " >/dev/null 2>&1").c_str()) != 0) {
     std::fprintf(stderr, "could not stop the server in %s\n", folder_.c_str());
   }
 }

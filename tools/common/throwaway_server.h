@@ -1,6 +1,7 @@
 // A throwaway PostgreSQL cluster of its own for the demo and the server
-// benchmark: made with scripts/pg-test-cluster.sh in a folder, listening only on
-// a Unix socket there, stopped and removed when the object goes.
+// benchmark: made in a folder by pg-test-cluster.sh of the program's data
+// folder, listening only on a Unix socket there, stopped and removed when the
+// object goes.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,7 @@ class ThrowawayServer {
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path script_;  // the start-up script
   std::string address_;  // the cluster's socket folder and user
 };
 

@@ -198,6 +198,10 @@ int DemoCommand(const Arguments& arguments) {
   PrepareDemoFolder(layout);
   std::optional<ThrowawayServer> server;
   if (parsed.flags.count("--server")) {
+    // The server runs as the postgres user, which must pass through the private
+    // demo folder to reach its own; passing through lists nothing.
+    fs::permissions(layout.root, fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
     std::cout << "Starting a throwaway PostgreSQL server in " << (layout.root / "server").string()
               << "\n";
     server.emplace(layout.root / "server");

@@ -19,6 +19,8 @@
 #include "platform/palm_store.h"
 #include "platform/secret_mask.h"
 #include "platform/settings.h"
+#include "platform/temporary_folder.h"
+#include "tools/command_line.h"
 #include "tools/handheld_setting_reader.h"
 #include "tools/hotsync/conduit_wait.h"
 #include "tools/hotsync/hotsync_command.h"
@@ -82,30 +84,6 @@ std::vector<std::string> DefaultConduit() {
   return {platform::PosixFileSystem().ExecutableFolder() + "/ardenosync"};
 }
 
-// A private folder for the files the conduit reports into; removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ardeno-hotsync-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      throw std::runtime_error("cannot make a temporary folder: " +
-                               std::string(std::strerror(errno)));
-    }
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 std::string ReadFrom(const fs::path& path, std::uintmax_t offset) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "";
@@ -153,7 +131,8 @@ int HotSyncCommand(const Arguments& arguments) {
 
   // The conduit's settings name the passwords that its output must not show.
   platform::LoadSettingsFrom(fs::path(conduit.front()).parent_path().string());
-  ScratchFolder scratch;
+  // A private folder for the files the conduit reports into; removed at the end.
+  const platform::TemporaryFolder scratch("ardeno-hotsync");
   // A progress file the caller chose is watched (and kept) instead of our own.
   fs::path progressFile = scratch.path() / "progress";
   if (const char* chosen = std::getenv("ARDENO_PROGRESS_FILE"); chosen && *chosen) {
@@ -187,6 +166,7 @@ int HotSyncCommand(const Arguments& arguments) {
   evidence.handheld = parsed.positional[0];
   evidence.hasSettingsDatabase =
       platform::PalmStore(session.folder()).Exists(kPersonalizationDatabase);
+  evidence.debugFolder = platform::LoadSettings().debugFolder;
   const HotSyncOutcome outcome = JudgeHotSync(evidence);
   WriteTranscript(session.folder(), evidence.sessionLog, evidence.boxes, outcome.line);
   std::cerr << platform::MaskSecrets(outcome.line) << "\n";

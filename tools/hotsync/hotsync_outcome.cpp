@@ -65,7 +65,11 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
                                                                  : "no new protocol loaded");
 
   for (const RecordedBox& box : evidence.boxes) {
-    if (box.buttons == "ok" && box.text != kDebugModeBox) {
+    if (box.text == kDebugModeBox) {
+      facts.push_back("debug mode: the program folder's path contains \"Projects\", so the "
+                      "study database was looked for in the debug folder " +
+                      evidence.debugFolder + " (setting debug_folder)");
+    } else if (box.buttons == "ok") {
       problems.push_back("\"" + Trimmed(box.text) + "\"");
     } else if (box.buttons != "ok" && box.answer != "yes") {
       problems.push_back("\"" + Trimmed(box.text) + "\" answered " + box.answer);

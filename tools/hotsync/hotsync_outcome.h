@@ -18,6 +18,7 @@ struct HotSyncEvidence {
   bool standardConduit = false;
   std::string handheld;  // for the fix of a missing participant code
   bool hasSettingsDatabase = true;  // the handheld holds Personalization-Tqvs
+  std::string debugFolder;  // where the conduit looks for the database in debug mode
 };
 
 struct HotSyncOutcome {

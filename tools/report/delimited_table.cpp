@@ -23,7 +23,7 @@ std::string CsvField(const std::string& text) {
 TableFormat ParseTableFormat(const std::string& name) {
   if (name == "csv") return TableFormat::Csv;
   if (name == "tsv") return TableFormat::Tsv;
-  throw UsageError("--format is csv or tsv, not " + name);
+  throw UsageError("--format is csv, tsv, sav or dta, not " + name);
 }
 
 void WriteTableRow(std::ostream& out, TableFormat format, const TableRow& row) {

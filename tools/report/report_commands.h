@@ -1,4 +1,5 @@
-// ardeno results and report: the stored answers as a table, and the study team's report page.
+// ardeno results, report and codebook: the stored answers as a table or a
+// statistics file, the study team's report page, and the variables explained.
 #pragma once
 
 #include "tools/command_line.h"
@@ -9,5 +10,7 @@ namespace ardeno::tools {
 int ResultsCommand(const Arguments& arguments);
 // report PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]
 int ReportCommand(const Arguments& arguments);
+// codebook PROGRAMFOLDER [--format html|csv] [--out FILE]
+int CodebookCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

@@ -1,9 +1,14 @@
-// Reading the report's figures; each query groups in the database, so the work
-// grows with the rows once, not with participants times rows.
+// Reading the report's figures with SQL both kinds of study database read
+// alike; days are counted here, so the work grows with the rows once, not with
+// participants times rows.
 #include "tools/report/study_report_data.h"
 
+#include <algorithm>
 #include <ctime>
+#include <map>
 
+#include "platform/error.h"
+#include "studydb/date_text.h"
 #include "studydb/recordset.h"
 #include "tools/report/study_results.h"
 
@@ -11,26 +16,19 @@ namespace ardeno::tools {
 
 namespace {
 
-std::string DayText(std::time_t when) {
-  std::tm utc{};
-  ::gmtime_r(&when, &utc);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-  return text;
+std::string TextOf(const studydb::Value& value) { return value.IsNull() ? "" : value.ToText(); }
+
+bool Flag(const studydb::Value& value) {
+  if (value.kind() == studydb::Value::Kind::Boolean) return value.AsBoolean();
+  return value.kind() == studydb::Value::Kind::Integer && value.AsInteger() != 0;
 }
 
-std::time_t DayStart(const std::string& day) {
-  std::tm utc{};
-  utc.tm_year = std::stoi(day.substr(0, 4)) - 1900;
-  utc.tm_mon = std::stoi(day.substr(5, 2)) - 1;
-  utc.tm_mday = std::stoi(day.substr(8, 2));
-  return ::timegm(&utc);
-}
+std::int64_t Number(const studydb::Value& value) { return value.IsNull() ? 0 : value.AsInteger(); }
 
 std::vector<std::string> Period(const std::string& lastDay, int dayCount) {
-  std::vector<std::string> days;
-  const std::time_t last = DayStart(lastDay);
-  for (int i = dayCount - 1; i >= 0; --i) days.push_back(DayText(last - 86400L * i));
+  std::vector<std::string> days(static_cast<std::size_t>(dayCount));
+  std::string day = lastDay;
+  for (std::size_t i = days.size(); i-- > 0; day = studydb::DayBefore(day)) days[i] = day;
   return days;
 }
 
@@ -40,66 +38,135 @@ std::map<std::string, std::size_t> IndexByCode(const std::vector<ParticipantRepo
   return index;
 }
 
+void ReadProtocols(studydb::Connection& connection, StudyReport& report) {
+  studydb::Recordset rows;
+  rows.Open(connection,
+            "SELECT a.Name, p.Name, p.Version FROM tbl_Protocol p LEFT JOIN tbl_Account a ON "
+            "a.AccountId = p.AccountId ORDER BY p.ProtocolId");
+  for (; !rows.Eof(); rows.MoveNext()) {
+    std::string line = TextOf(rows.Field(0));
+    line += (line.empty() ? "" : ": ") + TextOf(rows.Field(1));
+    if (!rows.Field(2).IsNull()) line += " version " + rows.Field(2).ToText();
+    report.protocols.push_back(line);
+  }
+}
+
+void ReadParticipants(studydb::Connection& connection, const std::string& lastDay,
+                      StudyReport& report) {
+  studydb::Recordset rows;
+  rows.Open(connection,
+            "SELECT ParticipantCode, Active, LastSyncTime, LastSyncStatus FROM tbl_Participant");
+  for (; !rows.Eof(); rows.MoveNext()) {
+    ParticipantReport p;
+    p.code = TextOf(rows.Field(0));
+    p.active = Flag(rows.Field(1));
+    p.lastSyncTime = studydb::IsoUtcTime(rows.Field(2));
+    if (p.lastSyncTime && studydb::IsCalendarDay(p.lastSyncTime->substr(0, 10))) {
+      p.daysSinceSync = studydb::DaysBetween(p.lastSyncTime->substr(0, 10), lastDay);
+    }
+    p.lastSyncStatus = TextOf(rows.Field(3));
+    p.sessionsPerDay.assign(report.days.size(), 0);
+    report.participants.push_back(std::move(p));
+  }
+  std::sort(report.participants.begin(), report.participants.end(),
+            [](const ParticipantReport& a, const ParticipantReport& b) { return a.code < b.code; });
+}
+
+void ReadSessionsPerDay(studydb::Connection& connection, const std::string& after,
+                        StudyReport& report) {
+  const auto index = IndexByCode(report.participants);
+  std::map<std::string, std::size_t> dayIndex;
+  for (std::size_t i = 0; i < report.days.size(); ++i) dayIndex.emplace(report.days[i], i);
+  studydb::Recordset rows;
+  rows.Open(connection,
+            "SELECT ParticipantCode, BeginTime FROM tbl_DeviceSession WHERE "
+            "(SourceQuestionnaire IS NULL OR SourceQuestionnaire <> ?) AND BeginTime >= ? AND "
+            "BeginTime < ?",
+            {kAuditQuestionnaire, report.days.front(), after});
+  for (; !rows.Eof(); rows.MoveNext()) {
+    const auto who = index.find(TextOf(rows.Field(0)));
+    const auto day = dayIndex.find(studydb::IsoUtcTime(rows.Field(1)).value_or("").substr(0, 10));
+    if (who == index.end() || day == dayIndex.end()) continue;
+    ParticipantReport& p = report.participants[who->second];
+    ++p.sessionsPerDay[day->second];
+    ++p.sessions;
+  }
+}
+
+void ReadPrompts(studydb::Connection& connection, const std::string& after, StudyReport& report) {
+  const auto index = IndexByCode(report.participants);
+  studydb::Recordset rows;
+  rows.Open(connection,
+            "SELECT s.ParticipantCode, count(CASE WHEN r.Item LIKE ? THEN 1 END), "
+            "count(CASE WHEN r.Item LIKE ? THEN 1 END) FROM tbl_DeviceSession s JOIN tbl_Result "
+            "r ON r.SessionID = s.SessionID WHERE s.SourceQuestionnaire = ? AND r.ResultTime >= "
+            "? AND r.ResultTime < ? GROUP BY s.ParticipantCode",
+            {"%Alarm sounded", "%Alarm answered", kAuditQuestionnaire, report.days.front(),
+             after});
+  for (; !rows.Eof(); rows.MoveNext()) {
+    const auto who = index.find(TextOf(rows.Field(0)));
+    if (who == index.end()) continue;
+    ParticipantReport& p = report.participants[who->second];
+    p.promptsSounded = static_cast<int>(rows.Field(1).AsInteger());
+    p.promptsAnswered = static_cast<int>(rows.Field(2).AsInteger());
+  }
+}
+
+// Every HotSync up to the period's end: the last one of each participant, and
+// those of the period. A database no conduit has written a history to has none.
+void ReadHotSyncs(studydb::Connection& connection, const std::string& after,
+                  StudyReport& report) {
+  const auto index = IndexByCode(report.participants);
+  studydb::Recordset rows;
+  try {
+    rows.Open(connection,
+              "SELECT ParticipantCode, StartTime, EndTime, Outcome, Detail, RecordsStored, "
+              "RecordsAlreadyStored, RecordsLeft, ProtocolLoaded, HostName, HistoryId FROM "
+              "tbl_SyncHistory WHERE StartTime < ? ORDER BY StartTime, HistoryId",
+              {after});
+  } catch (const Error&) {
+    report.hasHistory = false;
+    return;
+  }
+  for (; !rows.Eof(); rows.MoveNext()) {
+    const auto who = index.find(TextOf(rows.Field(0)));
+    if (who == index.end()) continue;
+    HotSyncRecord record{studydb::IsoUtcTime(rows.Field(1)).value_or(""),
+                         studydb::IsoUtcTime(rows.Field(2)),
+                         TextOf(rows.Field(3)),
+                         TextOf(rows.Field(4)),
+                         Number(rows.Field(5)),
+                         Number(rows.Field(6)),
+                         Number(rows.Field(7)),
+                         Flag(rows.Field(8)),
+                         TextOf(rows.Field(9))};
+    ParticipantReport& p = report.participants[who->second];
+    p.lastHotSync = record;
+    if (record.start >= report.days.front()) p.hotSyncs.push_back(std::move(record));
+  }
+}
+
 }  // namespace
 
-std::string TodayUtc() { return DayText(std::time(nullptr)); }
+std::string TodayUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
 
 StudyReport ReadStudyReport(studydb::Connection& connection, const std::string& lastDay,
                             int dayCount) {
   StudyReport report;
   report.days = Period(lastDay, dayCount);
-  const std::string& first = report.days.front();
-
-  studydb::Recordset participants;
-  participants.Open(connection,
-                    "SELECT ParticipantCode, Active <> 0, LastSyncTime, LastSyncStatus, "
-                    "CAST(julianday(date(?, '+1 day')) - julianday(LastSyncTime) AS INTEGER) "
-                    "FROM tbl_Participant ORDER BY ParticipantCode",
-                    {lastDay});
-  for (; !participants.Eof(); participants.MoveNext()) {
-    ParticipantReport p;
-    p.code = participants.Field(0).IsNull() ? "" : participants.Field(0).ToText();
-    p.active = !participants.Field(1).IsNull() && participants.Field(1).AsInteger() != 0;
-    if (!participants.Field(2).IsNull()) p.lastSyncTime = participants.Field(2).ToText();
-    p.lastSyncStatus = participants.Field(3).IsNull() ? "" : participants.Field(3).ToText();
-    if (!participants.Field(4).IsNull()) p.daysSinceSync = participants.Field(4).AsInteger();
-    p.sessionsPerDay.assign(report.days.size(), 0);
-    report.participants.push_back(std::move(p));
-  }
-  const auto index = IndexByCode(report.participants);
-
-  studydb::Recordset perDay;
-  perDay.Open(connection,
-              "SELECT ParticipantCode, date(BeginTime), count(*) FROM tbl_DeviceSession WHERE "
-              "SourceQuestionnaire IS NOT ? AND BeginTime >= ? AND BeginTime < date(?, '+1 day') "
-              "GROUP BY ParticipantCode, date(BeginTime)",
-              {kAuditQuestionnaire, first, lastDay});
-  std::map<std::string, std::size_t> dayIndex;
-  for (std::size_t i = 0; i < report.days.size(); ++i) dayIndex.emplace(report.days[i], i);
-  for (; !perDay.Eof(); perDay.MoveNext()) {
-    const auto who = index.find(perDay.Field(0).IsNull() ? "" : perDay.Field(0).ToText());
-    const auto day = dayIndex.find(perDay.Field(1).IsNull() ? "" : perDay.Field(1).ToText());
-    if (who == index.end() || day == dayIndex.end()) continue;
-    ParticipantReport& p = report.participants[who->second];
-    const int count = static_cast<int>(perDay.Field(2).AsInteger());
-    p.sessionsPerDay[day->second] = count;
-    p.sessions += count;
-  }
-
-  studydb::Recordset prompts;
-  prompts.Open(connection,
-               "SELECT s.ParticipantCode, sum(r.Item LIKE '%Alarm sounded'), "
-               "sum(r.Item LIKE '%Alarm answered') FROM tbl_DeviceSession s JOIN tbl_Result r "
-               "ON r.SessionID = s.SessionID WHERE s.SourceQuestionnaire = ? AND r.ResultTime >= "
-               "? AND r.ResultTime < date(?, '+1 day') GROUP BY s.ParticipantCode",
-               {kAuditQuestionnaire, first, lastDay});
-  for (; !prompts.Eof(); prompts.MoveNext()) {
-    const auto who = index.find(prompts.Field(0).IsNull() ? "" : prompts.Field(0).ToText());
-    if (who == index.end()) continue;
-    ParticipantReport& p = report.participants[who->second];
-    p.promptsSounded = static_cast<int>(prompts.Field(1).AsInteger());
-    p.promptsAnswered = static_cast<int>(prompts.Field(2).AsInteger());
-  }
+  const std::string after = studydb::DayAfter(lastDay);
+  ReadProtocols(connection, report);
+  ReadParticipants(connection, lastDay, report);
+  ReadSessionsPerDay(connection, after, report);
+  ReadPrompts(connection, after, report);
+  ReadHotSyncs(connection, after, report);
   return report;
 }
 

@@ -1,10 +1,10 @@
-// What the study team's report shows, read from the study database: for each
-// participant the last HotSync, the sessions per day of a period and the
-// prompts sounded and answered (from the alarm audit entries).
+// What the study team's report shows, read from the study database: the study's
+// accounts and protocols, and for each participant the last HotSync and its
+// outcome, the HotSyncs of a period, the sessions per day and the prompts
+// sounded and answered (from the alarm audit entries).
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,19 +13,37 @@
 
 namespace ardeno::tools {
 
+// One row of the HotSync history.
+struct HotSyncRecord {
+  std::string start;               // ISO 8601 UTC
+  std::optional<std::string> end;  // none: the HotSync never finished
+  std::string outcome, detail;
+  std::int64_t stored = 0, alreadyStored = 0, left = 0;
+  bool protocolLoaded = false;
+  std::string hostName;
+
+  bool Failed() const { return !end || outcome == "failed"; }
+};
+
 struct ParticipantReport {
   std::string code;
   bool active = false;
-  std::optional<std::string> lastSyncTime;  // UTC, "YYYY-MM-DD HH:MM:SS"
+  std::optional<std::string> lastSyncTime;  // ISO 8601 UTC, from tbl_Participant
   std::string lastSyncStatus;
   std::optional<long> daysSinceSync;        // whole days before the report's last day
+  std::optional<HotSyncRecord> lastHotSync; // the latest up to the period's end
+  std::vector<HotSyncRecord> hotSyncs;      // in the period, oldest first
   std::vector<int> sessionsPerDay;          // one per day of the period
   int sessions = 0;                         // in the period
   int promptsSounded = 0, promptsAnswered = 0;  // in the period
+
+  bool HasData() const { return sessions > 0 || promptsSounded > 0 || promptsAnswered > 0; }
 };
 
 struct StudyReport {
-  std::vector<std::string> days;  // the period, "YYYY-MM-DD", oldest first
+  std::vector<std::string> days;       // the period, "YYYY-MM-DD", oldest first
+  std::vector<std::string> protocols;  // "ACCOUNT: PROTOCOL version V"
+  bool hasHistory = true;              // false for a database no HotSync has written to yet
   std::vector<ParticipantReport> participants;
 };
 

@@ -1,8 +1,10 @@
-// Reading the stored answers with their sessions.
+// Reading the stored answers and audit entries with their sessions.
 #include "tools/report/study_results.h"
 
-#include <regex>
+#include <algorithm>
+#include <tuple>
 
+#include "studydb/date_text.h"
 #include "studydb/recordset.h"
 #include "tools/command_line.h"
 
@@ -15,47 +17,85 @@ std::optional<std::string> Text(const studydb::Value& value) {
   return value.ToText();
 }
 
-}  // namespace
-
-std::string RequireDate(const std::string& option, const std::string& text) {
-  static const std::regex date("\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])");
-  if (!std::regex_match(text, date)) throw UsageError(option + " takes a date YYYY-MM-DD");
-  return text;
+std::int64_t Count(studydb::Connection& connection, const std::string& sql,
+                   const studydb::Parameters& values) {
+  studydb::Recordset rows;
+  rows.Open(connection, sql, values);
+  return rows.Field(0).AsInteger();
 }
 
-std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter) {
-  std::string sql =
-      "SELECT s.ParticipantCode, s.SourceQuestionnaire, s.SessionID, s.BeginTime, r.Item, "
-      "r.result, r.ResultTime FROM tbl_DeviceSession s JOIN tbl_Result r ON r.SessionID = "
-      "s.SessionID WHERE 1 = 1";
-  studydb::Parameters values;
-  if (!filter.audit) {
-    sql += " AND s.SourceQuestionnaire IS NOT ?";
-    values.emplace_back(kAuditQuestionnaire);
-  }
+constexpr const char* kColumns =
+    "SELECT s.ParticipantCode, s.SourceQuestionnaire, s.SessionID, s.BeginTime, r.Item, "
+    "r.result, r.ResultTime, r.ResultId FROM tbl_DeviceSession s JOIN tbl_Result r ON "
+    "r.SessionID = s.SessionID WHERE ";
+
+// The rows of one kind; `timeColumn` is the time the dates filter by.
+void ReadRows(studydb::Connection& connection, const ResultFilter& filter, bool audit,
+              std::vector<AnswerRow>& answers) {
+  std::string sql = kColumns;
+  studydb::Parameters values = {kAuditQuestionnaire};
+  sql += audit ? "s.SourceQuestionnaire = ?"
+               : "(s.SourceQuestionnaire IS NULL OR s.SourceQuestionnaire <> ?)";
+  const std::string timeColumn = audit ? "r.ResultTime" : "s.BeginTime";
   if (filter.participant) {
     sql += " AND s.ParticipantCode = ?";
     values.emplace_back(*filter.participant);
   }
   if (filter.from) {
-    sql += " AND s.BeginTime >= ?";
+    sql += " AND " + timeColumn + " >= ?";
     values.emplace_back(*filter.from);
   }
   if (filter.to) {
-    sql += " AND s.BeginTime < date(?, '+1 day')";
-    values.emplace_back(*filter.to);
+    sql += " AND " + timeColumn + " < ?";
+    values.emplace_back(studydb::DayAfter(*filter.to));
   }
-  sql += " ORDER BY s.ParticipantCode, s.BeginTime, s.SessionID, r.ResultId";
-
   studydb::Recordset rows;
   rows.Open(connection, sql, values);
-  std::vector<AnswerRow> answers;
-  answers.reserve(rows.RecordCount());
   for (; !rows.Eof(); rows.MoveNext()) {
     answers.push_back({Text(rows.Field(0)).value_or(""), Text(rows.Field(1)).value_or(""),
-                       rows.Field(2).AsInteger(), Text(rows.Field(3)), Text(rows.Field(4)),
-                       Text(rows.Field(5)), Text(rows.Field(6))});
+                       rows.Field(2).AsInteger(), studydb::IsoUtcTime(rows.Field(3)),
+                       Text(rows.Field(4)), Text(rows.Field(5)),
+                       studydb::IsoUtcTime(rows.Field(6)), rows.Field(7).AsInteger(), audit});
   }
+}
+
+}  // namespace
+
+std::string RequireDate(const std::string& option, const std::string& text) {
+  if (!studydb::IsCalendarDay(text)) {
+    throw UsageError(option + " takes a day of the calendar, YYYY-MM-DD (not \"" + text + "\")");
+  }
+  return text;
+}
+
+void CheckFilter(studydb::Connection& connection, const ResultFilter& filter) {
+  if (filter.participant) {
+    if (filter.participant->empty()) throw UsageError("--participant is empty: give a code");
+    const studydb::Parameters code = {*filter.participant};
+    if (Count(connection, "SELECT count(*) FROM tbl_Participant WHERE ParticipantCode = ?",
+              code) == 0 &&
+        Count(connection, "SELECT count(*) FROM tbl_DeviceSession WHERE ParticipantCode = ?",
+              code) == 0) {
+      throw UsageError("no participant " + *filter.participant +
+                       " in the study database (neither in tbl_Participant nor in any session)");
+    }
+  }
+  if (filter.from && filter.to && *filter.from > *filter.to) {
+    throw UsageError("--from " + *filter.from + " is after --to " + *filter.to);
+  }
+}
+
+std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter) {
+  std::vector<AnswerRow> answers;
+  ReadRows(connection, filter, false, answers);
+  if (filter.audit) ReadRows(connection, filter, true, answers);
+  // Sorted here, not by the database, so both kinds give the same order.
+  const auto key = [](const AnswerRow& a) {
+    return std::tie(a.participant, a.auditEntry ? a.answerTime : a.sessionBegin, a.session,
+                    a.resultId);
+  };
+  std::sort(answers.begin(), answers.end(),
+            [&](const AnswerRow& a, const AnswerRow& b) { return key(a) < key(b); });
   return answers;
 }
 

@@ -1,7 +1,9 @@
-// The answers of a study as rows: every stored answer with its session, in
-// long form, and the filters that `ardeno results` and `ardeno report` share.
+// The answers of a study as rows: every stored answer and alarm audit entry
+// with its session, and the filters that `ardeno results` and `ardeno report`
+// share. The SQL is read alike by both kinds of study database.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,13 +24,21 @@ struct ResultFilter {
 struct AnswerRow {
   std::string participant, questionnaire;
   std::int64_t session = 0;
-  std::optional<std::string> sessionBegin, item, answer, answerTime;
+  std::optional<std::string> sessionBegin, item, answer, answerTime;  // times ISO 8601 UTC
+  std::int64_t resultId = 0;
+  bool auditEntry = false;
 };
 
-// Throws UsageError unless the text is a date YYYY-MM-DD.
+// Throws UsageError unless the text is a day of the calendar, YYYY-MM-DD.
 std::string RequireDate(const std::string& option, const std::string& text);
 
-// Ordered by participant, session begin, session and answer as stored.
+// Throws UsageError for an empty or unknown participant code and for a first
+// day after the last.
+void CheckFilter(studydb::Connection& connection, const ResultFilter& filter);
+
+// A session's answers are chosen by the session's begin, so a session is never
+// split; an audit entry by its own entry time. Ordered by participant, then
+// by that time, session and the order stored.
 std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter);
 
 }  // namespace ardeno::tools

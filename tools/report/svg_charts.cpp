@@ -30,7 +30,10 @@ std::string ColumnChartSvg(const std::string& title, const std::vector<int>& val
         << kLabelHeight + kChartHeight - height << "\" width=\"" << kColumnWidth - 3
         << "\" height=\"" << height << "\"><title>"
         << HtmlEscaped(i < labels.size() ? labels[i] : "") << ": " << values[i]
-        << "</title></rect>";
+        << "</title></rect><text class=\"value\" x=\""
+        << 24 + static_cast<int>(i) * kColumnWidth + (kColumnWidth - 3) / 2 << "\" y=\""
+        << kLabelHeight + kChartHeight - height - 2 << "\" text-anchor=\"middle\">" << values[i]
+        << "</text>";
   }
   if (!labels.empty()) {
     const int y = kLabelHeight * 2 + kChartHeight - 2;

@@ -7,8 +7,9 @@
 
 namespace ardeno::tools {
 
-// One column per value, labelled with the first and last label; the title
-// names the chart for screen readers and on hover.
+// One column per value with the value written above it, so the chart reads on
+// paper; labelled with the first and last label. The title names the chart for
+// screen readers and on hover.
 std::string ColumnChartSvg(const std::string& title, const std::vector<int>& values,
                            const std::vector<std::string>& labels);
 

@@ -1,17 +1,14 @@
 // ardeno studydb load FILE SCRIPT.sql: runs a script of many statements in one
-// transaction, so a script that fails halfway changes nothing.
-#include <sqlcipher/sqlite3.h>
-
-#include <algorithm>
+// transaction, so a script that fails halfway changes nothing. The statements
+// run one by one through the database handle, alike on a file and a server.
 #include <cctype>
-#include <cstring>
 #include <iostream>
 
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
 #include "studydb/connection.h"
 #include "studydb/database_handle.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sql_scan.h"
 #include "tools/studydb/study_password.h"
 #include "tools/studydb/studydb_command.h"
 
@@ -19,62 +16,46 @@ namespace ardeno::tools {
 
 namespace {
 
-// The line of a statement's first word.
-long LineOf(const std::string& script, const char* start) {
-  const char* at = start + std::strspn(start, " \t\r\n");
-  return 1 + std::count(script.c_str(), at, '\n');
-}
-
-[[noreturn]] void Fail(const std::string& path, const std::string& script, const char* start,
-                       const std::string& description) {
-  throw Error(kErrRunTime, path + " line " + std::to_string(LineOf(script, start)) + ": " +
-                               description + "; nothing was changed");
+[[noreturn]] void Fail(const std::string& path, long line, const std::string& description) {
+  throw Error(kErrRunTime, path + " line " + std::to_string(line) + ": " + description +
+                               "; nothing was changed");
 }
 
 // A statement that would end or nest the load's own transaction.
-bool ControlsTransaction(sqlite3_stmt* statement) {
-  const std::string sql = sqlite3_sql(statement);
+bool ControlsTransaction(const std::string& statement) {
   std::string word;
-  for (std::size_t i = sql.find_first_not_of(" \t\r\n");
-       i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i) {
-    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  for (char c : statement) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK";
+  return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK" ||
+         word == "START";
 }
 
 struct LoadCount {
   int statements = 0;
-  int rowsChanged = 0;
+  std::int64_t rowsChanged = 0;
 };
 
 // Runs every statement; throws naming the statement's line on the first failure.
-LoadCount RunScript(sqlite3* db, const std::string& path, const std::string& script) {
+LoadCount RunScript(studydb::DatabaseHandle& handle, const std::string& path,
+                    const std::string& script) {
   LoadCount count;
-  const int changesBefore = sqlite3_total_changes(db);
-  const char* next = script.c_str();
-  while (*next) {
-    const char* start = next;
-    sqlite3_stmt* statement = nullptr;
-    int result = sqlite3_prepare_v2(db, start, -1, &statement, &next);
-    if (result == SQLITE_OK && statement && ControlsTransaction(statement)) {
-      sqlite3_finalize(statement);
-      Fail(path, script, start,
+  for (const studydb::ScriptStatement& statement : studydb::SplitScript(script)) {
+    if (ControlsTransaction(statement.text)) {
+      Fail(path, statement.line,
            "leave BEGIN, COMMIT and ROLLBACK out: load runs the whole script as one transaction");
     }
-    if (result == SQLITE_OK && statement) {
-      while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+    try {
+      const auto cursor = handle.Run(statement.text, {});
+      while (cursor->Step()) {
       }
-      if (result == SQLITE_DONE) result = SQLITE_OK;
-      ++count.statements;
+      count.rowsChanged += cursor->RowsChanged();
+    } catch (const Error& failure) {
+      Fail(path, statement.line, failure.description());
     }
-    if (result != SQLITE_OK) {
-      const std::string description = sqlite3_errmsg(db);
-      sqlite3_finalize(statement);
-      Fail(path, script, start, description);
-    }
-    sqlite3_finalize(statement);
+    ++count.statements;
   }
-  count.rowsChanged = sqlite3_total_changes(db) - changesBefore;
   return count;
 }
 
@@ -92,25 +73,15 @@ int StudyDbLoadCommand(const Arguments& arguments) {
 
   studydb::Connection connection;
   connection.Open(StudyTarget(database, ResolveStudyPassword(parsed, database)));
-  auto* file = dynamic_cast<studydb::SqlCipherHandle*>(connection.handle().get());
   connection.BeginTrans();
   LoadCount count;
   try {
-    if (file) {
-      count = RunScript(file->get(), path, script);
-    } else {
-      // A server runs the script as it stands and counts nothing for it.
-      connection.ExecuteScript(script);
-    }
+    count = RunScript(*connection.handle(), path, script);
   } catch (...) {
     connection.RollbackTrans();
     throw;
   }
   connection.CommitTrans();
-  if (!file) {
-    std::cout << "loaded " << path << " into the server's database\n";
-    return 0;
-  }
   std::cout << "loaded " << path << ": " << count.statements
             << (count.statements == 1 ? " statement, " : " statements, ") << count.rowsChanged
             << (count.rowsChanged == 1 ? " row" : " rows") << " changed\n";

@@ -1,0 +1,159 @@
+// Checking the items and alert parameters of a protocol document.
+#include "tools/check/protocol_items_check.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "handheld/xml_document.h"
+#include "platform/text_trim.h"
+#include "transform/response_rows.h"
+
+namespace ardeno::tools {
+
+namespace {
+
+constexpr const char* kQuestionTypes =
+    "instruction, binary, choice, intresponse, freeformint, analog, datetime, freeform, end";
+const std::set<std::string> kReservedCodes = {"-9999", "-9991", "-9992"};
+const char* const kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+
+struct AlertParameters {
+  const char* type;
+  const char* element;
+  std::vector<const char*> attributes;
+};
+
+// The alert kinds whose prompts come from the document; without these the
+// handheld gets no alarm row and says nothing.
+const AlertParameters kAlertParameters[] = {
+    {"fixedinterval", "fixedintervalparams", {"start", "end", "interval"}},
+    {"randominterval",
+     "randomintervalparams",
+     {"startlow", "starthigh", "end", "mininterval", "maxinterval"}},
+    {"contingent", "contiengentprops", {"contingenton", "contingentonend", "delay"}},
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The codes the participant's answers are stored with, where the document gives them.
+std::vector<std::string> ResponseCodes(pugi::xml_node item) {
+  std::vector<std::string> codes;
+  for (pugi::xml_node choice : item.child("choiceresponses").children("choice")) {
+    if (std::string(choice.attribute("isdontknow").value()) == "true") continue;
+    codes.push_back(TrimBlanks(choice.attribute("value").value()));
+  }
+  for (const char* answer : {"first", "second"}) {
+    const pugi::xml_node node = item.child("binaryresponse").child(answer);
+    if (node) codes.push_back(TrimBlanks(node.attribute("value").value()));
+  }
+  return codes;
+}
+
+// What is wrong with the items of one questionnaire, item by item.
+struct ItemFaults {
+  std::string types, targets, codes;
+
+  static void Add(std::string& list, const std::string& fault) {
+    list += (list.empty() ? "" : "; ") + fault;
+  }
+};
+
+void CollectItemFaults(pugi::xml_node item, const std::set<std::string>& itemIds,
+                       ItemFaults& faults) {
+  const std::string id = TrimBlanks(item.attribute("itemid").value());
+  const std::string type = item.attribute("type").value();
+  if (!transform::IsKnownQuestionType(type)) {
+    ItemFaults::Add(faults.types, Quoted(id) + " has type " + Quoted(type));
+  }
+  for (pugi::xpath_node target : item.select_nodes(".//@nextitem")) {
+    const std::string next = TrimBlanks(target.attribute().value());
+    if (!itemIds.count(next)) ItemFaults::Add(faults.targets, Quoted(id) + " leads to " + Quoted(next));
+  }
+  std::set<std::string> seen;
+  for (const std::string& code : ResponseCodes(item)) {
+    if (!seen.insert(code).second) {
+      ItemFaults::Add(faults.codes, Quoted(id) + " uses the value " + Quoted(code) + " twice");
+    }
+    if (kReservedCodes.count(code)) {
+      ItemFaults::Add(faults.codes, Quoted(id) + " uses the reserved value " + Quoted(code));
+    }
+  }
+}
+
+void CheckItems(CheckList& list, const std::string& label, pugi::xml_node items,
+                const std::set<std::string>& itemIds) {
+  ItemFaults faults;
+  for (pugi::xml_node item : items.children("item")) CollectItemFaults(item, itemIds, faults);
+  list.Expect(faults.types.empty(), label + " items are all of a known type",
+              faults.types + ": write each type exactly as one of " + kQuestionTypes +
+                  " (lower case); otherwise its question gets no answers");
+  list.Expect(faults.targets.empty(), label + " items lead only to items that exist",
+              faults.targets + ": make each nextitem name an itemid of the questionnaire");
+  list.Expect(faults.codes.empty(), label + " items give each answer its own code",
+              faults.codes + ": give every answer of an item its own value, none of -9999 "
+                             "(don't know), -9991 and -9992 (the bounds)");
+}
+
+void CheckAlert(CheckList& list, const std::string& label, pugi::xml_node alert,
+                const std::set<std::string>& questionnaires) {
+  const std::string type = alert.attribute("type").value();
+  for (const AlertParameters& kind : kAlertParameters) {
+    if (type != kind.type) continue;
+    const pugi::xml_node parameters = alert.child(kind.element);
+    std::string missing;
+    for (const char* attribute : kind.attributes) {
+      if (!parameters.attribute(attribute)) missing += (missing.empty() ? "" : ", ") + std::string(attribute);
+    }
+    list.Expect(parameters && missing.empty(),
+                label + " " + kind.type + " alert has its " + kind.element,
+                parameters ? "add the attributes " + missing + " to <" + kind.element + ">"
+                           : "add <" + std::string(kind.element) +
+                                 " ...> to the alert (see docs/protocol-format.md): without it "
+                                 "the participant is never prompted");
+    const pugi::xml_node days = alert.child("activeon");
+    if (days) {
+      std::string lacking;
+      for (const char* day : kDays) {
+        if (!days.attribute(day)) lacking += (lacking.empty() ? "" : ", ") + std::string(day);
+      }
+      list.Expect(lacking.empty(), label + " alert's activeon names all seven days",
+                  "add " + lacking + " to <activeon>: a missing day drops the alarm");
+    }
+    if (type == "contingent" && parameters.attribute("contingenton")) {
+      const std::string on = parameters.attribute("contingenton").value();
+      list.Expect(questionnaires.count(on) > 0,
+                  label + " is contingent on an existing questionnaire " + Quoted(on),
+                  "name a questionnaire of this document in contingenton");
+    }
+  }
+}
+
+}  // namespace
+
+void CheckProtocolItems(CheckList& list, const pugi::xml_document& document) {
+  const auto elements = ElementsByName(document, "questionnaire");
+  std::set<std::string> questionnaires;
+  for (const pugi::xml_node& element : elements) {
+    questionnaires.insert(element.attribute("name").value());
+  }
+  for (const pugi::xml_node& element : elements) {
+    const std::string label = "questionnaire " + Quoted(TrimBlanks(element.attribute("name").value()));
+    const pugi::xml_node items = element.child("items");
+    std::set<std::string> itemIds;
+    for (pugi::xml_node item : items.children("item")) {
+      itemIds.insert(TrimBlanks(item.attribute("itemid").value()));
+    }
+    const pugi::xml_node alert = element.child("alert");
+    const std::string firstItem = TrimBlanks(alert.attribute("firstItem").value());
+    if (alert) {
+      list.Expect(itemIds.count(firstItem) > 0,
+                  label + " starts with an item of its own, " + Quoted(firstItem),
+                  "make the alert's firstItem name an itemid of the questionnaire's items");
+      CheckAlert(list, label, alert, questionnaires);
+    }
+    CheckItems(list, label, items, itemIds);
+  }
+}
+
+}  // namespace ardeno::tools

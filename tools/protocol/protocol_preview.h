@@ -1,0 +1,21 @@
+// The preview page of a protocol document: every questionnaire as the
+// participant meets it (a panel per question with its options, jumps and
+// don't-know answer), the alarms as a week timeline, and the problems found.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/common/protocol_catalogue.h"
+
+namespace ardeno::tools {
+
+// A problem and how to mend it.
+struct PreviewProblem {
+  std::string what, fix;
+};
+
+std::string ProtocolPreviewHtml(const ProtocolCatalogue& catalogue,
+                                const std::vector<PreviewProblem>& problems);
+
+}  // namespace ardeno::tools

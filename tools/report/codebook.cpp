@@ -1,0 +1,127 @@
+// Building the codebook and writing it as a page or as CSV.
+#include "tools/report/codebook.h"
+
+#include <sstream>
+
+#include "tools/report/delimited_table.h"
+#include "tools/report/html_text.h"
+#include "tools/statistics/statistics_values.h"
+
+namespace ardeno::tools {
+
+namespace {
+
+std::string KindName(VariableKind kind) {
+  switch (kind) {
+    case VariableKind::Number:
+      return "number";
+    case VariableKind::DateTime:
+      return "date and time";
+    case VariableKind::Date:
+      return "date";
+    case VariableKind::Time:
+      return "time of day";
+    default:
+      return "text";
+  }
+}
+
+std::string Number(double value) {
+  std::ostringstream text;
+  text.precision(15);
+  text << value;
+  return text.str();
+}
+
+std::string CodeList(const std::vector<ValueLabel>& codes) {
+  std::string list;
+  for (const ValueLabel& code : codes) {
+    list += (list.empty() ? "" : "; ") + Number(code.value) + " = " + code.label;
+  }
+  return list;
+}
+
+CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
+  const StatisticsVariable& variable = table.variables[column];
+  CodebookEntry entry{variable.name, variable.name, "", variable.label, KindName(variable.kind),
+                      {}, {}, 0, 0};
+  for (const ValueLabel& label : variable.valueLabels) {
+    if (!(variable.reservedCodes && FindReservedCode(Number(label.value)))) {
+      entry.codes.push_back(label);
+    }
+  }
+  if (variable.reservedCodes) {
+    for (const ReservedCode& code : kReservedCodes) {
+      std::string label = code.label;
+      for (const ValueLabel& own : variable.valueLabels) {
+        if (own.value == code.value) label = own.label;
+      }
+      entry.missing.push_back({code.value, label});
+    }
+  }
+  for (const StatisticsRow& row : table.rows) {
+    if (!row[column]) continue;
+    ++entry.answers;
+    if (variable.reservedCodes && FindReservedCode(*row[column])) ++entry.missingAnswers;
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::vector<CodebookEntry> CodebookOf(const StatisticsExport& wide) {
+  std::vector<CodebookEntry> entries;
+  const std::size_t fixed = wide.table.variables.size() - wide.items.size();
+  for (std::size_t column = 0; column < wide.table.variables.size(); ++column) {
+    CodebookEntry entry = EntryOf(wide.table, column);
+    if (column >= fixed) {
+      const ItemVariable& item = wide.items[column - fixed];
+      entry.item = item.item;
+      entry.questionnaire = item.questionnaire;
+      if (!item.type.empty()) entry.type += " (" + item.type + ")";
+    } else {
+      entry.item.clear();
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::string CodebookHtml(const std::vector<CodebookEntry>& entries, const std::string& title) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
+      HtmlEscaped(title) +
+      "</title>\n<style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse;"
+      "width:100%}th,td{border:1px solid #999;padding:4px 6px;text-align:left;vertical-align:"
+      "top}th{background:#eee}tr{page-break-inside:avoid}</style></head><body>\n<h1>" +
+      HtmlEscaped(title) +
+      "</h1>\n<table id=\"codebook\"><thead><tr><th>Variable</th><th>Item</th>"
+      "<th>Questionnaire</th><th>Question</th><th>Type</th><th>Response codes</th>"
+      "<th>Missing codes</th><th>Answers</th><th>Missing</th></tr></thead><tbody>\n";
+  for (const CodebookEntry& e : entries) {
+    const std::string renamed = !e.item.empty() && e.item != e.name
+                                    ? "<br><small>renamed from " + HtmlEscaped(e.item) + "</small>"
+                                    : "";
+    page += "<tr><td>" + HtmlEscaped(e.name) + renamed + "</td><td>" + HtmlEscaped(e.item) +
+            "</td><td>" + HtmlEscaped(e.questionnaire) + "</td><td>" + HtmlEscaped(e.question) +
+            "</td><td>" + HtmlEscaped(e.type) + "</td><td>" + HtmlEscaped(CodeList(e.codes)) +
+            "</td><td>" + HtmlEscaped(CodeList(e.missing)) + "</td><td>" +
+            std::to_string(e.answers) + "</td><td>" + std::to_string(e.missingAnswers) +
+            "</td></tr>\n";
+  }
+  return page + "</tbody></table>\n</body></html>\n";
+}
+
+void WriteCodebookCsv(std::ostream& out, const std::vector<CodebookEntry>& entries) {
+  WriteTableRow(out, TableFormat::Csv,
+                {"variable", "item", "questionnaire", "question", "type", "response_codes",
+                 "missing_codes", "answers", "missing"});
+  for (const CodebookEntry& e : entries) {
+    WriteTableRow(out, TableFormat::Csv,
+                  {e.name, e.item, e.questionnaire, e.question, e.type, CodeList(e.codes),
+                   CodeList(e.missing), std::to_string(e.answers),
+                   std::to_string(e.missingAnswers)});
+  }
+}
+
+}  // namespace ardeno::tools

@@ -1,0 +1,107 @@
+// Item definitions turned into variables.
+#include "tools/report/item_variables.h"
+
+#include "tools/statistics/statistics_values.h"
+
+namespace ardeno::tools {
+
+namespace {
+
+constexpr std::int64_t kDontKnow = -9999, kLowerBound = -9991, kUpperBound = -9992;
+
+VariableKind KindOf(const CatalogueItem& item) {
+  const std::string& type = item.type;
+  if (type == "binary" || type == "choice" || type == "intresponse" ||
+      type == "freeformint" || type == "analog") {
+    return VariableKind::Number;
+  }
+  if (type == "datetime") {
+    const ResponseOption* row = item.Find(1);
+    if (row == nullptr) return VariableKind::DateTime;
+    const bool date = row->f2 == "true", time = row->f3 == "true";
+    return date && time ? VariableKind::DateTime : date ? VariableKind::Date : VariableKind::Time;
+  }
+  return VariableKind::Text;
+}
+
+void AddLabel(std::vector<ValueLabel>& labels, const std::string& value, const std::string& label) {
+  const std::optional<double> number = NumberOf(value);
+  if (number && !label.empty()) labels.push_back({*number, label});
+}
+
+// The response options as value labels: the value a choice stores and its text,
+// the words at the two ends of a scale, and the item's own words for don't know.
+std::vector<ValueLabel> LabelsOf(const CatalogueItem& item) {
+  std::vector<ValueLabel> labels;
+  for (const ResponseOption& option : item.responses) {
+    if (option.code == kDontKnow) {
+      labels.push_back({static_cast<double>(kDontKnow), option.f3});
+    } else if (item.type == "binary" && option.code > 0) {
+      AddLabel(labels, option.f5, option.f3);
+    } else if (item.type == "choice" && option.code > 0) {
+      AddLabel(labels, option.f2, option.f3);
+    } else if ((item.type == "intresponse" || item.type == "analog") &&
+               (option.code == kLowerBound || option.code == kUpperBound)) {
+      AddLabel(labels, option.f2, option.f3);
+    }
+  }
+  return labels;
+}
+
+}  // namespace
+
+void ItemDefinitions::Add(const ProtocolCatalogue& catalogue) {
+  for (const CatalogueQuestionnaire& questionnaire : catalogue.questionnaires) {
+    for (const CatalogueItem& item : questionnaire.items) {
+      items_[item.id].emplace_back(questionnaire.name, item);
+    }
+  }
+}
+
+std::optional<std::pair<std::string, CatalogueItem>> ItemDefinitions::Find(
+    const std::string& item, const std::string& questionnaire) const {
+  const auto found = items_.find(item);
+  if (found == items_.end()) return std::nullopt;
+  for (const auto& definition : found->second) {
+    if (definition.first == questionnaire) return definition;
+  }
+  return found->second.front();
+}
+
+void KeepEveryValue(StatisticsVariable& variable, const std::vector<const std::string*>& values) {
+  for (const std::string* value : values) {
+    if (!Readable(*value, variable.kind)) {
+      variable.kind = VariableKind::Text;
+      variable.valueLabels.clear();
+      variable.reservedCodes = false;
+      return;
+    }
+  }
+}
+
+ItemVariable DescribeItem(const std::string& item, const std::string& questionnaire,
+                          const ItemDefinitions& definitions,
+                          const std::vector<const std::string*>& answers, VariableNames& names) {
+  ItemVariable described{item, "", "", {names.Take(item), item, VariableKind::Text, {}, false}};
+  if (const auto definition = definitions.Find(item, questionnaire)) {
+    const CatalogueItem& defined = definition->second;
+    described.questionnaire = definition->first;
+    described.type = defined.type;
+    if (!defined.text.empty()) described.variable.label = defined.text;
+    described.variable.kind = KindOf(defined);
+    described.variable.reservedCodes = described.variable.kind != VariableKind::Text;
+    if (described.variable.kind == VariableKind::Number) {
+      described.variable.valueLabels = LabelsOf(defined);
+    } else if (const ResponseOption* dontKnow = defined.Find(kDontKnow)) {
+      described.variable.valueLabels.push_back({static_cast<double>(kDontKnow), dontKnow->f3});
+    }
+  } else {
+    // Without a definition an item is numeric when every answer is a number.
+    described.variable.kind = VariableKind::Number;
+    described.variable.reservedCodes = true;
+  }
+  KeepEveryValue(described.variable, answers);
+  return described;
+}
+
+}  // namespace ardeno::tools

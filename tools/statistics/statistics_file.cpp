@@ -1,0 +1,278 @@
+// The table handed to ReadStat variable by variable and row by row.
+#include "tools/statistics/statistics_file.h"
+
+#include <readstat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "platform/error.h"
+#include "tools/statistics/statistics_values.h"
+
+namespace ardeno::tools {
+
+namespace {
+
+constexpr std::size_t kLongestSpssString = 32767;
+constexpr std::size_t kLongestStataString = 2045;  // longer ones are strL
+// Seconds from the SPSS epoch (1582-10-14) and from Stata's (1960-01-01) to 1970-01-01.
+constexpr long long kSpssEpochSeconds = 12219379200LL;
+constexpr long long kStataEpochSeconds = 315619200LL;
+// The longest labels the formats keep, in bytes.
+constexpr std::size_t kSpssVariableLabel = 255, kStataVariableLabel = 80;
+constexpr std::size_t kSpssValueLabel = 120, kStataValueLabel = 32000;
+constexpr std::size_t kSpssFileLabel = 64, kStataFileLabel = 80;
+
+// The text cut to at most `bytes` bytes without splitting a UTF-8 character.
+std::string Cut(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+const ReservedCode* ReservedCodeOf(double value) {
+  for (const ReservedCode& code : kReservedCodes) {
+    if (code.value == value) return &code;
+  }
+  return nullptr;
+}
+
+std::string FormatName(StatisticsFormat format) {
+  return format == StatisticsFormat::Sav ? "SPSS" : "Stata";
+}
+
+class Writer {
+ public:
+  Writer(StatisticsFormat format, std::ostream& out)
+      : format_(format), out_(out), writer_(readstat_writer_init(), &readstat_writer_free) {
+    Check(readstat_set_data_writer(writer_.get(), &Writer::WriteBytes), "start");
+  }
+
+  void Write(const StatisticsTable& table) {
+    const bool sav = format_ == StatisticsFormat::Sav;
+    if (!sav) Check(readstat_writer_set_file_format_version(writer_.get(), 118), "choose version");
+    Check(readstat_writer_set_file_label(
+              writer_.get(),
+              Cut(table.fileLabel, sav ? kSpssFileLabel : kStataFileLabel).c_str()),
+          "label the file");
+    for (std::size_t i = 0; i < table.variables.size(); ++i) AddVariable(table, i);
+    AddStringReferences(table);
+    const long rows = static_cast<long>(table.rows.size());
+    Check(sav ? readstat_begin_writing_sav(writer_.get(), this, rows)
+              : readstat_begin_writing_dta(writer_.get(), this, rows),
+          "begin");
+    for (const StatisticsRow& row : table.rows) {
+      Check(readstat_begin_row(writer_.get()), "begin a row");
+      for (std::size_t i = 0; i < table.variables.size(); ++i) {
+        InsertValue(table.variables[i], i, row.at(i));
+      }
+      Check(readstat_end_row(writer_.get()), "end a row");
+    }
+    Check(readstat_end_writing(writer_.get()), "end");
+    if (!out_) throw Error(kErrRunTime, "cannot write the " + FormatName(format_) + " file");
+  }
+
+ private:
+  static ssize_t WriteBytes(const void* data, std::size_t length, void* context) {
+    auto* self = static_cast<Writer*>(context);
+    self->out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
+    return self->out_ ? static_cast<ssize_t>(length) : -1;
+  }
+
+  void Check(readstat_error_t error, const std::string& step) const {
+    if (error != READSTAT_OK) {
+      throw Error(kErrRunTime, "cannot write the " + FormatName(format_) + " file (" + step +
+                                   "): " + readstat_error_message(error));
+    }
+  }
+
+  bool Sav() const { return format_ == StatisticsFormat::Sav; }
+
+  static std::size_t LongestText(const StatisticsTable& table, std::size_t column) {
+    std::size_t longest = 1;
+    for (const StatisticsRow& row : table.rows) {
+      if (row.at(column)) longest = std::max(longest, row[column]->size());
+    }
+    return longest;
+  }
+
+  // Decimal places of the longest fraction among the texts, for the SPSS display format.
+  static int Decimals(const StatisticsTable& table, std::size_t column) {
+    int decimals = 0;
+    for (const StatisticsRow& row : table.rows) {
+      if (!row.at(column)) continue;
+      const std::string& text = *row[column];
+      const auto point = text.find('.');
+      if (point == std::string::npos || text.find_first_of("eE") != std::string::npos) continue;
+      decimals = std::max(decimals, static_cast<int>(text.size() - point - 1));
+    }
+    return std::min(decimals, 16);
+  }
+
+  const char* DateFormat(VariableKind kind) const {
+    switch (kind) {
+      case VariableKind::DateTime:
+        return Sav() ? "DATETIME20" : "%tc";
+      case VariableKind::Date:
+        return Sav() ? "DATE11" : "%td";
+      default:
+        return Sav() ? "TIME8" : "%tcHH:MM:SS";
+    }
+  }
+
+  void AddVariable(const StatisticsTable& table, std::size_t column) {
+    const StatisticsVariable& variable = table.variables[column];
+    readstat_variable_t* added = nullptr;
+    if (variable.kind == VariableKind::Text) {
+      const std::size_t width = LongestText(table, column);
+      if (Sav() && width > kLongestSpssString) {
+        throw Error(kErrRunTime, "cannot write the SPSS file: a value of " + variable.name +
+                                     " is longer than SPSS's " +
+                                     std::to_string(kLongestSpssString) + " bytes");
+      }
+      const bool strL = !Sav() && width > kLongestStataString;
+      added = readstat_add_variable(writer_.get(), variable.name.c_str(),
+                                    strL ? READSTAT_TYPE_STRING_REF : READSTAT_TYPE_STRING,
+                                    strL ? 0 : width);
+    } else {
+      added = readstat_add_variable(writer_.get(), variable.name.c_str(), READSTAT_TYPE_DOUBLE, 0);
+      if (variable.kind == VariableKind::Number) {
+        if (Sav()) {
+          const std::string format = "F" + std::to_string(std::max<std::size_t>(
+                                                8, std::min<std::size_t>(40, LongestText(table, column) + 1))) +
+                                     "." + std::to_string(Decimals(table, column));
+          readstat_variable_set_format(added, format.c_str());
+        }
+      } else {
+        readstat_variable_set_format(added, DateFormat(variable.kind));
+      }
+    }
+    if (added == nullptr) Check(READSTAT_ERROR_MALLOC, "add " + variable.name);
+    readstat_variable_set_label(
+        added, Cut(variable.label, Sav() ? kSpssVariableLabel : kStataVariableLabel).c_str());
+    readstat_variable_set_measure(added, variable.kind == VariableKind::Text ||
+                                                 !variable.valueLabels.empty()
+                                             ? READSTAT_MEASURE_NOMINAL
+                                             : READSTAT_MEASURE_SCALE);
+    if (variable.kind != VariableKind::Text) AddLabels(variable, added, column);
+  }
+
+  void AddLabels(const StatisticsVariable& variable, readstat_variable_t* added,
+                 std::size_t column) {
+    if (variable.reservedCodes && Sav()) {
+      for (const ReservedCode& code : kReservedCodes) {
+        Check(readstat_variable_add_missing_double_value(added, code.value),
+              "declare the missing values of " + variable.name);
+      }
+    }
+    // Labels would turn a moment into a plain number in R; the missing values alone do not.
+    if (variable.kind != VariableKind::Number && Sav()) return;
+    if (variable.valueLabels.empty() && !variable.reservedCodes) return;
+    const std::string name = "labels" + std::to_string(column + 1);
+    readstat_label_set_t* labels = readstat_add_label_set(
+        writer_.get(), Sav() ? READSTAT_TYPE_DOUBLE : READSTAT_TYPE_INT32, name.c_str());
+    const std::size_t longest = Sav() ? kSpssValueLabel : kStataValueLabel;
+    for (const ValueLabel& label : variable.valueLabels) {
+      if (variable.reservedCodes && ReservedCodeOf(label.value)) continue;
+      if (Sav()) {
+        readstat_label_double_value(labels, label.value, Cut(label.label, longest).c_str());
+      } else if (label.value == std::trunc(label.value) && std::abs(label.value) < 2.1e9) {
+        // Stata labels whole numbers only.
+        readstat_label_int32_value(labels, static_cast<std::int32_t>(label.value),
+                                   Cut(label.label, longest).c_str());
+      }
+    }
+    if (variable.reservedCodes) {
+      for (const ReservedCode& code : kReservedCodes) {
+        // The item's own words for a reserved code win over the general label.
+        std::string text = code.label;
+        for (const ValueLabel& label : variable.valueLabels) {
+          if (label.value == code.value) text = Cut(label.label, longest);
+        }
+        if (Sav()) {
+          readstat_label_double_value(labels, code.value, text.c_str());
+        } else {
+          readstat_label_tagged_value(labels, code.stataTag, text.c_str());
+        }
+      }
+    }
+    readstat_variable_set_label_set(added, labels);
+  }
+
+  // Stata keeps strL values apart from the rows; they are all handed over first.
+  void AddStringReferences(const StatisticsTable& table) {
+    for (std::size_t column = 0; column < table.variables.size(); ++column) {
+      if (readstat_get_variable(writer_.get(), static_cast<int>(column))->type !=
+          READSTAT_TYPE_STRING_REF) {
+        continue;
+      }
+      std::vector<readstat_string_ref_t*>& references = references_[column];
+      for (const StatisticsRow& row : table.rows) {
+        // Stata strings know no missing value but the empty text.
+        references.push_back(
+            readstat_add_string_ref(writer_.get(), row.at(column).value_or("").c_str()));
+      }
+    }
+  }
+
+  void InsertValue(const StatisticsVariable& variable, std::size_t column,
+                   const std::optional<std::string>& text) {
+    readstat_variable_t* target = readstat_get_variable(writer_.get(), static_cast<int>(column));
+    const std::string where = "value of " + variable.name;
+    if (target->type == READSTAT_TYPE_STRING_REF) {
+      Check(readstat_insert_string_ref(writer_.get(), target,
+                                       references_.at(column).at(referencesUsed_[column]++)),
+            where);
+      return;
+    }
+    if (!text) {
+      Check(readstat_insert_missing_value(writer_.get(), target), where);
+      return;
+    }
+    if (variable.kind == VariableKind::Text) {
+      Check(readstat_insert_string_value(writer_.get(), target, text->c_str()), where);
+      return;
+    }
+    const ReservedCode* code = variable.reservedCodes ? FindReservedCode(*text) : nullptr;
+    if (code && !Sav()) {
+      Check(readstat_insert_tagged_missing_value(writer_.get(), target, code->stataTag), where);
+      return;
+    }
+    const std::optional<double> value = code ? code->value : Value(*text, variable.kind);
+    if (!value) {
+      throw Error(kErrRunTime, "cannot write the " + FormatName(format_) + " file: \"" + *text +
+                                   "\" is not a value of " + variable.name);
+    }
+    Check(readstat_insert_double_value(writer_.get(), target, *value), where);
+  }
+
+  // The number, or the moment counted in the format's own units from its epoch.
+  std::optional<double> Value(const std::string& text, VariableKind kind) const {
+    if (kind == VariableKind::Number) return NumberOf(text);
+    const std::optional<long long> seconds = SecondsOf(text, kind);
+    if (!seconds) return std::nullopt;
+    if (Sav()) return static_cast<double>(kind == VariableKind::Time ? *seconds
+                                                                      : *seconds + kSpssEpochSeconds);
+    if (kind == VariableKind::Date) return static_cast<double>((*seconds + kStataEpochSeconds) / 86400);
+    return static_cast<double>((kind == VariableKind::Time ? *seconds : *seconds + kStataEpochSeconds)) *
+           1000.0;
+  }
+
+  StatisticsFormat format_;
+  std::ostream& out_;
+  std::unique_ptr<readstat_writer_t, decltype(&readstat_writer_free)> writer_;
+  // The strL values of each such column, in row order, and how many are written.
+  std::map<std::size_t, std::vector<readstat_string_ref_t*>> references_;
+  std::map<std::size_t, std::size_t> referencesUsed_;
+};
+
+}  // namespace
+
+void WriteStatisticsFile(const StatisticsTable& table, StatisticsFormat format, std::ostream& out) {
+  Writer(format, out).Write(table);
+}
+
+}  // namespace ardeno::tools
