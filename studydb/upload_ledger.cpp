@@ -1,6 +1,8 @@
 // The participant's upload ledger in memory.
 #include "studydb/upload_ledger.h"
 
+#include <algorithm>
+
 namespace ardeno::studydb {
 
 namespace {
