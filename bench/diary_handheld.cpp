@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "handheld/diary_databases.h"
+#include "handheld/diary_folder_access.h"
 #include "handheld/solvane_util.h"
 #include "platform/palm_store.h"
-#include "tools/diary_records.h"
 
 namespace ardeno::bench {
 
@@ -19,11 +20,11 @@ constexpr std::uint32_t kFirstPalmTime = 3200000000u;  // in May 2005
 
 void FillDiaryHandheld(const std::filesystem::path& folder, int sessions) {
   platform::PalmStore store(folder);
-  store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
-  store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
+  store.Create({kProtocolDatabase, kDiaryCreator, kDiaryType, 0, 1, false});
+  store.WriteRecord(kProtocolDatabase, 0, 0, 0,
                     CSolvaneUtil::EncodeRecordImage({"Bench", "1", "", "", "", "BENCH-1"}, false));
-  std::vector<tools::DiaryRecord> sessionRecords;
-  std::vector<tools::DiaryRecord> answerRecords;
+  std::vector<DiaryRecord> sessionRecords;
+  std::vector<DiaryRecord> answerRecords;
   for (int s = 1; s <= sessions; ++s) {
     const auto key = static_cast<std::int16_t>(s);
     const std::uint32_t begin = kFirstPalmTime + static_cast<std::uint32_t>(s) * 3600;
@@ -33,8 +34,8 @@ void FillDiaryHandheld(const std::filesystem::path& folder, int sessions) {
                                "item " + std::to_string(a), std::to_string(a % 7)});
     }
   }
-  tools::AppendDiaryRecords(store, tools::kSessionTable, sessionRecords);
-  tools::AppendDiaryRecords(store, tools::kAnswerTable, answerRecords);
+  AppendDiaryRecords(store, kSessionDatabase, sessionRecords);
+  AppendDiaryRecords(store, kAnswerDatabase, answerRecords);
   store.Settle();
 }
 

@@ -22,6 +22,7 @@
 
 #include "bench/diary_handheld.h"
 #include "bench/scratch_folder.h"
+#include "handheld/diary_databases.h"
 #include "platform/temporary_folder.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
@@ -91,7 +92,7 @@ fs::path FillHandheld(const fs::path& root, const fs::path& program, int partici
   const fs::path folder = root / ("handheld-" + std::to_string(participant));
   fs::create_directories(folder);
   Run({(program / "ardeno").string(), "handheld", "setting", folder.string(),
-       "Personalization-Tqvs", "USER", "B" + std::to_string(100 + participant)});
+       kPersonalizationDatabase, kParticipantSetting, "B" + std::to_string(100 + participant)});
   bench::FillDiaryHandheld(folder, sessions);
   return folder;
 }

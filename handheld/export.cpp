@@ -4,7 +4,6 @@
 
 #include "handheld/database_query_access.h"
 #include "handheld/export_log.h"
-#include "handheld/export_structure.h"
 #include "handheld/solvane_util.h"
 #include "handheld/table_document.h"
 #include "platform/environment.h"
@@ -32,17 +31,6 @@ platform::HandheldRecord ReadNextRecord(platform::RecordAdapter& adapter, bool m
 }
 
 }  // namespace
-
-DatabaseStructureInfo KnownDatabaseStructure(const std::string& dbname) {
-  using enum FieldType;
-  if (dbname == "Answer-Tqvs" || dbname == "Session-Tqvs") {
-    return {true, 6, {Short, Time, Text, Text, Text, RecordId}};
-  }
-  if (dbname == "Protocol-Tqvs" || dbname == "Questionaire-Tqvs") {
-    return {true, 6, {Text, Text, Text, Text, Text, Text}};
-  }
-  return {};
-}
 
 DatabaseStructureInfo CSolvaneUtil::DatabaseStructure(const std::string& dbname) {
   return KnownDatabaseStructure(dbname);

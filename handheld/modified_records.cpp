@@ -17,14 +17,12 @@ ModifiedRecords CSolvaneUtil::ReadModifiedRecords(const std::string& dbname) {
   ModifiedRecords read;
   if (info.recordCount <= 0) return read;
   read.holdsRecords = true;
-  const DatabaseStructureInfo structure = DatabaseStructure(dbname);
   const auto adapter = Databases().Open(dbname, platform::kOpenReadWriteSecret);
   for (platform::HandheldRecord& record : adapter->ReadModified()) {
     ModifiedRecord modified;
     modified.uniqueId = record.uniqueId;
     modified.deleted = (record.attributes & platform::kRecordDeleted) != 0;
-    modified.fields =
-        TypedRecordFields(record.bytes, structure, structure.fieldCount, record.uniqueId);
+    modified.fields = DecodeDiaryRecord(record.bytes);
     modified.bytes = std::move(record.bytes);
     read.records.push_back(std::move(modified));
   }

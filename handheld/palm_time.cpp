@@ -40,6 +40,11 @@ DesktopDateTime CSolvaneUtil::PalmTimeToVBDate(const std::string& llDateInSecs) 
   }
 }
 
+DesktopDateTime CSolvaneUtil::PalmTimeToVBDate(std::optional<std::uint32_t> seconds) {
+  if (!seconds) return PalmTimeToVBDate(std::string());
+  return DblPalmTimeToDate(*seconds);
+}
+
 DesktopDateTime CSolvaneUtil::VBDateFromXML(const std::string& lsDateStr) {
   return DateTimeFromIsoText(lsDateStr).value_or(0);
 }

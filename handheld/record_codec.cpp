@@ -6,8 +6,8 @@
 #include "handheld/conversion_utility.h"
 #include "handheld/solvane_util.h"
 #include "handheld/text_escaping.h"
+#include "handheld/typed_fields.h"
 #include "platform/text_encoding.h"
-#include "logs/logs.h"
 
 namespace ardeno {
 
@@ -20,50 +20,6 @@ std::size_t TerminatorBytes(std::size_t length) { return length % 2 == 0 ? 2 : 1
 std::string WithoutTrailingBlanks(const std::string& text) {
   const auto last = text.find_last_not_of(' ');
   return last == std::string::npos ? "" : text.substr(0, last + 1);
-}
-
-FieldType TypeOfField(const DatabaseStructureInfo& structure, std::size_t index) {
-  return index < structure.fields.size() ? structure.fields[index] : FieldType{-1};
-}
-
-// The row text of field `type` read at `position`; `position` moves past what was read.
-std::string ReadTypedField(FieldType type, const Bytes& bytes, std::size_t& position) {
-  switch (type) {
-    case FieldType::Text:
-      return ReadZeroTerminatedText(bytes, position);
-    case FieldType::Short:
-      return SignedNumberText(ReadInt16(bytes, position));
-    case FieldType::Time:
-      return SignedNumberText(static_cast<long long>(
-          CSolvaneUtil::TCPalmTimeToDbl(static_cast<double>(ReadInt32(bytes, position)))));
-    default:
-      return "";
-  }
-}
-
-std::size_t FieldCount(std::int16_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
-
-// The fields of a record in the typed layout; a field that cannot be read has
-// no value, and the reading goes on where it was.
-std::vector<std::optional<std::string>> DecodeTypedFields(const Bytes& bytes,
-                                                          const DatabaseStructureInfo& structure,
-                                                          std::int16_t count,
-                                                          std::uint32_t uniqueId) {
-  const std::size_t fieldCount = FieldCount(count);
-  std::vector<std::optional<std::string>> fields(fieldCount);
-  std::size_t position = 0;
-  for (std::size_t i = 0; i < fieldCount && position + 1 < bytes.size(); ++i) {
-    try {
-      std::size_t next = position;
-      fields[i] = ReadTypedField(TypeOfField(structure, i), bytes, next);
-      position = next;
-    } catch (const std::exception&) {
-    }
-  }
-  for (std::size_t i = 0; i < fieldCount; ++i) {
-    if (TypeOfField(structure, i) == FieldType::RecordId) fields[i] = SignedNumberText(uniqueId);
-  }
-  return fields;
 }
 
 }  // namespace
@@ -113,8 +69,9 @@ std::vector<std::string> CSolvaneUtil::TypedRecordFields(const Bytes& bytes,
                                                          std::int16_t count,
                                                          std::uint32_t uniqueId) {
   std::vector<std::string> fields;
-  for (std::optional<std::string>& field : DecodeTypedFields(bytes, structure, count, uniqueId)) {
-    fields.push_back(field.value_or(""));
+  for (const std::optional<TypedValue>& field :
+       DecodeTypedFields(bytes, structure, count, uniqueId)) {
+    fields.push_back(field ? TypedValueText(*field) : "");
   }
   return fields;
 }
@@ -123,12 +80,17 @@ std::string CSolvaneUtil::TypedRecordToXml(const Bytes& bytes,
                                            const DatabaseStructureInfo& structure,
                                            std::int16_t count, bool escaped,
                                            std::uint32_t uniqueId) {
-  const std::vector<std::optional<std::string>> decoded =
+  const std::vector<std::optional<TypedValue>> decoded =
       DecodeTypedFields(bytes, structure, count, uniqueId);
   std::vector<std::string> fields;
   for (std::size_t i = 0; i < decoded.size(); ++i) {
-    const bool text = decoded[i] && TypeOfField(structure, i) == FieldType::Text;
-    fields.push_back(text ? XmlCDATA(*decoded[i]) : decoded[i].value_or(""));
+    if (!decoded[i]) {
+      fields.emplace_back();
+    } else if (TypeOfField(structure, i) == FieldType::Text) {
+      fields.push_back(XmlCDATA(std::get<std::string>(*decoded[i])));
+    } else {
+      fields.push_back(TypedValueText(*decoded[i]));
+    }
   }
   return FieldsToRecordXml(count, fields, escaped);
 }

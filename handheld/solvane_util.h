@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "handheld/diary_databases.h"
 #include "platform/desktop_date_time.h"
 #include "platform/sync_suite.h"
 
@@ -20,23 +21,14 @@ class UtilityInternals;
 
 using platform::Bytes;
 
-// Field types of a database structure.
-enum class FieldType : int { Text = 0, Short = 1, Time = 2, RecordId = 9 };
-
-struct DatabaseStructureInfo {
-  bool found = false;
-  std::int16_t fieldCount = 0;
-  std::vector<FieldType> fields;
-};
-
 // The dirty records of a diary database as the upload reads them.
 struct ModifiedRecord {
   std::uint32_t uniqueId = 0;
   bool deleted = false;
   Bytes bytes;
-  // F1 to Fn as the typed layout reads them: numbers as decimal text, texts as
-  // the handheld holds them (in UTF-8), neither escaped nor trimmed.
-  std::vector<std::string> fields;
+  // As the typed layout reads them: texts as the handheld holds them (in
+  // UTF-8), neither escaped nor trimmed.
+  DiaryRecord fields;
 };
 
 struct ModifiedRecords {
@@ -98,6 +90,9 @@ class CSolvaneUtil {
   // Accepts a decimal text with blanks around it; shows its error box and
   // returns the zero date-time for anything else.
   DesktopDateTime PalmTimeToVBDate(const std::string& llDateInSecs);
+  // The same for the time of a diary record; a record too short to hold one
+  // is refused as the empty text is.
+  DesktopDateTime PalmTimeToVBDate(std::optional<std::uint32_t> seconds);
   // An ISO 8601 date-time of a document (DateTimeFromIsoText); the zero
   // date-time for a text that is none.
   static DesktopDateTime VBDateFromXML(const std::string& lsDateStr);

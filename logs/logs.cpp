@@ -15,14 +15,6 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-std::string FormatGeneral(const std::tm& local) {
-  const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
-  char buffer[128];
-  const std::size_t length =
-      std::strftime(buffer, sizeof buffer, midnight ? "%x" : "%x %X", &local);
-  return std::string(buffer, length);
-}
-
 std::string NowText() { return GeneralDateTimeText(platform::clock().Now()); }
 
 std::string ReplaceAll(std::string text, char from, char to) {
@@ -52,23 +44,6 @@ bool FileExists(std::string& path) {
   path = TrimBlanks(path);
   if (path.empty() || path.back() == '/') return false;
   return platform::files().IsNormalFile(path);
-}
-
-std::string GeneralDateTimeText(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  return FormatGeneral(local);
-}
-
-std::string GeneralDateTimeText(const CalendarTime& local) {
-  std::tm fields{};
-  fields.tm_year = local.year - 1900;
-  fields.tm_mon = local.month - 1;
-  fields.tm_mday = local.day;
-  fields.tm_hour = local.hour;
-  fields.tm_min = local.minute;
-  fields.tm_sec = local.second;
-  return FormatGeneral(fields);
 }
 
 std::string SignedNumberText(long long number) {

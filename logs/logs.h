@@ -18,12 +18,6 @@ std::string ProgramFolder();
 // path, one ending in "/", a folder, a hidden file or a missing file.
 bool FileExists(std::string& path);
 
-// The regional general date-time text of `when` (local time): date and time,
-// the time left out at exactly midnight.
-std::string GeneralDateTimeText(std::time_t when);
-// The same text for a desktop date-time that already is local time.
-std::string GeneralDateTimeText(const CalendarTime& local);
-
 // Appends CR LF, the record, CR LF CR LF to the file, creating it when missing.
 // A failed append is said on standard error and thrown on to the caller.
 void AppendLogRecord(const std::string& path, const std::string& record);

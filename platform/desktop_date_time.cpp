@@ -13,6 +13,14 @@ namespace chr = std::chrono;
 
 constexpr chr::sys_days kEpoch = chr::sys_days{chr::year{1899} / 12 / 30};
 
+std::string FormatGeneral(const std::tm& local) {
+  const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
+  char buffer[128];
+  const std::size_t length =
+      std::strftime(buffer, sizeof buffer, midnight ? "%x" : "%x %X", &local);
+  return std::string(buffer, length);
+}
+
 }  // namespace
 
 CalendarTime ToCalendar(DesktopDateTime value) {
@@ -45,6 +53,23 @@ DesktopDateTime FromLocalTime(std::time_t when) {
   localtime_r(&when, &local);
   return FromCalendar({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                        local.tm_min, local.tm_sec});
+}
+
+std::string GeneralDateTimeText(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return FormatGeneral(local);
+}
+
+std::string GeneralDateTimeText(const CalendarTime& local) {
+  std::tm fields{};
+  fields.tm_year = local.year - 1900;
+  fields.tm_mon = local.month - 1;
+  fields.tm_mday = local.day;
+  fields.tm_hour = local.hour;
+  fields.tm_min = local.minute;
+  fields.tm_sec = local.second;
+  return FormatGeneral(fields);
 }
 
 std::string ToDatabaseText(DesktopDateTime value) {

@@ -21,6 +21,12 @@ DesktopDateTime FromCalendar(const CalendarTime& time);
 // The local wall-clock time of `when` as a desktop date-time.
 DesktopDateTime FromLocalTime(std::time_t when);
 
+// The regional general date-time text of `when` in local time: date and
+// time, the time left out at exactly midnight.
+std::string GeneralDateTimeText(std::time_t when);
+// The same text for a calendar time that already is local time.
+std::string GeneralDateTimeText(const CalendarTime& local);
+
 // "YYYY-MM-DD HH:MM:SS", the study database's text form.
 std::string ToDatabaseText(DesktopDateTime value);
 // Reads "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD" or "HH:MM:SS"; nothing for other text.

@@ -1,5 +1,10 @@
 // The one error type of the program: a number and a description, the way the
 // sync suite, the database engine and the XML reader report their failures.
+// Code of our own fails one way: it throws this, carrying what happened. A
+// file whose routines hand back an outcome value instead (a result that says
+// what happened, never a value that could also be an answer) says so in its
+// opening comment. The desktop program's own routines keep their error
+// handlers: they report a failure and return their empty or False result.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,20 @@
-// Trimming blanks.
+// Trimming texts at either end.
 #include "platform/text_trim.h"
 
 namespace ardeno {
 
-std::string TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
+namespace {
+
+std::string Trimmed(std::string_view text, std::string_view characters) {
+  const auto first = text.find_first_not_of(characters);
   if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  return std::string(text.substr(first, text.find_last_not_of(characters) - first + 1));
 }
+
+}  // namespace
+
+std::string TrimBlanks(std::string_view text) { return Trimmed(text, " "); }
+
+std::string TrimWhiteSpace(std::string_view text) { return Trimmed(text, " \t\r\n"); }
 
 }  // namespace ardeno

@@ -1,5 +1,6 @@
-// Trimming blanks the way the desktop program always has: spaces only, so
-// tabs and line breaks at either end stay.
+// Trimming texts at either end: blanks the way the desktop program always has
+// (spaces only, so tabs and line breaks stay), and white space the way an XML
+// reader trims a field's text.
 #pragma once
 
 #include <string>
@@ -8,5 +9,7 @@
 namespace ardeno {
 
 std::string TrimBlanks(std::string_view text);
+// Spaces, tabs, carriage returns and line feeds.
+std::string TrimWhiteSpace(std::string_view text);
 
 }  // namespace ardeno

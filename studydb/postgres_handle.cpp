@@ -72,9 +72,9 @@ class PostgresCursor : public Cursor {
         statement_(std::move(statement)),
         result_(std::move(result)) {}
 
+  // Prepared statements outlive transactions; one no longer needed is let go.
   ~PostgresCursor() override {
-    // Prepared statements outlive transactions; one no longer needed is let go.
-    if (!prepared_.empty()) PQclear(PQexec(connection_, ("DEALLOCATE " + prepared_).c_str()));
+    if (!prepared_.empty()) handle_.ReleasePrepared(prepared_);
   }
   PostgresCursor(const PostgresCursor&) = delete;
   PostgresCursor& operator=(const PostgresCursor&) = delete;
@@ -191,19 +191,19 @@ pg_conn* Connect(const std::string& address, const char* password) {
 
 }  // namespace
 
-PostgresHandle::~PostgresHandle() { PQfinish(connection_); }
+void ConnectionFinisher::operator()(pg_conn* connection) const { PQfinish(connection); }
 
 std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& target) {
   CheckAddressReadable(target.dataSource);
   RequireVerifiedServer(target.dataSource,
                         platform::LoadSettings().allowUnverifiedServer == "yes");
-  pg_conn* connection = Connect(target.dataSource, nullptr);
-  if (PQstatus(connection) != CONNECTION_OK && PQconnectionNeedsPassword(connection) &&
+  OwnedServerConnection owned(Connect(target.dataSource, nullptr));
+  if (PQstatus(owned.get()) != CONNECTION_OK && PQconnectionNeedsPassword(owned.get()) &&
       !target.password.empty()) {
-    PQfinish(connection);
-    connection = Connect(target.dataSource, target.password.c_str());
+    owned.reset(Connect(target.dataSource, target.password.c_str()));
   }
-  std::unique_ptr<PostgresHandle> handle(new PostgresHandle(connection));
+  pg_conn* const connection = owned.get();
+  std::unique_ptr<PostgresHandle> handle(new PostgresHandle(std::move(owned)));
   if (!connection) throw Error(kErrServer, "Out of memory while connecting to the server");
   // The server's notices ("… already exists, skipping") are no news to a user.
   PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
@@ -216,15 +216,32 @@ std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& tar
 }
 
 std::unique_ptr<Cursor> PostgresHandle::Run(const std::string& sql, const Parameters& params) {
+  ReleaseKeptStatements();
   ServerStatement statement = ForServer(sql);
   CheckPlaceholders(statement, params);
-  Result result = RunWithParameters(connection_, statement.text, params);
-  return std::make_unique<PostgresCursor>(*this, connection_, sql, std::move(statement),
+  Result result = RunWithParameters(get(), statement.text, params);
+  return std::make_unique<PostgresCursor>(*this, get(), sql, std::move(statement),
                                           std::move(result));
 }
 
 void PostgresHandle::RunScript(const std::string& script) {
-  CheckedResult(connection_, PQexec(connection_, script.c_str()));
+  ReleaseKeptStatements();
+  CheckedResult(get(), PQexec(get(), script.c_str()));
+}
+
+void PostgresHandle::ReleasePrepared(const std::string& name) {
+  if (PQtransactionStatus(get()) == PQTRANS_INERROR) {
+    keptStatements_.push_back(name);
+    return;
+  }
+  const Result released(PQexec(get(), ("DEALLOCATE " + name).c_str()));
+}
+
+void PostgresHandle::ReleaseKeptStatements() {
+  if (keptStatements_.empty() || PQtransactionStatus(get()) == PQTRANS_INERROR) return;
+  std::vector<std::string> kept;
+  kept.swap(keptStatements_);
+  for (const std::string& name : kept) ReleasePrepared(name);
 }
 
 std::vector<Value> PostgresHandle::InsertAndReadBack(const std::string& table,
@@ -235,7 +252,7 @@ std::vector<Value> PostgresHandle::InsertAndReadBack(const std::string& table,
                         NameList(readColumns, true),
                     values);
   if (!stored->Step()) {
-    ThrowServerError(connection_, "The row just stored could not be read back.");
+    ThrowServerError(get(), "The row just stored could not be read back.");
   }
   std::vector<Value> row;
   for (int i = 0; i < stored->ColumnCount(); ++i) row.push_back(stored->ColumnValue(i));
@@ -243,22 +260,22 @@ std::vector<Value> PostgresHandle::InsertAndReadBack(const std::string& table,
 }
 
 bool PostgresHandle::InTransaction() const {
-  return PQtransactionStatus(connection_) != PQTRANS_IDLE;
+  return PQtransactionStatus(get()) != PQTRANS_IDLE;
 }
 
 std::int64_t PostgresHandle::LastInsertedKey() {
-  const Result result = RunWithParameters(connection_, "SELECT lastval()", {});
+  const Result result = RunWithParameters(get(), "SELECT lastval()", {});
   return std::strtoll(PQgetvalue(result.get(), 0, 0), nullptr, 10);
 }
 
-bool PostgresHandle::StillCurrent() const { return PQstatus(connection_) == CONNECTION_OK; }
+bool PostgresHandle::StillCurrent() const { return PQstatus(get()) == CONNECTION_OK; }
 
 const PostgresHandle::ColumnSource& PostgresHandle::SourceOf(unsigned tableOid, int columnNumber) {
   const auto key = std::make_pair(tableOid, columnNumber);
   const auto found = sources_.find(key);
   if (found != sources_.end()) return found->second;
   const Result result = RunWithParameters(
-      connection_,
+      get(),
       "SELECT c.relname, a.attname, t.typname = 'yesno' FROM pg_attribute a "
       "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
       "WHERE a.attrelid = $1 AND a.attnum = $2",

@@ -1,8 +1,11 @@
 // The study database on a PostgreSQL server, through libpq. One connection per
 // process and target, shared by every logical connection like the file's handle.
+// The connection, each result and each statement prepared on the server are
+// held by owners that let them go on every path, a throw included.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,10 +17,13 @@ struct pg_conn;
 
 namespace ardeno::studydb {
 
+struct ConnectionFinisher {
+  void operator()(pg_conn* connection) const;
+};
+using OwnedServerConnection = std::unique_ptr<pg_conn, ConnectionFinisher>;
+
 class PostgresHandle : public DatabaseHandle {
  public:
-  ~PostgresHandle() override;
-
   // Connects to the server the target's data source names (a postgresql:// URL
   // or a libpq connection string). The password is the one the URL holds, else
   // PGPASSWORD or ~/.pgpass as libpq finds them, else the target's password
@@ -60,13 +66,23 @@ class PostgresHandle : public DatabaseHandle {
   };
   const ColumnSource& SourceOf(unsigned tableOid, int columnNumber);
 
+  // Lets a statement prepared on the server go. Inside a failed transaction
+  // the server takes no command but the rollback, so it goes once that is done.
+  void ReleasePrepared(const std::string& name);
+
  private:
-  explicit PostgresHandle(pg_conn* connection) : connection_(connection) {}
+  explicit PostgresHandle(OwnedServerConnection connection)
+      : connection_(std::move(connection)) {}
+
+  pg_conn* get() const { return connection_.get(); }
+  // Lets go the prepared statements a failed transaction kept.
+  void ReleaseKeptStatements();
   // The server's name of the statement, prepared on first use.
   const std::string& PreparedName(const std::string& sql);
 
-  pg_conn* connection_;
+  OwnedServerConnection connection_;
   std::map<std::pair<unsigned, int>, ColumnSource> sources_;
+  std::vector<std::string> keptStatements_;
   std::map<std::string, std::string> batchStatements_;
 };
 

@@ -57,8 +57,8 @@ const std::string& PostgresHandle::PreparedName(const std::string& sql) {
   const auto found = batchStatements_.find(sql);
   if (found != batchStatements_.end()) return found->second;
   const std::string name = "ardeno_batch_" + std::to_string(batchStatements_.size() + 1);
-  CheckedResult(connection_,
-                PQprepare(connection_, name.c_str(), ForServer(sql).text.c_str(), 0, nullptr));
+  CheckedResult(get(),
+                PQprepare(get(), name.c_str(), ForServer(sql).text.c_str(), 0, nullptr));
   return batchStatements_.emplace(sql, name).first->second;
 }
 
@@ -67,45 +67,45 @@ std::optional<PostgresHandle::Refusal> PostgresHandle::RunAllAndCommit(
   const std::string& name = PreparedName(sql);
   std::optional<Refusal> refusal;
   {
-    const PipelineMode pipeline(connection_);
-    Send(connection_, PQsendQueryParams(connection_, "BEGIN", 0, nullptr, nullptr, nullptr,
+    const PipelineMode pipeline(get());
+    Send(get(), PQsendQueryParams(get(), "BEGIN", 0, nullptr, nullptr, nullptr,
                                         nullptr, 0));
     bool begun = false;
     for (std::size_t from = 0; from < runs.size() || !begun; from += kRunsPerChunk) {
       const std::size_t to = std::min(runs.size(), from + kRunsPerChunk);
       for (std::size_t run = from; run < to; ++run) {
         const ParameterTexts texts(runs[run]);
-        Send(connection_, PQsendQueryPrepared(connection_, name.c_str(),
+        Send(get(), PQsendQueryPrepared(get(), name.c_str(),
                                               static_cast<int>(texts.pointers.size()),
                                               texts.pointers.data(), nullptr, nullptr, 0));
       }
       const bool last = to == runs.size();
       if (last) {
-        Send(connection_, PQsendQueryParams(connection_, "COMMIT", 0, nullptr, nullptr, nullptr,
+        Send(get(), PQsendQueryParams(get(), "COMMIT", 0, nullptr, nullptr, nullptr,
                                             nullptr, 0));
       }
-      Send(connection_, PQpipelineSync(connection_));
+      Send(get(), PQpipelineSync(get()));
 
-      if (!begun) CheckedResult(connection_, NextResult(connection_).release());
+      if (!begun) CheckedResult(get(), NextResult(get()).release());
       begun = true;
       for (std::size_t run = from; run < to; ++run) {
-        const Result result = NextResult(connection_);
+        const Result result = NextResult(get());
         const ExecStatusType status = PQresultStatus(result.get());
         if (refusal || status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) continue;
-        if (status != PGRES_FATAL_ERROR || PQstatus(connection_) == CONNECTION_BAD) {
-          ThrowServerError(connection_, FailureOf(result.get()));
+        if (status != PGRES_FATAL_ERROR || PQstatus(get()) == CONNECTION_BAD) {
+          ThrowServerError(get(), FailureOf(result.get()));
         }
         const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
         const char* table = PQresultErrorField(result.get(), PG_DIAG_TABLE_NAME);
         refusal = Refusal{run, FailureOf(result.get()), state ? state : "", table ? table : ""};
       }
-      if (last && !refusal) CheckedResult(connection_, NextResult(connection_).release());
-      if (last && refusal) NextResult(connection_);
-      ReadSync(connection_);
+      if (last && !refusal) CheckedResult(get(), NextResult(get()).release());
+      if (last && refusal) NextResult(get());
+      ReadSync(get());
       if (refusal || last) break;
     }
   }
-  if (refusal) CheckedResult(connection_, PQexec(connection_, "ROLLBACK"));
+  if (refusal) CheckedResult(get(), PQexec(get(), "ROLLBACK"));
   return refusal;
 }
 

@@ -64,14 +64,13 @@ void ReadFirstPage(sqlite3* db) {
 // A statement text is one statement; anything but blanks, comments and ";" after
 // it would silently not run.
 void RejectTrailingStatement(sqlite3* db, const char* tail) {
-  sqlite3_stmt* next = nullptr;
   const char* rest = tail;
   while (rest && *rest) {
-    if (sqlite3_prepare_v2(db, rest, -1, &next, &rest) != SQLITE_OK) ThrowEngineError(db);
-    if (next) {
-      sqlite3_finalize(next);
-      throw Error(SQLITE_ERROR, "Characters found after end of SQL statement.");
-    }
+    sqlite3_stmt* prepared = nullptr;
+    const int result = sqlite3_prepare_v2(db, rest, -1, &prepared, &rest);
+    const OwnedStatement next(prepared);
+    if (result != SQLITE_OK) ThrowEngineError(db);
+    if (next) throw Error(SQLITE_ERROR, "Characters found after end of SQL statement.");
   }
 }
 
@@ -98,37 +97,40 @@ class SqlCipherCursor : public Cursor {
       throw Error(SQLITE_TOOBIG, sqlite3_errstr(SQLITE_TOOBIG));
     }
     const char* tail = nullptr;
+    sqlite3_stmt* prepared = nullptr;
     const int result =
-        sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, &statement_, &tail);
+        sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, &prepared, &tail);
+    statement_.reset(prepared);
     if (result != SQLITE_OK) ThrowEngineError(db_);
     RejectTrailingStatement(db_, tail);
     BindAll(params);
   }
-  ~SqlCipherCursor() override { sqlite3_finalize(statement_); }
   SqlCipherCursor(const SqlCipherCursor&) = delete;
   SqlCipherCursor& operator=(const SqlCipherCursor&) = delete;
 
   void Rebind(const Parameters& params) override {
     if (!statement_) return;
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
+    sqlite3_reset(statement_.get());
+    sqlite3_clear_bindings(statement_.get());
     changed_ = 0;
     BindAll(params);
   }
 
   void Reset() override {
-    if (statement_) sqlite3_reset(statement_);
+    if (statement_) sqlite3_reset(statement_.get());
   }
 
   void BindAll(const Parameters& params) {
-    const int placeholders = statement_ ? sqlite3_bind_parameter_count(statement_) : 0;
+    const int placeholders = statement_ ? sqlite3_bind_parameter_count(statement_.get()) : 0;
     if (static_cast<std::size_t>(placeholders) != params.size()) {
       throw Error(SQLITE_RANGE, "The statement has " + std::to_string(placeholders) +
                                     " placeholders but " + std::to_string(params.size()) +
                                     " values were given");
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
-      if (Bind(statement_, static_cast<int>(i + 1), params[i]) != SQLITE_OK) ThrowEngineError(db_);
+      if (Bind(statement_.get(), static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
+        ThrowEngineError(db_);
+      }
     }
   }
 
@@ -137,34 +139,39 @@ class SqlCipherCursor : public Cursor {
     // Counted around the step: the engine's count of the last change would
     // repeat an earlier statement's for one that changes no rows, such as CREATE.
     const int before = sqlite3_total_changes(db_);
-    const int result = sqlite3_step(statement_);
+    const int result = sqlite3_step(statement_.get());
     changed_ += sqlite3_total_changes(db_) - before;
     if (result == SQLITE_ROW) return true;
     if (result != SQLITE_DONE) ThrowEngineError(db_);
     return false;
   }
-  int ColumnCount() const override { return statement_ ? sqlite3_column_count(statement_) : 0; }
+  int ColumnCount() const override {
+    return statement_ ? sqlite3_column_count(statement_.get()) : 0;
+  }
   std::string ColumnName(int column) const override {
-    return TextOrEmpty(sqlite3_column_name(statement_, column));
+    return TextOrEmpty(sqlite3_column_name(statement_.get(), column));
   }
   std::string ColumnTable(int column) const override {
-    return TextOrEmpty(sqlite3_column_table_name(statement_, column));
+    return TextOrEmpty(sqlite3_column_table_name(statement_.get(), column));
   }
   std::string ColumnOrigin(int column) const override {
-    return TextOrEmpty(sqlite3_column_origin_name(statement_, column));
+    return TextOrEmpty(sqlite3_column_origin_name(statement_.get(), column));
   }
   Value ColumnValue(int column) const override {
-    switch (sqlite3_column_type(statement_, column)) {
+    switch (sqlite3_column_type(statement_.get(), column)) {
       case SQLITE_NULL: return Value();
       case SQLITE_INTEGER: {
-        const sqlite3_int64 number = sqlite3_column_int64(statement_, column);
-        if (DeclaredBoolean(sqlite3_column_decltype(statement_, column))) return Value(number != 0);
+        const sqlite3_int64 number = sqlite3_column_int64(statement_.get(), column);
+        if (DeclaredBoolean(sqlite3_column_decltype(statement_.get(), column))) {
+          return Value(number != 0);
+        }
         return Value(number);
       }
-      case SQLITE_FLOAT: return Value(sqlite3_column_double(statement_, column));
+      case SQLITE_FLOAT: return Value(sqlite3_column_double(statement_.get(), column));
       default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        const int size = sqlite3_column_bytes(statement_, column);
+        const auto* text =
+            reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
+        const int size = sqlite3_column_bytes(statement_.get(), column);
         return Value(std::string(text ? text : "", static_cast<std::size_t>(size)));
       }
     }
@@ -173,7 +180,7 @@ class SqlCipherCursor : public Cursor {
 
  private:
   sqlite3* db_;
-  sqlite3_stmt* statement_ = nullptr;
+  OwnedStatement statement_;
   std::int64_t changed_ = 0;
 };
 
@@ -188,7 +195,9 @@ void ThrowEngineError(sqlite3* db) {
   throw Error(sqlite3_errcode(db), sqlite3_errmsg(db));
 }
 
-SqlCipherHandle::~SqlCipherHandle() { sqlite3_close_v2(db_); }
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+void DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 // Files are keyed with the current settings; a file made before them opens
 // with the earlier ones, tried second, which costs a second derivation only
@@ -209,10 +218,13 @@ std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& t
 
 std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& target, bool create,
                                                        KeySettings settings) {
-  sqlite3* db = nullptr;
+  sqlite3* opened = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-  const int result = sqlite3_open_v2(target.dataSource.c_str(), &db, flags, nullptr);
-  std::unique_ptr<SqlCipherHandle> handle(new SqlCipherHandle(db, target.dataSource));
+  const int result = sqlite3_open_v2(target.dataSource.c_str(), &opened, flags, nullptr);
+  OwnedDatabase owned(opened);
+  sqlite3* const db = owned.get();
+  std::unique_ptr<SqlCipherHandle> handle(
+      new SqlCipherHandle(std::move(owned), target.dataSource));
   if (result != SQLITE_OK) ThrowEngineError(db);
   ApplyKey(db, target.password, settings);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -228,12 +240,12 @@ std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& t
 }
 
 std::unique_ptr<Cursor> SqlCipherHandle::Run(const std::string& sql, const Parameters& params) {
-  return std::make_unique<SqlCipherCursor>(db_, sql, params);
+  return std::make_unique<SqlCipherCursor>(get(), sql, params);
 }
 
 void SqlCipherHandle::RunScript(const std::string& script) {
-  if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    ThrowEngineError(db_);
+  if (sqlite3_exec(get(), script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    ThrowEngineError(get());
   }
 }
 
@@ -242,10 +254,10 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
                                                       const Parameters& values,
                                                       const std::vector<std::string>& readColumns) {
   StepToEnd(*Run(InsertText(table, columns), values));
-  SqlCipherCursor stored(db_,
+  SqlCipherCursor stored(get(),
                          "SELECT " + NameList(readColumns) + " FROM " + QuotedName(table) +
                              " WHERE rowid = ?",
-                         {static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_))});
+                         {static_cast<std::int64_t>(sqlite3_last_insert_rowid(get()))});
   if (!stored.Step()) throw Error(SQLITE_NOTFOUND, "The row just stored could not be read back.");
   std::vector<Value> row;
   for (int i = 0; i < stored.ColumnCount(); ++i) row.push_back(stored.ColumnValue(i));
@@ -254,9 +266,9 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
 
 void SqlCipherHandle::BeginTransaction() { RunScript("BEGIN IMMEDIATE"); }
 
-bool SqlCipherHandle::InTransaction() const { return !sqlite3_get_autocommit(db_); }
+bool SqlCipherHandle::InTransaction() const { return !sqlite3_get_autocommit(get()); }
 
-std::int64_t SqlCipherHandle::LastInsertedKey() { return sqlite3_last_insert_rowid(db_); }
+std::int64_t SqlCipherHandle::LastInsertedKey() { return sqlite3_last_insert_rowid(get()); }
 
 // The handle keeps its file open, so the file's inode cannot be reused while it
 // lives: another inode at the path means another file.

@@ -1,19 +1,32 @@
-// The study database as an encrypted SQLCipher file.
+// The study database as an encrypted SQLCipher file, and owning handles of the
+// engine's resources: a statement is finalized and a database closed on every
+// path, a throw included.
 #pragma once
 
 #include <sys/types.h>
+
+#include <memory>
 
 #include "studydb/database_handle.h"
 #include "studydb/key_settings.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ardeno::studydb {
 
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const;
+};
+using OwnedStatement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct DatabaseCloser {
+  void operator()(sqlite3* db) const;
+};
+using OwnedDatabase = std::unique_ptr<sqlite3, DatabaseCloser>;
+
 class SqlCipherHandle : public DatabaseHandle {
  public:
-  ~SqlCipherHandle() override;
-
   // Opens the file and checks the password by reading it, with the current key
   // settings and then the earlier ones. With `create` a missing file is made;
   // without it a missing file fails.
@@ -34,14 +47,15 @@ class SqlCipherHandle : public DatabaseHandle {
                                        const std::vector<std::string>& readColumns) override;
   bool StillCurrent() const override;
 
-  sqlite3* get() const { return db_; }
+  sqlite3* get() const { return db_.get(); }
   // The key settings the file opened with.
   KeySettings keySettings() const { return keySettings_; }
 
  private:
-  SqlCipherHandle(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+  SqlCipherHandle(OwnedDatabase db, std::string path)
+      : db_(std::move(db)), path_(std::move(path)) {}
 
-  sqlite3* db_;
+  OwnedDatabase db_;
   std::string path_;
   dev_t device_ = 0;
   ino_t inode_ = 0;

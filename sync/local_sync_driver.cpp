@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "handheld/diary_databases.h"
 #include "handheld/zone_bias.h"
 #include "platform/environment.h"
 #include "platform/text_trim.h"
@@ -35,8 +36,8 @@ void CloseStudyDatabase(SessionState& state) {
 // could not read a database) is counted on the handheld now.
 std::string SummaryLine(SessionState& state, UploadTally& tally) {
   if (!tally.countedByUpload) {
-    for (const auto& [database, what] : {std::pair{"Session-Tqvs", "sessions"},
-                                         std::pair{"Answer-Tqvs", "answers and audit entries"}}) {
+    for (const auto& [database, what] : {std::pair{kSessionDatabase, "sessions"},
+                                         std::pair{kAnswerDatabase, "answers and audit entries"}}) {
       tally.onHandheld.push_back({database, what, state.util().ModifiedRecordCount(database)});
     }
   }
@@ -47,7 +48,7 @@ std::string SummaryLine(SessionState& state, UploadTally& tally) {
 // written, is completed here or on the error path.
 void SyncParticipant(SessionState& state, UploadTally& tally, SyncNotes& notes,
                      std::optional<SyncHistoryRow>& history) {
-  const std::string code = state.util().getsettings("USER", "Personalization-Tqvs");
+  const std::string code = state.util().getsettings(kParticipantSetting, kPersonalizationDatabase);
   if (code.empty()) return;
   state.zoneBias = GetZoneBias();
 

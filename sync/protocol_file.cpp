@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "handheld/diary_databases.h"
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "platform/error.h"
@@ -100,7 +101,7 @@ bool ProtocolDiffers(SessionState& state, const std::string& documentName,
   // The row is read whole: the plain export's character table would turn "'"
   // and "&" and accented letters into other characters, and the name would
   // never compare equal.
-  const std::vector<std::string> fields = state.util().FirstRecordFields("Protocol-Tqvs");
+  const std::vector<std::string> fields = state.util().FirstRecordFields(kProtocolDatabase);
   bool differs = true;
   if (fields.size() >= 4) {
     // The document's name as the handheld's code page can hold it.

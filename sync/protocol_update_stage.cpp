@@ -2,6 +2,7 @@
 // when the handheld holds another protocol, replaces it with the document's.
 #include "sync/protocol_update_stage.h"
 
+#include "handheld/diary_databases.h"
 #include "handheld/iso_date_time.h"
 #include "platform/environment.h"
 #include "platform/kill_point.h"
@@ -14,10 +15,6 @@ namespace ardeno {
 
 namespace {
 
-constexpr const char* kSessionTable = "Session-Tqvs";
-constexpr const char* kAnswerTable = "Answer-Tqvs";
-// The table that carries the date the next HotSync compares: written last.
-constexpr const char* kProtocolTable = "Protocol-Tqvs";
 // The participant's status after a load that did not reach the handheld whole.
 constexpr const char* kStatusProtocolNotLoaded = "New Protocol not loaded";
 constexpr const char* kProtocolNotLoaded = "New Ardeno Protocol not loaded";
@@ -30,7 +27,7 @@ void Tell(const std::string& text, SyncNotes& notes) {
 // Sessions and alarm audit entries on the handheld that no upload has taken
 // over yet. A database that cannot be read cannot prove it holds none.
 bool HoldsUnprocessedData(SessionState& state) {
-  for (const char* table : {kSessionTable, kAnswerTable}) {
+  for (const char* table : {kSessionDatabase, kAnswerDatabase}) {
     const auto count = state.util().ModifiedRecordCount(table);
     if (!count || *count > 0) return true;
   }
@@ -52,19 +49,19 @@ std::string TransformedProtocol(SessionState& state, const std::string& protocol
 // Removes the sessions and answers; true when both are gone.
 bool RemoveCollectedData(SessionState& state) {
   platform::PassKillPoint("removing sessions");
-  const bool sessionsRemoved = state.util().cleardb(kSessionTable, 0);
+  const bool sessionsRemoved = state.util().cleardb(kSessionDatabase, 0);
   platform::PassKillPoint("removing answers");
-  const bool answersRemoved = state.util().cleardb(kAnswerTable, 0);
+  const bool answersRemoved = state.util().cleardb(kAnswerDatabase, 0);
   return sessionsRemoved && answersRemoved;
 }
 
 // Writes the nine tables. The old protocol row goes first and the new one comes
-// last, so a load cut short anywhere leaves a handheld that asks for the
-// protocol again.
+// last (it carries the date the next HotSync compares), so a load cut short
+// anywhere leaves a handheld that asks for the protocol again.
 bool WriteProtocolTables(SessionState& state, const std::string& tables) {
   platform::PassKillPoint("removing the protocol table");
-  if (!state.util().cleardb(kProtocolTable, 0)) return false;
-  return state.synch().InsertTablesKeyLast(tables, kProtocolTable, "Loading protocol tables");
+  if (!state.util().cleardb(kProtocolDatabase, 0)) return false;
+  return state.synch().InsertTablesKeyLast(tables, kProtocolDatabase, "Loading protocol tables");
 }
 
 void ReportFailedLoad(SessionState& state, SyncNotes& notes) {

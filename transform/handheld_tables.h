@@ -5,10 +5,12 @@
 #include <array>
 #include <cstddef>
 
+#include "handheld/diary_databases.h"
+
 namespace ardeno::transform {
 
 // Creator id of every table the transformation writes.
-inline constexpr const char* kTableCreatorId = "Tqvs";
+inline constexpr const char* kTableCreatorId = kDiaryCreator;
 
 struct HandheldTable {
   const char* name;
@@ -28,8 +30,8 @@ enum class Table : std::size_t {
 };
 
 inline constexpr std::array<HandheldTable, 9> kHandheldTables = {{
-    {"Protocol-Tqvs", "6"},
-    {"Questionaire-Tqvs", "6"},
+    {kProtocolDatabase, "6"},
+    {kQuestionnaireDatabase, "6"},
     {"Question-Tqvs", "7"},
     {"Response-Tqvs", "5"},
     {"FAlarm-Tqvs", "9"},

@@ -1,12 +1,12 @@
 // The alarm audit import and the audit session it hangs its entries on.
 #include "upload/alarm_audit_import.h"
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
-#include "logs/logs.h"
 #include "studydb/database_handle.h"
-#include "studydb/utc_time.h"
-#include "upload/diary_record.h"
 #include "platform/kill_point.h"
+#include "platform/text_trim.h"
+#include "studydb/utc_time.h"
 
 namespace ardeno {
 
@@ -50,12 +50,12 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
     batch.BeginUnit(RecordKind::AuditEntry);
     bool sessionAdded = false;
     for (const ModifiedRecord* entry : entries) {
-      const studydb::LedgerKey key = batch.KeyOf(*entry, "Answer-Tqvs");
+      const studydb::LedgerKey key = batch.KeyOf(*entry, kAnswerDatabase);
       if (batch.FindStored(key)) {
         batch.FoundStored(RecordKind::AuditEntry, key);
         continue;
       }
-      const DesktopDateTime entryTime = state.util().PalmTimeToVBDate(FieldOf(*entry, 2));
+      const DesktopDateTime entryTime = state.util().PalmTimeToVBDate(entry->fields.time);
       if (!sessionAdded) {
         sessionAdded = CreateSessionRecordForAlarmAudit(state, batch, protocolId, entryTime);
         if (!sessionAdded) {
@@ -67,7 +67,7 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
       }
       studydb::ResultRow row;
       row.resultTime = studydb::DateTime{entryTime};
-      row.item = FieldOf(*entry, 4) + " - " + FieldOf(*entry, 5);
+      row.item = TrimWhiteSpace(entry->fields.f4) + " - " + TrimWhiteSpace(entry->fields.f5);
       row.result = GeneralDateTimeText(ToCalendar(entryTime));
       row.lastServerUpdateTime = studydb::LocalNowPlusBias(state.zoneBias);
       batch.AddResult(row, key);

@@ -2,20 +2,27 @@
 #include "upload/answer_assignment.h"
 
 #include <algorithm>
-#include <string>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
-#include "upload/diary_record.h"
-
 namespace ardeno {
+
+namespace {
+
+// A record too short to hold a time counts as the earliest.
+std::uint32_t SecondsOf(const ModifiedRecord& record) { return record.fields.time.value_or(0); }
+
+}  // namespace
 
 AnswerAssignment AssignAnswers(const std::vector<const ModifiedRecord*>& sessions,
                                const std::vector<const ModifiedRecord*>& answers) {
   // For each key, its sessions' begin times and positions, earliest first.
-  std::unordered_map<std::string, std::vector<std::pair<double, std::size_t>>> byKey;
+  // A record too short to hold a key shares the missing key with its like.
+  using Begins = std::vector<std::pair<std::uint32_t, std::size_t>>;
+  std::unordered_map<std::optional<std::int16_t>, Begins> byKey;
   for (std::size_t i = 0; i < sessions.size(); ++i) {
-    byKey[FieldOf(*sessions[i], 1)].emplace_back(PalmSecondsOf(*sessions[i]), i);
+    byKey[sessions[i]->fields.key].emplace_back(SecondsOf(*sessions[i]), i);
   }
   for (auto& [key, begins] : byKey) std::stable_sort(begins.begin(), begins.end(),
                                                      [](const auto& a, const auto& b) {
@@ -25,8 +32,8 @@ AnswerAssignment AssignAnswers(const std::vector<const ModifiedRecord*>& session
   AnswerAssignment assignment;
   assignment.ofSession.resize(sessions.size());
   for (const ModifiedRecord* answer : answers) {
-    const std::string key = FieldOf(*answer, 1);
-    if (key == "0") {
+    const std::optional<std::int16_t> key = answer->fields.key;
+    if (key == kAuditSessionKey) {
       assignment.auditEntries.push_back(answer);
       continue;
     }
@@ -36,9 +43,10 @@ AnswerAssignment AssignAnswers(const std::vector<const ModifiedRecord*>& session
       continue;
     }
     const auto& begins = found->second;
-    const double time = PalmSecondsOf(*answer);
-    auto after = std::upper_bound(begins.begin(), begins.end(), time,
-                                  [](double t, const auto& begin) { return t < begin.first; });
+    const std::uint32_t time = SecondsOf(*answer);
+    auto after =
+        std::upper_bound(begins.begin(), begins.end(), time,
+                         [](std::uint32_t t, const auto& begin) { return t < begin.first; });
     const auto owner = after == begins.begin() ? begins.begin() : std::prev(after);
     assignment.ofSession[owner->second].push_back(answer);
   }

@@ -1,10 +1,11 @@
 // The answer import of one session.
 #include "upload/answer_import.h"
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
+#include "platform/text_trim.h"
 #include "studydb/database_handle.h"
 #include "studydb/utc_time.h"
-#include "upload/diary_record.h"
 
 namespace ardeno {
 
@@ -14,9 +15,9 @@ constexpr const char* kRoutine = "TransformResponseXmlToDB";
 
 studydb::ResultRow AnswerRow(SessionState& state, const ModifiedRecord& record) {
   studydb::ResultRow row;
-  row.resultTime = studydb::DateTime{state.util().PalmTimeToVBDate(FieldOf(record, 2))};
-  row.item = FieldOf(record, 4);
-  row.result = FieldOf(record, 5);
+  row.resultTime = studydb::DateTime{state.util().PalmTimeToVBDate(record.fields.time)};
+  row.item = TrimWhiteSpace(record.fields.f4);
+  row.result = TrimWhiteSpace(record.fields.f5);
   row.lastServerUpdateTime = studydb::LocalNowPlusBias(state.zoneBias);
   return row;
 }
@@ -27,7 +28,7 @@ bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
                               const std::vector<const ModifiedRecord*>& answers) {
   try {
     for (const ModifiedRecord* answer : answers) {
-      const studydb::LedgerKey key = batch.KeyOf(*answer, "Answer-Tqvs");
+      const studydb::LedgerKey key = batch.KeyOf(*answer, kAnswerDatabase);
       if (batch.FindStored(key)) {
         batch.FoundStored(RecordKind::Answer, key);
         continue;
@@ -50,7 +51,7 @@ void SettleAnswersWithoutSession(UploadBatch& batch,
   batch.BeginUnit(RecordKind::Answer);
   bool left = false;
   for (const ModifiedRecord* answer : answers) {
-    const studydb::LedgerKey key = batch.KeyOf(*answer, "Answer-Tqvs");
+    const studydb::LedgerKey key = batch.KeyOf(*answer, kAnswerDatabase);
     if (batch.FindStored(key)) {
       batch.FoundStored(RecordKind::Answer, key);
     } else {

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <map>
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
 #include "platform/environment.h"
+#include "platform/kill_point.h"
 #include "platform/progress.h"
+#include "platform/text_trim.h"
 #include "studydb/database_handle.h"
-#include "studydb/sql_routines.h"
+#include "studydb/upload_lookups.h"
 #include "studydb/utc_time.h"
 #include "upload/answer_import.h"
-#include "upload/diary_record.h"
-#include "platform/kill_point.h"
 
 namespace ardeno {
 
@@ -60,7 +61,7 @@ class SessionImport {
  private:
   void ImportSession(const ModifiedRecord& record,
                      const std::vector<const ModifiedRecord*>& answers) {
-    const studydb::LedgerKey key = batch_.KeyOf(record, "Session-Tqvs");
+    const studydb::LedgerKey key = batch_.KeyOf(record, kSessionDatabase);
     if (const std::optional<std::int64_t> stored = batch_.FindStored(key)) {
       StoreUnit(answers, [&] {
         batch_.FoundStored(RecordKind::Session, key);
@@ -69,11 +70,11 @@ class SessionImport {
       return;
     }
 
-    const DesktopDateTime beginTime = state_.util().PalmTimeToVBDate(FieldOf(record, 2));
+    const DesktopDateTime beginTime = state_.util().PalmTimeToVBDate(record.fields.time);
     const std::string uniqueName = SessionUniqueName(beginTime);
     marker_ = 4;
-    const std::string questionnaire = FieldOf(record, 3);
-    const std::string syncId = FieldOf(record, 5);
+    const std::string questionnaire = TrimWhiteSpace(record.fields.f3);
+    const std::string syncId = TrimWhiteSpace(record.fields.f5);
 
     const Questionnaire& found = LookUp(syncId);
     marker_ = 5;
@@ -116,18 +117,13 @@ class SessionImport {
     const auto cached = questionnaires_.find(syncId);
     if (cached != questionnaires_.end()) return cached->second;
     Questionnaire found;
-    found.name = studydb::GetSqlResult(
-        *state_.connection, "SELECT Name FROM tbl_Questionnaire WHERE SyncId = ?", {syncId});
+    found.name = studydb::QuestionnaireNameBySyncId(*state_.connection, syncId);
     // A server gone away is not a questionnaire missing: the failure has been
     // told, and nothing more can be stored.
     if (found.name.empty() && !state_.connection->handle()->StillCurrent()) {
       throw studydb::ConnectionLost(kErrRunTime, "The connection to the study database was lost.");
     }
-    found.known = !studydb::GetSqlResult(*state_.connection,
-                                         "SELECT QuestionnaireId FROM tbl_Questionnaire "
-                                         "WHERE SyncId = ?",
-                                         {syncId})
-                       .empty();
+    found.known = !studydb::QuestionnaireIdBySyncId(*state_.connection, syncId).empty();
     return questionnaires_.emplace(syncId, found).first->second;
   }
 

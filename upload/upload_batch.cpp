@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
 #include "platform/kill_point.h"
 #include "studydb/utc_time.h"
@@ -13,9 +14,6 @@
 namespace ardeno {
 
 namespace {
-
-constexpr const char* kSessionDatabase = "Session-Tqvs";
-constexpr const char* kAnswerDatabase = "Answer-Tqvs";
 
 // The flag-clearing routine counts in 16 bits: long lists go in parts.
 void ClearDirtyFlags(CSolvaneUtil& util, const std::vector<std::int32_t>& ids,

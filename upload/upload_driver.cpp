@@ -1,12 +1,16 @@
-// The upload driver.
+// The upload driver. Its steps hand back outcome values: where the protocol
+// search leaves the upload, and no records for a database that could not be
+// read (already reported).
 #include "upload/upload_driver.h"
 
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
 #include "platform/environment.h"
@@ -14,7 +18,7 @@
 #include "platform/text_trim.h"
 #include "studydb/database_handle.h"
 #include "studydb/number_text.h"
-#include "studydb/sql_routines.h"
+#include "studydb/upload_lookups.h"
 #include "upload/alarm_audit_import.h"
 #include "upload/answer_assignment.h"
 #include "upload/answer_import.h"
@@ -25,39 +29,36 @@ namespace ardeno {
 
 namespace {
 
-constexpr const char* kProtocolDatabase = "Protocol-Tqvs";
-constexpr const char* kSessionDatabase = "Session-Tqvs";
-constexpr const char* kAnswerDatabase = "Answer-Tqvs";
+// The upload ends before the imports, with this result of the driver.
+struct UploadEnds {
+  bool result;
+};
+// The protocol id the imports run for, or the end of the upload.
+using ProtocolSearch = std::variant<std::int64_t, UploadEnds>;
 
-// The protocol id of the handheld's protocol: nullopt when the upload is not
-// to run, with the driver's result in `result`.
-std::optional<std::int64_t> FindProtocol(SessionState& state, bool& result) {
+ProtocolSearch FindProtocol(SessionState& state) {
   // Read whole: the plain export's character table would turn "&" and "'" in
   // the SyncId into other characters, and the protocol would never be found.
   const std::vector<std::string> protocol = state.util().FirstRecordFields(kProtocolDatabase);
-  result = true;
-  if (protocol.empty()) return std::nullopt;
+  if (protocol.empty()) return UploadEnds{true};
 
   auto field = [&](std::size_t index) {
     return index < protocol.size() ? TrimBlanks(protocol[index]) : std::string();
   };
   const std::string protocolName = field(0);
   const std::string syncId = field(5);
-  const std::string found = studydb::GetSqlResult(
-      *state.connection, "SELECT ProtocolId FROM tbl_Protocol WHERE SyncId = ?", {syncId});
+  const std::string found = studydb::ProtocolIdBySyncId(*state.connection, syncId);
   if (!studydb::ReadsAsNumber(found)) {
-    if (syncId.empty()) return std::nullopt;
+    if (syncId.empty()) return UploadEnds{true};
     platform::dialogs().Show("Could not find Protocol Id for " + protocolName +
                                  " in the Ardeno Desktop and cannot process the data upload ",
                              platform::Buttons::Ok);
-    result = false;
-    return std::nullopt;
+    return UploadEnds{false};
   }
   const std::int64_t protocolId = WholeNumber(found, std::numeric_limits<std::int64_t>::min(),
                                               std::numeric_limits<std::int64_t>::max());
   if (protocolId > 0) return protocolId;
-  result = false;
-  return std::nullopt;
+  return UploadEnds{false};
 }
 
 // The dirty records of the database, or nullopt when it cannot be read (said
@@ -74,14 +75,18 @@ std::optional<ModifiedRecords> ReadDirty(SessionState& state, const std::string&
   }
 }
 
-// The records that are not marked deleted; `deleted` tells whether any was.
-std::vector<const ModifiedRecord*> Live(const ModifiedRecords& read, bool& deleted) {
-  std::vector<const ModifiedRecord*> live;
+struct LiveRecords {
+  std::vector<const ModifiedRecord*> records;  // those not marked deleted
+  bool anyDeleted = false;
+};
+
+LiveRecords Live(const ModifiedRecords& read) {
+  LiveRecords live;
   for (const ModifiedRecord& record : read.records) {
     if (record.deleted) {
-      deleted = true;
+      live.anyDeleted = true;
     } else {
-      live.push_back(&record);
+      live.records.push_back(&record);
     }
   }
   return live;
@@ -101,19 +106,19 @@ void PurgeDeleted(SessionState& state, const std::string& dbname) {
 }  // namespace
 
 bool UploadHandheldData(SessionState& state, UploadTally& tally) {
-  bool result = true;
-  const std::optional<std::int64_t> protocolId = FindProtocol(state, result);
-  if (!protocolId) return result;
+  const ProtocolSearch search = FindProtocol(state);
+  if (const auto* ends = std::get_if<UploadEnds>(&search)) return ends->result;
+  const std::int64_t protocolId = std::get<std::int64_t>(search);
 
   const std::optional<ModifiedRecords> sessionsRead = ReadDirty(state, kSessionDatabase, tally);
   if (!sessionsRead) return false;
-  bool deletedSessions = false;
-  const std::vector<const ModifiedRecord*> sessions = Live(*sessionsRead, deletedSessions);
+  const LiveRecords liveSessions = Live(*sessionsRead);
+  const std::vector<const ModifiedRecord*>& sessions = liveSessions.records;
   tally.dirty.sessions = sessions.size();
   const std::optional<ModifiedRecords> answersRead = ReadDirty(state, kAnswerDatabase, tally);
   if (!answersRead) return false;
-  bool deletedAnswers = false;
-  const std::vector<const ModifiedRecord*> answers = Live(*answersRead, deletedAnswers);
+  const LiveRecords liveAnswers = Live(*answersRead);
+  const std::vector<const ModifiedRecord*>& answers = liveAnswers.records;
   tally.countedByUpload = true;
 
   const AnswerAssignment assignment = AssignAnswers(sessions, answers);
@@ -122,9 +127,9 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
 
   UploadBatch batch(state, tally);
   if (!answersRead->holdsRecords) WriteSyncLogEntry("No Responses to upload", true);
-  TransformAlarmAuditXmlToDB(state, batch, assignment.auditEntries, *protocolId);
+  TransformAlarmAuditXmlToDB(state, batch, assignment.auditEntries, protocolId);
   if (!sessionsRead->holdsRecords) WriteSyncLogEntry("No Sessions data to upload", true);
-  TransformSessionXmlToDB(state, batch, sessions, assignment.ofSession, *protocolId);
+  TransformSessionXmlToDB(state, batch, sessions, assignment.ofSession, protocolId);
   try {
     SettleAnswersWithoutSession(batch, assignment.withoutSession);
     batch.Commit();
@@ -137,8 +142,8 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
     WriteSyncLogEntry(reason, true);
   }
 
-  if (deletedSessions) PurgeDeleted(state, kSessionDatabase);
-  if (deletedAnswers) PurgeDeleted(state, kAnswerDatabase);
+  if (liveSessions.anyDeleted) PurgeDeleted(state, kSessionDatabase);
+  if (liveAnswers.anyDeleted) PurgeDeleted(state, kAnswerDatabase);
   return true;
 }
 

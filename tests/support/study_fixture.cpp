@@ -11,7 +11,7 @@
 #include "studydb/database_file.h"
 #include "studydb/recordset.h"
 #include "studydb/sql_routines.h"
-#include "tools/diary_records.h"
+#include "handheld/diary_databases.h"
 
 namespace ardeno::testing {
 
@@ -110,7 +110,7 @@ std::uint32_t PalmTime(int year, int month, int day, int hour, int minute, int s
 
 platform::Bytes DiaryRecord(std::int16_t sessionKey, std::uint32_t palmTime,
                             const std::string& f3, const std::string& f4, const std::string& f5) {
-  return tools::EncodeDiaryRecord({sessionKey, palmTime, f3, f4, f5});
+  return EncodeDiaryRecord({sessionKey, palmTime, f3, f4, f5});
 }
 
 platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId) {

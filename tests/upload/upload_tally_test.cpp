@@ -13,7 +13,7 @@ namespace ardeno::testing {
 namespace {
 
 ModifiedRecord Diary(const std::string& key, std::uint32_t time, std::uint32_t id) {
-  return {id, false, {}, {" " + key, " " + std::to_string(time), "", "", "", std::to_string(id)}};
+  return {id, false, {}, {static_cast<std::int16_t>(std::stoi(key)), time, "", "", ""}};
 }
 
 TEST(AnswerAssignment, SharedKeysGoToTheLatestSessionBegunAtOrBeforeTheAnswer) {

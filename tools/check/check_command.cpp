@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "handheld/diary_folder_access.h"
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "platform/text_trim.h"
@@ -17,7 +18,6 @@
 #include "tools/check/check_list.h"
 #include "tools/check/protocol_document_check.h"
 #include "tools/common/program_folder_scope.h"
-#include "tools/handheld_setting_reader.h"
 #include "tools/check/study_setup_check.h"
 #include "tools/command_line.h"
 

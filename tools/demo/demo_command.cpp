@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "handheld/diary_folder_access.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "tools/common/throwaway_server.h"
@@ -15,7 +16,6 @@
 #include "tools/demo/demo_setup.h"
 #include "tools/demo/demo_snapshots.h"
 #include "tools/diary/diary_simulator.h"
-#include "tools/diary_records.h"
 
 namespace ardeno::tools {
 
@@ -157,7 +157,7 @@ bool WeekArrived(const DiarySummary& diary, const StudyChange& upload, const Stu
                           upload.answers == expected.answers &&
                           upload.auditEntries == expected.auditEntries;
   const std::size_t dirty =
-      DirtyRecords(handheld, kSessionTable) + DirtyRecords(handheld, kAnswerTable);
+      DirtyRecords(handheld, kSessionDatabase) + DirtyRecords(handheld, kAnswerDatabase);
   std::cout << "\n";
   if (!all_stored) {
     std::cout << "MISMATCH: the diary wrote " << diary.sessions << " sessions, " << diary.answers

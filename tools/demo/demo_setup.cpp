@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "handheld/diary_databases.h"
 #include "platform/error.h"
 #include "platform/private_files.h"
 #include "platform/settings.h"
@@ -152,7 +153,7 @@ std::string SetUpProgramFolder(const DemoLayout& layout, const fs::path& toolbox
 void SetUpHandheld(const DemoLayout& layout) {
   const std::string folder = layout.handheld.string();
   HandheldInitCommand({folder, "--user", kDemoParticipant});
-  HandheldSettingCommand({folder, "Personalization-Tqvs", "USER", kDemoParticipant});
+  HandheldSettingCommand({folder, kPersonalizationDatabase, kParticipantSetting, kDemoParticipant});
 }
 
 }  // namespace ardeno::tools

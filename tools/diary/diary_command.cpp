@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "handheld/diary_databases.h"
 #include "tools/common/handheld_folder_lock.h"
 #include "tools/diary/diary_simulator.h"
 
@@ -48,9 +49,9 @@ int HandheldDiaryCommand(const Arguments& arguments) {
   std::cout << "Diary of " << options.days << (options.days == 1 ? " day" : " days") << " from "
             << FormatDate(options.start) << " (seed " << options.seed << ") written to "
             << parsed.positional[0] << ":\n"
-            << "  " << summary.sessions << " sessions in \"Session-Tqvs\"\n"
+            << "  " << summary.sessions << " sessions in \"" << kSessionDatabase << "\"\n"
             << "  " << summary.answers << " answers and " << summary.auditEntries
-            << " alarm audit entries in \"Answer-Tqvs\"\n";
+            << " alarm audit entries in \"" << kAnswerDatabase << "\"\n";
   return 0;
 }
 

@@ -9,12 +9,16 @@
 #include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 #include "tools/diary/diary_time.h"
+#include "transform/handheld_tables.h"
 
 namespace ardeno::tools {
 
 namespace {
 
 using Row = std::vector<std::string>;
+using transform::Table;
+
+const char* NameOf(Table table) { return transform::TableOf(table).name; }
 
 // The live records of a table, each as its first fieldCount texts; a table
 // that is missing has no rows.
@@ -75,27 +79,27 @@ DayFlags Days(const Row& row) {
 }
 
 void ReadQuestionnaires(const platform::PalmStore& store, DiaryProtocol& protocol) {
-  for (const Row& row : Rows(store, "Questionaire-Tqvs", 6)) {
+  for (const Row& row : Rows(store, NameOf(Table::Questionnaire), 6)) {
     DiaryQuestionnaire questionnaire;
     questionnaire.name = row[0];
     questionnaire.id = row[1];
     questionnaire.timeoutMinutes =
-        Minutes("Questionaire-Tqvs", questionnaire.id, "the timeout", row[2]);
+        Minutes(NameOf(Table::Questionnaire), questionnaire.id, "the timeout", row[2]);
     questionnaire.firstItem = row[4];
     questionnaire.syncId = row[5];
     protocol.questionnaires.push_back(std::move(questionnaire));
   }
   if (protocol.questionnaires.empty()) {
     throw Error(kErrRunTime,
-                "the handheld holds no questionnaires (\"Questionaire-Tqvs\"): a HotSync loads "
-                "the protocol first");
+                std::string("the handheld holds no questionnaires (\"") +
+                    NameOf(Table::Questionnaire) + "\"): a HotSync loads the protocol first");
   }
 }
 
 void ReadQuestions(const platform::PalmStore& store, DiaryProtocol& protocol) {
   // Question key (questionnaire id, "-", item id) -> the question.
   std::map<std::string, DiaryQuestion*> by_key;
-  for (const Row& row : Rows(store, "Question-Tqvs", 7)) {
+  for (const Row& row : Rows(store, NameOf(Table::Question), 7)) {
     const std::string& key = row[0];
     const std::string& item = row[1];
     for (DiaryQuestionnaire& questionnaire : protocol.questionnaires) {
@@ -107,7 +111,7 @@ void ReadQuestions(const platform::PalmStore& store, DiaryProtocol& protocol) {
     }
   }
   // A response key is the question key, "-" and the code, which may be negative.
-  for (const Row& row : Rows(store, "Response-Tqvs", 5)) {
+  for (const Row& row : Rows(store, NameOf(Table::Response), 5)) {
     const std::string& key = row[0];
     const std::size_t dash = key.rfind('-');
     if (dash == std::string::npos || dash == 0) continue;
@@ -127,23 +131,23 @@ void ReadQuestions(const platform::PalmStore& store, DiaryProtocol& protocol) {
 }
 
 void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
-  for (const Row& row : Rows(store, "FAlarm-Tqvs", 9)) {
+  for (const Row& row : Rows(store, NameOf(Table::FixedAlarm), 9)) {
     const std::string& id = row[0];
     protocol.fixedAlarms.push_back(
-        {id, Days(row), ClockTime("FAlarm-Tqvs", id, "the time", row[8])});
+        {id, Days(row), ClockTime(NameOf(Table::FixedAlarm), id, "the time", row[8])});
   }
-  for (const Row& row : Rows(store, "FInterval-Tqvs", 11)) {
+  for (const Row& row : Rows(store, NameOf(Table::FixedInterval), 11)) {
     const std::string& id = row[0];
-    const char* table = "FInterval-Tqvs";
+    const char* table = NameOf(Table::FixedInterval);
     FixedIntervalAlarm alarm{id, Days(row), ClockTime(table, id, "the start", row[8]),
                              ClockTime(table, id, "the end", row[9]),
                              Minutes(table, id, "the interval", row[10])};
     if (alarm.intervalMinutes == 0) Unreadable(table, id, "the interval", row[10]);
     protocol.fixedIntervals.push_back(alarm);
   }
-  for (const Row& row : Rows(store, "RInterval-Tqvs", 13)) {
+  for (const Row& row : Rows(store, NameOf(Table::RandomInterval), 13)) {
     const std::string& id = row[0];
-    const char* table = "RInterval-Tqvs";
+    const char* table = NameOf(Table::RandomInterval);
     RandomIntervalAlarm alarm{id,
                               Days(row),
                               ClockTime(table, id, "the earliest start", row[8]),
@@ -158,13 +162,13 @@ void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
     }
     protocol.randomIntervals.push_back(alarm);
   }
-  for (const Row& row : Rows(store, "AUnprompted-Tqvs", 2)) {
+  for (const Row& row : Rows(store, NameOf(Table::Unprompted), 2)) {
     protocol.unprompted.push_back(row[1]);
   }
-  for (const Row& row : Rows(store, "AContingent-Tqvs", 11)) {
+  for (const Row& row : Rows(store, NameOf(Table::Contingent), 11)) {
     const std::string& id = row[0];
     protocol.contingents.push_back({id, Days(row), row[8], row[9] == "true",
-                                    Minutes("AContingent-Tqvs", id, "the delay", row[10])});
+                                    Minutes(NameOf(Table::Contingent), id, "the delay", row[10])});
   }
 }
 

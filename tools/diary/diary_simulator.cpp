@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "handheld/diary_folder_access.h"
 #include "platform/error.h"
 #include "platform/palm_store.h"
 #include "tools/diary/diary_answers.h"
 #include "tools/diary/diary_protocol.h"
 #include "tools/diary/diary_random.h"
 #include "tools/diary/diary_schedule.h"
-#include "tools/diary_records.h"
 
 namespace ardeno::tools {
 
@@ -138,8 +138,8 @@ DiarySummary SimulateDiary(const std::filesystem::path& handheld, const DiaryOpt
   Diary diary(protocol, HighestSessionKey(store), options.seed);
   diary.Run(first_day, options.days);
 
-  AppendDiaryRecords(store, kSessionTable, diary.sessions());
-  AppendDiaryRecords(store, kAnswerTable, diary.answers());
+  AppendDiaryRecords(store, kSessionDatabase, diary.sessions());
+  AppendDiaryRecords(store, kAnswerDatabase, diary.answers());
   store.Settle();
   const int records = static_cast<int>(diary.answers().size());
   return {static_cast<int>(diary.sessions().size()), records - diary.auditEntries(),

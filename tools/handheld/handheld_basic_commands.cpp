@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "handheld/diary_databases.h"
 #include "platform/error.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_store.h"
@@ -20,9 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Settings databases that the handheld application keeps.
-constexpr const char* kSettingsCreator = "Tqvs";
-constexpr const char* kSettingsType = "DATA";
 // The component library's settings database, whose records keep the name in
 // the even-padded text layout; every other settings database separates name
 // and value by one zero byte.
@@ -168,7 +166,8 @@ int HandheldSettingCommand(const Arguments& arguments) {
   record.push_back(0);
 
   if (!store.Exists(database_name)) {
-    store.Create({database_name, kSettingsCreator, kSettingsType, 0, 1, false});
+    // A settings database of the handheld application: its creator and type.
+    store.Create({database_name, kDiaryCreator, kDiaryType, 0, 1, false});
   }
   // The record of the same setting: its bytes begin with the name and a zero byte.
   std::uint32_t unique_id = 0;

@@ -5,11 +5,16 @@
 
 #include <map>
 
+#include "handheld/diary_databases.h"
+#include "transform/handheld_tables.h"
+
 namespace ardeno::tools {
 
 namespace {
 
 using enum FieldKind;
+using transform::Table;
+using transform::TableOf;
 
 std::vector<FieldLayout> WithDays(std::vector<FieldLayout> head, std::vector<FieldLayout> tail) {
   for (const char* day : {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday",
@@ -22,43 +27,43 @@ std::vector<FieldLayout> WithDays(std::vector<FieldLayout> head, std::vector<Fie
 
 const std::map<std::string, TableLayout>& Layouts() {
   static const std::map<std::string, TableLayout> layouts = {
-      {"Protocol-Tqvs",
+      {kProtocolDatabase,
        {TableLayout::Shape::Fields,
         {{"name"}, {"version"}, {"date created"}, {"date modified"},
          {"wireless password", Hidden}, {"sync id"}}}},
-      {"Questionaire-Tqvs",
+      {kQuestionnaireDatabase,
        {TableLayout::Shape::Fields,
         {{"name"}, {"questionnaire id"}, {"timeout"}, {"allow go back"}, {"first item"},
          {"sync id"}}}},
-      {"Question-Tqvs",
+      {TableOf(Table::Question).name,
        {TableLayout::Shape::Fields,
         {{"question key"}, {"item id"}, {"text"}, {"position"}, {"type"}, {"allow don't know"},
          {"allow go back"}}}},
-      {"Response-Tqvs",
+      {TableOf(Table::Response).name,
        {TableLayout::Shape::Fields,
         {{"response key"}, {"value or lower"}, {"text or upper"}, {"next item"}, {"value"}}}},
-      {"FAlarm-Tqvs",
+      {TableOf(Table::FixedAlarm).name,
        {TableLayout::Shape::Fields, WithDays({{"questionnaire id"}}, {{"alarm time"}})}},
-      {"FInterval-Tqvs",
+      {TableOf(Table::FixedInterval).name,
        {TableLayout::Shape::Fields,
         WithDays({{"questionnaire id"}}, {{"start"}, {"end"}, {"interval"}})}},
-      {"RInterval-Tqvs",
+      {TableOf(Table::RandomInterval).name,
        {TableLayout::Shape::Fields,
         WithDays({{"questionnaire id"}}, {{"start low"}, {"start high"}, {"end"},
                                           {"min interval"}, {"max interval"}})}},
-      {"AUnprompted-Tqvs",
+      {TableOf(Table::Unprompted).name,
        {TableLayout::Shape::Fields, {{"questionnaire name"}, {"questionnaire id"}}}},
-      {"AContingent-Tqvs",
+      {TableOf(Table::Contingent).name,
        {TableLayout::Shape::Fields,
         WithDays({{"questionnaire id"}}, {{"contingent on"}, {"contingent on end"}, {"delay"}})}},
-      {"Session-Tqvs",
+      {kSessionDatabase,
        {TableLayout::Shape::Fields,
         {{"session key", Short}, {"begin", PalmTime}, {"questionnaire id"}, {"text"},
          {"questionnaire sync id"}}}},
-      {"Answer-Tqvs",
+      {kAnswerDatabase,
        {TableLayout::Shape::Fields,
         {{"session key", Short}, {"time", PalmTime}, {"text"}, {"item"}, {"answer"}}}},
-      {"Personalization-Tqvs", {TableLayout::Shape::Settings, {}}},
+      {kPersonalizationDatabase, {TableLayout::Shape::Settings, {}}},
       {"SystemDB", {TableLayout::Shape::Settings, {}}},
   };
   return layouts;

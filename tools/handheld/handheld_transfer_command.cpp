@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "handheld/export_structure.h"
+#include "handheld/diary_databases.h"
 #include "handheld/solvane_util.h"
 #include "handheld/synch.h"
 #include "platform/error.h"

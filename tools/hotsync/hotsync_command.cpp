@@ -13,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "handheld/diary_folder_access.h"
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
@@ -21,7 +22,6 @@
 #include "platform/settings.h"
 #include "platform/temporary_folder.h"
 #include "tools/command_line.h"
-#include "tools/handheld_setting_reader.h"
 #include "tools/hotsync/conduit_wait.h"
 #include "tools/hotsync/hotsync_command.h"
 #include "tools/hotsync/hotsync_outcome.h"
