@@ -16,6 +16,7 @@
 // race: the ledger is read again and what it now holds counts as stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -54,6 +55,11 @@ class UploadStore {
   void AddResult(const ResultRow& row, const LedgerEntry& record);
   void KeepUnit();
   void UndoUnit();
+
+  // Records kept before a commit is made: on the file few flushes and short
+  // waits for another conduit that wants its write lock; on a server, where
+  // conduits wait for no lock of a whole database, a commit for a whole diary.
+  std::size_t RecordsPerCommit() const { return server_ ? 50000 : 1000; }
 
   bool HasPending() const { return !kept_.empty() || inTransaction_; }
   // Makes every kept unit durable and tells, in the order they were kept, what

@@ -109,7 +109,7 @@ void UploadBatch::KeepUnit() {
   kept_.push_back(std::move(unit_));
   unit_ = {};
   platform::PassKillPoint("unit kept");
-  if (keptRecords_ >= kRecordsPerCommit) Commit();
+  if (keptRecords_ >= store_.RecordsPerCommit()) Commit();
 }
 
 void UploadBatch::UndoUnit() {

@@ -23,10 +23,6 @@ namespace ardeno {
 
 class UploadBatch {
  public:
-  // Records kept before a commit is made: few flushes, short waits for
-  // another conduit writing to the same file.
-  static constexpr std::size_t kRecordsPerCommit = 1000;
-
   UploadBatch(SessionState& state, UploadTally& tally);
 
   // The ledger's key for a record of the handheld database dbname.
