@@ -1,10 +1,9 @@
 // How the study database on a PostgreSQL server takes many conduits at once:
 // starts a throwaway cluster, then uploads 2,000 sessions of 20 answers through
-// real HotSyncs (`ardeno hotsync`): once from one conduit, and once as 8
-// conduits of 250 sessions each for 8 participants at the same time. Prints
-// both times and their ratio (the concurrent run must not be slower than the
-// single one), and, as the reference, the same 2,000 sessions into a SQLCipher
-// file on the same disk.
+// real HotSyncs (`ardeno hotsync`) of 8 participants with 250 sessions each:
+// one after the other, and all at the same time. Prints both times and their
+// ratio (the concurrent run must be the faster), then has 32 participants sync
+// at once and checks that every row arrived once.
 //
 // The files go to $TMPDIR (else /tmp), or to the current folder when that is
 // kept in memory.
@@ -39,6 +38,7 @@ using bench::kAnswersPerSession;
 
 constexpr int kSessions = 2000;
 constexpr int kConduits = 8;
+constexpr int kManyConduits = 32;
 constexpr const char* kPassword = "bench!mark";
 
 // The cluster runs as the postgres user when the benchmark runs as root.
@@ -97,69 +97,87 @@ fs::path FillHandheld(const fs::path& root, const fs::path& program, int partici
   return folder;
 }
 
-// Seconds for HotSyncs of the folders, all started at once.
-double SecondsToSync(const fs::path& program, const std::vector<fs::path>& handhelds) {
+// Seconds for HotSyncs of the folders, all started at once or one after the other.
+double SecondsToSync(const fs::path& program, const std::vector<fs::path>& handhelds,
+                     bool atOnce) {
   const auto start = Clock::now();
   std::vector<std::thread> runs;
   for (const fs::path& handheld : handhelds) {
     runs.emplace_back([&, handheld] {
       Run({(program / "ardeno").string(), "hotsync", handheld.string()});
     });
+    if (!atOnce) runs.back().join();
   }
-  for (std::thread& run : runs) run.join();
+  for (std::thread& run : runs) {
+    if (run.joinable()) run.join();
+  }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// True when the database holds every session and answer once.
+// True when the database holds every session and answer once, each answer
+// under a session of its own participant.
 bool Complete(const std::string& address, long sessions) {
   studydb::Connection connection;
   connection.Open(studydb::ConnectionTarget{address, kPassword});
-  return std::stol(studydb::GetSqlResult(connection, "SELECT count(*) FROM tbl_DeviceSession")) ==
+  const auto count = [&](const std::string& query) {
+    return std::stol(studydb::GetSqlResult(connection, query));
+  };
+  return count("SELECT count(*) FROM tbl_DeviceSession") == sessions &&
+         count("SELECT count(DISTINCT UniqueName || ParticipantCode) FROM tbl_DeviceSession") ==
              sessions &&
-         std::stol(studydb::GetSqlResult(connection, "SELECT count(*) FROM tbl_Result")) ==
-             sessions * kAnswersPerSession;
+         count("SELECT count(*) FROM tbl_Result") == sessions * kAnswersPerSession &&
+         count("SELECT count(*) FROM tbl_UploadLedger") == sessions * (kAnswersPerSession + 1);
+}
+
+// Participants' handhelds, each with `sessions` sessions, in a study of their own.
+struct Study {
+  std::string address;
+  fs::path program;
+  std::vector<fs::path> handhelds;
+};
+
+Study MakeStudy(tools::ThrowawayServer& cluster, const fs::path& root, const std::string& name,
+                int participants, int sessions) {
+  Study study;
+  study.address = cluster.NewDatabase(name);
+  FillStudy(study.address, participants);
+  study.program = ProgramFolder(root, "program-" + name, study.address);
+  for (int p = 0; p < participants; ++p) {
+    study.handhelds.push_back(FillHandheld(root / name, study.program, p, sessions));
+  }
+  return study;
 }
 
 // The figures of one run, with the server (and its folder) gone at the end.
 bool Measure(const fs::path& root) {
   tools::ThrowawayServer cluster(root / "cluster");
+  const int sessions = kSessions / kConduits;
 
-  const std::string single = cluster.NewDatabase("single");
-  FillStudy(single, 1);
-  const fs::path singleProgram = ProgramFolder(root, "program-single", single);
-  const fs::path one = FillHandheld(root / "single", singleProgram, 0, kSessions);
-  const double singleSeconds = SecondsToSync(singleProgram, {one});
-  const bool singleComplete = Complete(single, kSessions);
+  const Study sequential = MakeStudy(cluster, root, "sequential", kConduits, sessions);
+  const double sequentialSeconds =
+      SecondsToSync(sequential.program, sequential.handhelds, false);
+  const bool sequentialComplete = Complete(sequential.address, kSessions);
 
-  const std::string shared = cluster.NewDatabase("concurrent");
-  FillStudy(shared, kConduits);
-  const fs::path sharedProgram = ProgramFolder(root, "program-concurrent", shared);
-  std::vector<fs::path> handhelds;
-  for (int p = 0; p < kConduits; ++p) {
-    handhelds.push_back(FillHandheld(root / "concurrent", sharedProgram, p, kSessions / kConduits));
-  }
-  const double concurrentSeconds = SecondsToSync(sharedProgram, handhelds);
-  const bool concurrentComplete = Complete(shared, kSessions);
+  const Study concurrent = MakeStudy(cluster, root, "concurrent", kConduits, sessions);
+  const double concurrentSeconds = SecondsToSync(concurrent.program, concurrent.handhelds, true);
+  const bool concurrentComplete = Complete(concurrent.address, kSessions);
 
-  const fs::path fileProgram = ProgramFolder(root, "program-file", "");
-  const std::string file = (fileProgram / studydb::kPreferredDatabaseFile).string();
-  FillStudy(file, 1);
-  const fs::path fileHandheld = FillHandheld(root / "file", fileProgram, 0, kSessions);
-  const double fileSeconds = SecondsToSync(fileProgram, {fileHandheld});
-  const bool fileComplete = Complete(file, kSessions);
+  const int many = kManyConduits * (kSessions / kManyConduits);
+  const Study crowd = MakeStudy(cluster, root, "crowd", kManyConduits, kSessions / kManyConduits);
+  const double crowdSeconds = SecondsToSync(crowd.program, crowd.handhelds, true);
+  const bool crowdComplete = Complete(crowd.address, many);
 
   std::printf("%d sessions of %d answers through ardeno hotsync, files in %s\n", kSessions,
               kAnswersPerSession, root.c_str());
-  std::printf("  server, one conduit:               %8.3f s%s\n", singleSeconds,
-              singleComplete ? "" : "  (INCOMPLETE)");
-  std::printf("  server, %d conduits at once:        %8.3f s%s\n", kConduits, concurrentSeconds,
+  std::printf("  %d participants one after the other: %8.3f s%s\n", kConduits, sequentialSeconds,
+              sequentialComplete ? "" : "  (INCOMPLETE)");
+  std::printf("  %d participants at once:            %8.3f s%s\n", kConduits, concurrentSeconds,
               concurrentComplete ? "" : "  (INCOMPLETE)");
-  std::printf("  ratio concurrent / single:          %8.2f (must not exceed 1)\n",
-              concurrentSeconds / singleSeconds);
-  std::printf("  SQLCipher file, one conduit:       %8.3f s%s\n", fileSeconds,
-              fileComplete ? "" : "  (INCOMPLETE)");
-  std::printf("  ratio server single / file:         %8.2f\n", singleSeconds / fileSeconds);
-  return singleComplete && concurrentComplete && fileComplete;
+  std::printf("  ratio at once / one after the other:  %6.2f (must stay below 1)\n",
+              concurrentSeconds / sequentialSeconds);
+  std::printf("  %d participants at once:           %8.3f s, every row once: %s\n", kManyConduits,
+              crowdSeconds, crowdComplete ? "yes" : "NO");
+  return sequentialComplete && concurrentComplete && crowdComplete;
 }
 
 }  // namespace

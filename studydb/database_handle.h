@@ -10,11 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "studydb/connection_string.h"
 #include "studydb/server_kind.h"
 #include "studydb/value.h"
 
 namespace ardeno::studydb {
+
+// The database went away under the handle (a server stopped or out of reach):
+// nothing more can be done on it in this run.
+class ConnectionLost : public Error {
+ public:
+  using Error::Error;
+};
 
 // The rows of one running statement, read one at a time.
 class Cursor {

@@ -10,15 +10,13 @@
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "studydb/insert_text.h"
+#include "studydb/postgres_results.h"
 #include "studydb/server_sql.h"
 #include "studydb/server_verification.h"
 
 namespace ardeno::studydb {
 
 namespace {
-
-// The number an ADO provider gives to a failure it reports from the server.
-constexpr std::int32_t kErrServer = static_cast<std::int32_t>(0x80004005u);
 
 constexpr unsigned kBoolOid = 16;
 constexpr unsigned kInt8Oid = 20;
@@ -27,34 +25,6 @@ constexpr unsigned kInt4Oid = 23;
 constexpr unsigned kFloat4Oid = 700;
 constexpr unsigned kFloat8Oid = 701;
 constexpr unsigned kNumericOid = 1700;
-
-std::string TrimmedMessage(const char* message) {
-  std::string text = message ? message : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-[[noreturn]] void ThrowServerError(const std::string& description) {
-  throw Error(kErrServer, description.empty() ? "The server reported a failure" : description);
-}
-
-struct ResultDeleter {
-  void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-// The server's one-line description, without its position and hints, which
-// would repeat the statement.
-Result CheckedResult(pg_conn* connection, PGresult* raw) {
-  Result result(raw);
-  if (!result) ThrowServerError(TrimmedMessage(PQerrorMessage(connection)));
-  const ExecStatusType status = PQresultStatus(result.get());
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
-    ThrowServerError(TrimmedMessage(primary ? primary : PQresultErrorMessage(result.get())));
-  }
-  return result;
-}
 
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -75,26 +45,6 @@ std::string AsSpelledIn(const std::string& sql, const std::string& name) {
   }
   return name;
 }
-
-std::string ParameterText(const Value& value) {
-  if (value.kind() == Value::Kind::Boolean) return value.AsBoolean() ? "1" : "0";
-  return value.ToText();
-}
-
-// The values as the server takes them: text, a null pointer for Null.
-struct ParameterTexts {
-  explicit ParameterTexts(const Parameters& params) {
-    texts.reserve(params.size());
-    for (const Value& value : params) {
-      texts.push_back(value.IsNull() ? std::string() : ParameterText(value));
-    }
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      pointers.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
-    }
-  }
-  std::vector<std::string> texts;
-  std::vector<const char*> pointers;
-};
 
 Result RunWithParameters(pg_conn* connection, const std::string& serverSql,
                          const Parameters& params) {
@@ -229,7 +179,7 @@ void CheckAddressReadable(const std::string& address) {
       shown += c;
     }
   }
-  ThrowServerError("The server address cannot be read: " + shown);
+  throw Error(kErrServer, "The server address cannot be read: " + shown);
 }
 
 pg_conn* Connect(const std::string& address, const char* password) {
@@ -254,11 +204,11 @@ std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& tar
   }
   pg_conn* const connection = owned.get();
   std::unique_ptr<PostgresHandle> handle(new PostgresHandle(std::move(owned)));
-  if (!connection) ThrowServerError("Out of memory while connecting to the server");
+  if (!connection) throw Error(kErrServer, "Out of memory while connecting to the server");
   // The server's notices ("… already exists, skipping") are no news to a user.
   PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
   if (PQstatus(connection) != CONNECTION_OK) {
-    ThrowServerError(TrimmedMessage(PQerrorMessage(connection)));
+    throw Error(kErrServer, TrimmedMessage(PQerrorMessage(connection)));
   }
   // Date-times come back as 'YYYY-MM-DD HH:MM:SS', as the file gives them.
   handle->RunScript("SET datestyle = 'ISO, YMD'");
@@ -301,7 +251,9 @@ std::vector<Value> PostgresHandle::InsertAndReadBack(const std::string& table,
   auto stored = Run(InsertText(table, columns, true) + " RETURNING " +
                         NameList(readColumns, true),
                     values);
-  if (!stored->Step()) ThrowServerError("The row just stored could not be read back.");
+  if (!stored->Step()) {
+    ThrowServerError(get(), "The row just stored could not be read back.");
+  }
   std::vector<Value> row;
   for (int i = 0; i < stored->ColumnCount(); ++i) row.push_back(stored->ColumnValue(i));
   return row;

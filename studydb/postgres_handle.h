@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,21 @@ class PostgresHandle : public DatabaseHandle {
                                        const std::vector<std::string>& readColumns) override;
   bool StillCurrent() const override;
 
+  // A run of a batch that the server refused: which run, the server's
+  // description, its SQLSTATE and the table it names (for a constraint).
+  struct Refusal {
+    std::size_t run = 0;
+    std::string description;
+    std::string state;
+    std::string table;
+  };
+  // Runs the statement once with each set of values inside one transaction and
+  // commits it, in pipeline mode, so that a chunk of runs costs one round trip.
+  // On a refusal the transaction is rolled back and the refusal returned.
+  // Throws ConnectionLost when the connection goes, ardeno::Error otherwise.
+  std::optional<Refusal> RunAllAndCommit(const std::string& sql,
+                                         const std::vector<Parameters>& runs);
+
   // What a result column is read from: its table and column names, and
   // whether it is a Yes/No column. Looked up once per column and cached.
   struct ColumnSource {
@@ -61,10 +77,13 @@ class PostgresHandle : public DatabaseHandle {
   pg_conn* get() const { return connection_.get(); }
   // Lets go the prepared statements a failed transaction kept.
   void ReleaseKeptStatements();
+  // The server's name of the statement, prepared on first use.
+  const std::string& PreparedName(const std::string& sql);
 
   OwnedServerConnection connection_;
   std::map<std::pair<unsigned, int>, ColumnSource> sources_;
   std::vector<std::string> keptStatements_;
+  std::map<std::string, std::string> batchStatements_;
 };
 
 }  // namespace ardeno::studydb

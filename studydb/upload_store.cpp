@@ -4,34 +4,20 @@
 #include <string>
 
 #include "studydb/database_handle.h"
+#include "studydb/postgres_handle.h"
 #include "studydb/schema.h"
+#include "studydb/sqlcipher_handle.h"
 
 namespace ardeno::studydb {
 
-namespace {
-
-constexpr const char* kFindLedger =
-    "SELECT SessionID FROM tbl_UploadLedger WHERE ParticipantCode = ? AND HandheldDatabase = ? "
-    "AND RecordUniqueId = ? AND RecordDigest = ?";
-constexpr const char* kAddLedger =
-    "INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId, "
-    "RecordDigest, SessionID, UploadTime) VALUES (?, ?, ?, ?, ?, ?)";
-constexpr const char* kAddSession =
-    "INSERT INTO tbl_DeviceSession (ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode, "
-    "SourceQuestionnaire, SourceAccount, LastServerUpdateTime, Dirty) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)";
-constexpr const char* kAddResult =
-    "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result, LastServerUpdateTime, Dirty) "
-    "VALUES (?, ?, ?, ?, ?, 1)";
-
-Parameters KeyValues(const LedgerKey& key) {
-  return {key.participantCode, key.handheldDatabase, key.uniqueId, key.digest};
-}
-
-}  // namespace
-
 UploadStore::UploadStore(Connection& connection) : connection_(connection) {
-  connection_.Execute(std::string(LedgerSql(connection_.handle()->Kind())));
+  DatabaseHandle& handle = *connection_.handle();
+  connection_.Execute(std::string(LedgerSql(handle.Kind())));
+  if (handle.Kind() == ServerKind::PostgreSql) {
+    server_.emplace(static_cast<PostgresHandle&>(handle));
+  } else {
+    file_.emplace(static_cast<SqlCipherHandle&>(handle));
+  }
 }
 
 UploadStore::~UploadStore() {
@@ -43,81 +29,168 @@ UploadStore::~UploadStore() {
   }
 }
 
+std::optional<std::int64_t> UploadStore::FindInLedger(const LedgerKey& key) {
+  if (participantCode_.empty()) participantCode_ = key.participantCode;
+  if (file_ && !inTransaction_) OpenTransaction();
+  if (!ledger_.HasRead()) ledger_.Read(*connection_.handle(), participantCode_);
+  return ledger_.Find(key);
+}
+
+void UploadStore::OpenTransaction() {
+  connection_.BeginTrans();
+  inTransaction_ = true;
+  // What other HotSyncs stored before the file's write lock was ours.
+  if (ledger_.HasRead()) ledger_.Read(*connection_.handle(), participantCode_);
+}
+
+void UploadStore::RollBack() {
+  inTransaction_ = false;
+  connection_.RollbackTrans();
+}
+
 void UploadStore::BeginUnit() {
-  if (!inTransaction_) {
-    connection_.BeginTrans();
-    inTransaction_ = true;
-  }
-  connection_.Execute("SAVEPOINT upload_unit");
-  inUnit_ = true;
+  unit_ = {};
+  unitWritten_ = false;
+  if (file_ && !inTransaction_) OpenTransaction();
+}
+
+void UploadStore::AddSession(const DeviceSessionRow& row,
+                             const std::optional<LedgerEntry>& record) {
+  unit_.newSession = row;
+  unit_.sessionRecord = record;
+  if (!file_) return;
+  unitWritten_ = true;
+  unit_.sessionId = file_->AddSession(row);
+  if (record) file_->AddToLedger(*record, unit_.sessionId);
+}
+
+void UploadStore::UseStoredSession(std::int64_t sessionId) { unit_.sessionId = sessionId; }
+
+void UploadStore::AddResult(const ResultRow& row, const LedgerEntry& record) {
+  unit_.results.push_back(row);
+  unit_.resultRecords.push_back(record);
+  if (!file_) return;
+  unitWritten_ = true;
+  file_->AddResult(row, unit_.sessionId);
+  file_->AddToLedger(record, unit_.sessionId);
 }
 
 void UploadStore::KeepUnit() {
-  connection_.Execute("RELEASE upload_unit");
-  inUnit_ = false;
+  kept_.push_back(std::move(unit_));
+  outcomes_.emplace_back();
+  unit_ = {};
+  unitWritten_ = false;
 }
 
 void UploadStore::UndoUnit() {
-  if (!inUnit_) return;
-  inUnit_ = false;
-  connection_.Execute("ROLLBACK TO upload_unit");
-  connection_.Execute("RELEASE upload_unit");
+  const bool written = unitWritten_;
+  unit_ = {};
+  unitWritten_ = false;
+  if (written) RedoKeptUnits();
 }
 
-void UploadStore::Commit() {
-  inUnit_ = false;
-  if (!inTransaction_) return;
+void UploadStore::RedoKeptUnits() {
+  RollBack();
+  try {
+    OpenTransaction();
+    DropWhatIsStored();
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+      if (!outcomes_[i].refused) file_->Rewrite(kept_[i]);
+    }
+  } catch (const ConnectionLost&) {
+    throw;
+  } catch (const Error& failure) {
+    // What went in before cannot go in again: none of it stays.
+    if (inTransaction_) RollBack();
+    for (UnitOutcome& outcome : outcomes_) {
+      outcome.refused = true;
+      outcome.refusal = failure.description();
+    }
+  }
+}
+
+bool UploadStore::DropWhatIsStored() {
+  bool changed = false;
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    UploadUnit& unit = kept_[i];
+    FoundStored& found = outcomes_[i].foundStored;
+    if (unit.newSession && unit.sessionRecord) {
+      if (const auto stored = ledger_.Find(unit.sessionRecord->key)) {
+        unit.newSession.reset();
+        unit.sessionRecord.reset();
+        unit.sessionId = *stored;
+        ++found.sessions;
+        changed = true;
+      }
+    }
+    std::size_t left = 0;
+    for (std::size_t r = 0; r < unit.results.size(); ++r) {
+      if (ledger_.Find(unit.resultRecords[r].key)) {
+        ++found.results;
+        changed = true;
+        continue;
+      }
+      if (left != r) {
+        unit.results[left] = std::move(unit.results[r]);
+        unit.resultRecords[left] = std::move(unit.resultRecords[r]);
+      }
+      ++left;
+    }
+    unit.results.resize(left);
+    unit.resultRecords.resize(left);
+    // An alarm audit session whose entries are all stored is not needed.
+    if (unit.newSession && !unit.sessionRecord && unit.results.empty()) unit.newSession.reset();
+  }
+  return changed;
+}
+
+std::vector<UnitOutcome> UploadStore::Commit() {
+  if (server_) return CommitOnServer();
+  std::vector<UnitOutcome> outcomes = std::move(outcomes_);
+  kept_.clear();
+  outcomes_.clear();
+  if (!inTransaction_) return outcomes;
+  inTransaction_ = false;
   try {
     connection_.CommitTrans();
-    inTransaction_ = false;
   } catch (...) {
-    inTransaction_ = false;
     // A commit that failed may have left the transaction open.
     if (connection_.handle()->InTransaction()) connection_.RollbackTrans();
     throw;
   }
+  return outcomes;
 }
 
-void UploadStore::Run(std::unique_ptr<Statement>& statement, const char* sql,
-                      const Parameters& params) {
-  if (statement) {
-    statement->Rebind(params);
-  } else {
-    statement = std::make_unique<Statement>(*connection_.handle(), sql, params);
+std::vector<UnitOutcome> UploadStore::CommitOnServer() {
+  for (;;) {
+    std::vector<const UploadUnit*> units;
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+      if (outcomes_[i].refused || kept_[i].Empty()) continue;
+      units.push_back(&kept_[i]);
+      positions.push_back(i);
+    }
+    if (units.empty()) break;
+    std::optional<PostgresHandle::Refusal> refusal;
+    try {
+      refusal = server_->WriteAndCommit(units);
+    } catch (...) {
+      kept_.clear();
+      outcomes_.clear();
+      throw;
+    }
+    if (!refusal) break;
+    if (IsLedgerConflict(*refusal)) {
+      ledger_.Read(*connection_.handle(), participantCode_, true);
+      if (DropWhatIsStored()) continue;
+    }
+    UnitOutcome& refused = outcomes_[positions[refusal->run]];
+    refused.refused = true;
+    refused.refusal = refusal->description;
+    refused.refusedTable = refusal->table;
   }
-}
-
-std::optional<std::int64_t> UploadStore::FindInLedger(const LedgerKey& key) {
-  Run(findLedger_, kFindLedger, KeyValues(key));
-  std::optional<std::int64_t> sessionId;
-  if (findLedger_->Step()) sessionId = findLedger_->ColumnValue(0).AsInteger();
-  findLedger_->Reset();
-  return sessionId;
-}
-
-void UploadStore::AddToLedger(const LedgerKey& key, std::int64_t sessionId, DateTime uploadTime) {
-  Parameters values = KeyValues(key);
-  values.emplace_back(sessionId);
-  values.emplace_back(uploadTime);
-  Run(addLedger_, kAddLedger, values);
-  addLedger_->Step();
-  addLedger_->Reset();
-}
-
-std::int64_t UploadStore::AddDeviceSession(const DeviceSessionRow& row) {
-  Run(addSession_, kAddSession,
-      {row.protocolId, row.uniqueName, row.beginTime, row.endTime, row.participantCode,
-       row.sourceQuestionnaire, row.sourceAccount, row.lastServerUpdateTime});
-  addSession_->Step();
-  addSession_->Reset();
-  return connection_.handle()->LastInsertedKey();
-}
-
-void UploadStore::AddResult(const ResultRow& row) {
-  Run(addResult_, kAddResult,
-      {row.sessionId, row.resultTime, row.item, row.result, row.lastServerUpdateTime});
-  addResult_->Step();
-  addResult_->Reset();
+  kept_.clear();
+  return std::exchange(outcomes_, {});
 }
 
 }  // namespace ardeno::studydb

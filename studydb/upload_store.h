@@ -1,16 +1,31 @@
-// Where the upload writes: session and result rows and their ledger entries,
-// in transactions that group many records, each record group (a session with
-// its answers) stored whole or not at all. Statements are prepared once per
-// upload, so a row costs no more than its insert.
+// Where the upload writes: session and result rows, each handheld record's
+// row with its ledger entry, in units (a session with its answers, or the
+// alarm audit session with its entries) stored whole or not at all, many units
+// to a transaction. The participant's ledger is read once and kept in memory.
+//
+// On the file each row is written as it comes, and the ledger is brought up to
+// date when a transaction begins, which holds the file's write lock: no other
+// HotSync can store a record meanwhile. A unit that fails half-way is taken
+// back by rolling back and writing the transaction's kept units again, which
+// costs nothing on the path where nothing fails (a savepoint per unit would
+// cost every page it touches written twice).
+//
+// On a server the kept units go out together at the commit, one statement
+// each, in one pipeline. A unit the server refuses is left out and the rest
+// sent again; a ledger entry another HotSync committed first means a lost
+// race: the ledger is read again and what it now holds counts as stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <vector>
 
 #include "studydb/connection.h"
-#include "studydb/statement.h"
-#include "studydb/study_rows.h"
+#include "studydb/file_unit_writer.h"
+#include "studydb/server_unit_writer.h"
+#include "studydb/upload_ledger.h"
+#include "studydb/upload_unit.h"
 
 namespace ardeno::studydb {
 
@@ -23,37 +38,56 @@ class UploadStore {
   // Rolls back what was not committed.
   ~UploadStore();
 
-  // A unit is one record group: Begin opens the transaction when none is open
-  // (waiting for another writer of the file), Keep makes the unit part of it
-  // and Undo takes back everything the unit stored (nothing when no unit is open).
+  // The SessionID the record was stored under, when the ledger has it. The
+  // first call reads the participant's ledger.
+  std::optional<std::int64_t> FindInLedger(const LedgerKey& key);
+
+  // A unit: Begin starts it (and on the file the transaction, waiting for
+  // another writer of the file), the Adds fill it, Keep makes it part of the
+  // transaction and Undo takes back all of it. On the file an Add throws
+  // ardeno::Error when the row is refused; the unit is then to be undone.
   void BeginUnit();
+  // The unit's new session; record is its handheld record, when it has one.
+  void AddSession(const DeviceSessionRow& row, const std::optional<LedgerEntry>& record);
+  // The unit's rows go under a session stored before.
+  void UseStoredSession(std::int64_t sessionId);
+  // A row under the unit's session (its own sessionId is not read).
+  void AddResult(const ResultRow& row, const LedgerEntry& record);
   void KeepUnit();
   void UndoUnit();
 
-  bool HasPending() const { return inTransaction_; }
-  // Makes every kept unit durable. Throws ardeno::Error; the transaction is
-  // then rolled back and nothing of it stays.
-  void Commit();
+  // Records kept before a commit is made: on the file few flushes and short
+  // waits for another conduit that wants its write lock; on a server, where
+  // conduits wait for no lock of a whole database, a commit for a whole diary.
+  std::size_t RecordsPerCommit() const { return server_ ? 50000 : 1000; }
 
-  // The SessionID the record's rows were stored under, when the ledger has it.
-  std::optional<std::int64_t> FindInLedger(const LedgerKey& key);
-  void AddToLedger(const LedgerKey& key, std::int64_t sessionId, DateTime uploadTime);
-
-  // Stores the row (Dirty set) and returns the SessionID the database gave it.
-  std::int64_t AddDeviceSession(const DeviceSessionRow& row);
-  // Stores the row (Dirty set).
-  void AddResult(const ResultRow& row);
+  bool HasPending() const { return !kept_.empty() || inTransaction_; }
+  // Makes every kept unit durable and tells, in the order they were kept, what
+  // became of each. Throws ardeno::Error (ConnectionLost when the database went
+  // away); nothing uncommitted then stays.
+  std::vector<UnitOutcome> Commit();
 
  private:
-  void Run(std::unique_ptr<Statement>& statement, const char* sql, const Parameters& params);
+  void OpenTransaction();
+  void RollBack();
+  std::vector<UnitOutcome> CommitOnServer();
+  // What the ledger now holds leaves the kept units and counts as found
+  // stored. False when
+  // nothing changed.
+  bool DropWhatIsStored();
+  // On the file, after a unit failed: the transaction again without it.
+  void RedoKeptUnits();
 
   Connection& connection_;
+  UploadLedger ledger_;
+  std::string participantCode_;
+  std::optional<FileUnitWriter> file_;
+  std::optional<ServerUnitWriter> server_;
   bool inTransaction_ = false;
-  bool inUnit_ = false;
-  std::unique_ptr<Statement> findLedger_;
-  std::unique_ptr<Statement> addLedger_;
-  std::unique_ptr<Statement> addSession_;
-  std::unique_ptr<Statement> addResult_;
+  UploadUnit unit_;
+  bool unitWritten_ = false;  // on the file: rows of the unit reached the transaction
+  std::vector<UploadUnit> kept_;
+  std::vector<UnitOutcome> outcomes_;  // one for each of kept_
 };
 
 }  // namespace ardeno::studydb

@@ -3,6 +3,7 @@
 
 #include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
+#include "studydb/database_handle.h"
 #include "platform/kill_point.h"
 #include "platform/text_trim.h"
 #include "studydb/utc_time.h"
@@ -23,8 +24,8 @@ std::string AuditUniqueName(DesktopDateTime when) {
 
 }  // namespace
 
-std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& batch,
-                                              std::int64_t protocolId, DesktopDateTime entryTime) {
+bool CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& batch,
+                                      std::int64_t protocolId, DesktopDateTime entryTime) {
   studydb::DeviceSessionRow row;
   row.protocolId = protocolId;
   row.uniqueName = AuditUniqueName(entryTime);
@@ -34,8 +35,11 @@ std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& 
   row.sourceQuestionnaire = "Alarm Audit";
   row.sourceAccount = state.accountName;
   row.lastServerUpdateTime = studydb::LocalNowPlusBias(0);  // local time, to the second
-  return RunWithErrorHandler<std::int64_t>(std::string(kSessionRoutine) + ":  ", kSessionRoutine,
-                                           0, [&] { return batch.store().AddDeviceSession(row); });
+  return RunWithErrorHandler<bool>(std::string(kSessionRoutine) + ":  ", kSessionRoutine, false,
+                                   [&] {
+                                     batch.AddSession(row, std::nullopt);
+                                     return true;
+                                   });
 }
 
 bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
@@ -43,8 +47,8 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
                                 std::int64_t protocolId) {
   if (entries.empty()) return true;
   try {
-    batch.BeginUnit();
-    std::int64_t auditSessionId = 0;
+    batch.BeginUnit(RecordKind::AuditEntry);
+    bool sessionAdded = false;
     for (const ModifiedRecord* entry : entries) {
       const studydb::LedgerKey key = batch.KeyOf(*entry, kAnswerDatabase);
       if (batch.FindStored(key)) {
@@ -52,9 +56,9 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
         continue;
       }
       const DesktopDateTime entryTime = state.util().PalmTimeToVBDate(entry->fields.time);
-      if (auditSessionId == 0) {
-        auditSessionId = CreateSessionRecordForAlarmAudit(state, batch, protocolId, entryTime);
-        if (auditSessionId == 0) {
+      if (!sessionAdded) {
+        sessionAdded = CreateSessionRecordForAlarmAudit(state, batch, protocolId, entryTime);
+        if (!sessionAdded) {
           // Entries are never stored without their session.
           batch.UndoUnit();
           batch.LeaveFor("the alarm audit session could not be stored");
@@ -62,17 +66,17 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
         }
       }
       studydb::ResultRow row;
-      row.sessionId = auditSessionId;
       row.resultTime = studydb::DateTime{entryTime};
       row.item = TrimWhiteSpace(entry->fields.f4) + " - " + TrimWhiteSpace(entry->fields.f5);
       row.result = GeneralDateTimeText(ToCalendar(entryTime));
       row.lastServerUpdateTime = studydb::LocalNowPlusBias(state.zoneBias);
-      batch.store().AddResult(row);
-      batch.Stored(RecordKind::AuditEntry, key, auditSessionId);
+      batch.AddResult(row, key);
     }
     platform::PassKillPoint("audit entries stored");
     batch.KeepUnit();
     return true;
+  } catch (const studydb::ConnectionLost&) {
+    throw;
   } catch (const std::exception& failure) {
     batch.UndoUnit();
     const std::string description = DescriptionOf(failure);

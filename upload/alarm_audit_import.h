@@ -20,9 +20,10 @@ bool TransformAlarmAuditXmlToDB(SessionState& state, UploadBatch& batch,
                                 const std::vector<const ModifiedRecord*>& entries,
                                 std::int64_t protocolId);
 
-// Adds the "Alarm Audit" session beginning and ending at entryTime and returns
-// its SessionID; 0 after a failure, which it has reported.
-std::int64_t CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& batch,
-                                              std::int64_t protocolId, DesktopDateTime entryTime);
+// Adds to the batch's unit the "Alarm Audit" session beginning and ending at
+// entryTime, under which the unit's entries go. False after a failure, which
+// it has reported.
+bool CreateSessionRecordForAlarmAudit(SessionState& state, UploadBatch& batch,
+                                      std::int64_t protocolId, DesktopDateTime entryTime);
 
 }  // namespace ardeno

@@ -4,6 +4,7 @@
 #include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
 #include "platform/text_trim.h"
+#include "studydb/database_handle.h"
 #include "studydb/utc_time.h"
 
 namespace ardeno {
@@ -12,10 +13,8 @@ namespace {
 
 constexpr const char* kRoutine = "TransformResponseXmlToDB";
 
-studydb::ResultRow AnswerRow(SessionState& state, const ModifiedRecord& record,
-                             std::int64_t sessionId) {
+studydb::ResultRow AnswerRow(SessionState& state, const ModifiedRecord& record) {
   studydb::ResultRow row;
-  row.sessionId = sessionId;
   row.resultTime = studydb::DateTime{state.util().PalmTimeToVBDate(record.fields.time)};
   row.item = TrimWhiteSpace(record.fields.f4);
   row.result = TrimWhiteSpace(record.fields.f5);
@@ -26,8 +25,7 @@ studydb::ResultRow AnswerRow(SessionState& state, const ModifiedRecord& record,
 }  // namespace
 
 bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
-                              const std::vector<const ModifiedRecord*>& answers,
-                              std::int64_t sessionId) {
+                              const std::vector<const ModifiedRecord*>& answers) {
   try {
     for (const ModifiedRecord* answer : answers) {
       const studydb::LedgerKey key = batch.KeyOf(*answer, kAnswerDatabase);
@@ -35,10 +33,11 @@ bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
         batch.FoundStored(RecordKind::Answer, key);
         continue;
       }
-      batch.store().AddResult(AnswerRow(state, *answer, sessionId));
-      batch.Stored(RecordKind::Answer, key, sessionId);
+      batch.AddResult(AnswerRow(state, *answer), key);
     }
     return true;
+  } catch (const studydb::ConnectionLost&) {
+    throw;
   } catch (const std::exception& failure) {
     const std::string description = DescriptionOf(failure);
     ReportRunTimeError(std::string(kRoutine) + ":  " + description, description, kRoutine);
@@ -49,7 +48,7 @@ bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
 void SettleAnswersWithoutSession(UploadBatch& batch,
                                  const std::vector<const ModifiedRecord*>& answers) {
   if (answers.empty()) return;
-  batch.BeginUnit();
+  batch.BeginUnit(RecordKind::Answer);
   bool left = false;
   for (const ModifiedRecord* answer : answers) {
     const studydb::LedgerKey key = batch.KeyOf(*answer, kAnswerDatabase);

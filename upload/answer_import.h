@@ -12,12 +12,11 @@
 
 namespace ardeno {
 
-// Stores under sessionId the answers that are not in the ledger yet. True when
+// Stores under the unit's session the answers that are not in the ledger yet. True when
 // every answer is stored or already was; False after a run-time error, which
 // it has reported: the caller then undoes the session's unit.
 bool TransformResponseXmlToDB(SessionState& state, UploadBatch& batch,
-                              const std::vector<const ModifiedRecord*>& answers,
-                              std::int64_t sessionId);
+                              const std::vector<const ModifiedRecord*>& answers);
 
 // Answers whose session is no longer dirty: those the ledger has are only
 // cleared; the others stay on the handheld.

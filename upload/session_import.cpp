@@ -2,6 +2,7 @@
 #include "upload/session_import.h"
 
 #include <cstdio>
+#include <map>
 
 #include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
@@ -9,6 +10,7 @@
 #include "platform/kill_point.h"
 #include "platform/progress.h"
 #include "platform/text_trim.h"
+#include "studydb/database_handle.h"
 #include "studydb/upload_lookups.h"
 #include "studydb/utc_time.h"
 #include "upload/answer_import.h"
@@ -43,6 +45,8 @@ class SessionImport {
       }
       marker_ = 5;
       return true;
+    } catch (const studydb::ConnectionLost&) {
+      throw;
     } catch (const std::exception& failure) {
       batch_.UndoUnit();
       const std::string description = DescriptionOf(failure);
@@ -61,7 +65,7 @@ class SessionImport {
     if (const std::optional<std::int64_t> stored = batch_.FindStored(key)) {
       StoreUnit(answers, [&] {
         batch_.FoundStored(RecordKind::Session, key);
-        return *stored;
+        batch_.UseStoredSession(*stored);
       });
       return;
     }
@@ -72,13 +76,11 @@ class SessionImport {
     const std::string questionnaire = TrimWhiteSpace(record.fields.f3);
     const std::string syncId = TrimWhiteSpace(record.fields.f5);
 
-    std::string name = studydb::QuestionnaireNameBySyncId(*state_.connection, syncId);
+    const Questionnaire& found = LookUp(syncId);
     marker_ = 5;
-    if (name.empty()) name = "QuestionnaireId: " + questionnaire;
+    const std::string name = found.name.empty() ? "QuestionnaireId: " + questionnaire : found.name;
     marker_ = 6;
-    const std::string questionnaireId =
-        studydb::QuestionnaireIdBySyncId(*state_.connection, syncId);
-    if (questionnaireId.empty()) {
+    if (!found.known) {
       platform::dialogs().Show("Questionnaire " + questionnaire +
                                    " not found in this Ardeno Desktop.  It is possible this "
                                    "questionnaire was loaded with another copy of Ardeno "
@@ -100,21 +102,39 @@ class SessionImport {
     row.sourceAccount = state_.accountName;
     row.lastServerUpdateTime = studydb::LocalNowPlusBias(state_.zoneBias);
     StoreUnit(answers, [&] {
-      const std::int64_t sessionId = batch_.store().AddDeviceSession(row);
+      batch_.AddSession(row, key);
       marker_ = 8;
-      batch_.Stored(RecordKind::Session, key, sessionId);
-      return sessionId;
     });
   }
 
-  // Stores the session (storeSession gives its SessionID) and its answers in
-  // one unit; when an answer fails, the whole unit is undone.
+  // The questionnaire of a sync id: the study database does not change it
+  // during a HotSync, so each is looked up once.
+  struct Questionnaire {
+    std::string name;
+    bool known = false;
+  };
+  const Questionnaire& LookUp(const std::string& syncId) {
+    const auto cached = questionnaires_.find(syncId);
+    if (cached != questionnaires_.end()) return cached->second;
+    Questionnaire found;
+    found.name = studydb::QuestionnaireNameBySyncId(*state_.connection, syncId);
+    // A server gone away is not a questionnaire missing: the failure has been
+    // told, and nothing more can be stored.
+    if (found.name.empty() && !state_.connection->handle()->StillCurrent()) {
+      throw studydb::ConnectionLost(kErrRunTime, "The connection to the study database was lost.");
+    }
+    found.known = !studydb::QuestionnaireIdBySyncId(*state_.connection, syncId).empty();
+    return questionnaires_.emplace(syncId, found).first->second;
+  }
+
+  // Stores the session (storeSession adds it or names the stored one) and its
+  // answers in one unit; when an answer fails, the whole unit is undone.
   template <typename StoreSession>
   void StoreUnit(const std::vector<const ModifiedRecord*>& answers, StoreSession storeSession) {
-    batch_.BeginUnit();
-    const std::int64_t sessionId = storeSession();
+    batch_.BeginUnit(RecordKind::Answer);
+    storeSession();
     platform::PassKillPoint("session stored");
-    if (TransformResponseXmlToDB(state_, batch_, answers, sessionId)) {
+    if (TransformResponseXmlToDB(state_, batch_, answers)) {
       batch_.KeepUnit();
     } else {
       batch_.UndoUnit();
@@ -126,6 +146,7 @@ class SessionImport {
   UploadBatch& batch_;
   std::int64_t protocolId_;
   std::int16_t marker_ = 0;
+  std::map<std::string, Questionnaire> questionnaires_;
 };
 
 }  // namespace

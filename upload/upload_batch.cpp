@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "handheld/diary_databases.h"
+#include "logs/error_handler.h"
 #include "platform/kill_point.h"
-#include "studydb/connection.h"
 #include "studydb/utc_time.h"
 #include "upload/record_digest.h"
 
@@ -26,19 +27,34 @@ void ClearDirtyFlags(CSolvaneUtil& util, const std::vector<std::int32_t>& ids,
   }
 }
 
-void Append(std::vector<std::int32_t>& to, std::vector<std::int32_t>&& from) {
-  to.insert(to.end(), from.begin(), from.end());
+// Counted as stored, found stored by the database: counted as already stored.
+void Move(RecordCounts& from, RecordCounts& to, RecordKind kind, std::size_t count) {
+  from.of(kind) -= std::min(count, from.of(kind));
+  to.of(kind) += count;
+}
+
+// A unit the server refused at the commit, told and left as its import tells
+// and leaves a row the file refuses at once.
+void ReportRefusal(UploadTally& tally, RecordKind resultKind, const studydb::UnitOutcome& outcome) {
+  const std::string& description = outcome.refusal;
+  const bool sessionRow = outcome.refusedTable == "tbl_devicesession";
+  if (resultKind == RecordKind::AuditEntry) {
+    const char* routine =
+        sessionRow ? "CreateSessionRecordForAlarmAudit" : "TransformAlarmAuditXmlToDB";
+    ReportRunTimeError(std::string(routine) + ":  " + description, description, routine);
+    tally.AddReason("alarm audit entries not stored: " + description);
+  } else if (sessionRow) {
+    ReportRunTimeError("TransformSessionXmlToDB: Error " + description + "liLoc:7", description,
+                       "TransformSessionXmlToDB");
+    tally.AddReason("a session could not be stored: " + description);
+  } else {
+    ReportRunTimeError("TransformResponseXmlToDB:  " + description, description,
+                       "TransformResponseXmlToDB");
+    tally.AddReason("an answer could not be stored");
+  }
 }
 
 }  // namespace
-
-void UploadBatch::Pending::Take(Pending&& unit) {
-  Append(sessionIds, std::move(unit.sessionIds));
-  Append(answerIds, std::move(unit.answerIds));
-  stored += unit.stored;
-  alreadyStored += unit.alreadyStored;
-  unit = {};
-}
 
 UploadBatch::UploadBatch(SessionState& state, UploadTally& tally)
     : state_(state), tally_(tally), store_(*state.connection) {}
@@ -52,8 +68,13 @@ std::optional<std::int64_t> UploadBatch::FindStored(const studydb::LedgerKey& ke
   return store_.FindInLedger(key);
 }
 
-void UploadBatch::BeginUnit() {
+studydb::LedgerEntry UploadBatch::EntryOf(const studydb::LedgerKey& key) const {
+  return {key, studydb::LocalNowPlusBias(state_.zoneBias)};
+}
+
+void UploadBatch::BeginUnit(RecordKind resultKind) {
   unit_ = {};
+  unit_.resultKind = resultKind;
   store_.BeginUnit();
 }
 
@@ -63,9 +84,18 @@ void UploadBatch::Note(RecordKind kind, const studydb::LedgerKey& key, bool stor
   ++(stored ? unit_.stored : unit_.alreadyStored).of(kind);
 }
 
-void UploadBatch::Stored(RecordKind kind, const studydb::LedgerKey& key, std::int64_t sessionId) {
-  store_.AddToLedger(key, sessionId, studydb::LocalNowPlusBias(state_.zoneBias));
-  Note(kind, key, true);
+void UploadBatch::AddSession(const studydb::DeviceSessionRow& row,
+                             const std::optional<studydb::LedgerKey>& key) {
+  store_.AddSession(row, key ? std::optional(EntryOf(*key)) : std::nullopt);
+  if (key) Note(RecordKind::Session, *key, true);
+  platform::PassKillPoint("record stored");
+}
+
+void UploadBatch::UseStoredSession(std::int64_t sessionId) { store_.UseStoredSession(sessionId); }
+
+void UploadBatch::AddResult(const studydb::ResultRow& row, const studydb::LedgerKey& key) {
+  store_.AddResult(row, EntryOf(key));
+  Note(unit_.resultKind, key, true);
   platform::PassKillPoint("record stored");
 }
 
@@ -75,9 +105,11 @@ void UploadBatch::FoundStored(RecordKind kind, const studydb::LedgerKey& key) {
 
 void UploadBatch::KeepUnit() {
   store_.KeepUnit();
-  kept_.Take(std::move(unit_));
+  keptRecords_ += unit_.sessionIds.size() + unit_.answerIds.size();
+  kept_.push_back(std::move(unit_));
+  unit_ = {};
   platform::PassKillPoint("unit kept");
-  if (kept_.Records() >= kRecordsPerCommit) Commit();
+  if (keptRecords_ >= store_.RecordsPerCommit()) Commit();
 }
 
 void UploadBatch::UndoUnit() {
@@ -85,19 +117,40 @@ void UploadBatch::UndoUnit() {
   store_.UndoUnit();
 }
 
+void UploadBatch::Settled::Take(Pending& unit, const studydb::FoundStored& found) {
+  Move(unit.stored, unit.alreadyStored, RecordKind::Session, found.sessions);
+  Move(unit.stored, unit.alreadyStored, unit.resultKind, found.results);
+  sessionIds.insert(sessionIds.end(), unit.sessionIds.begin(), unit.sessionIds.end());
+  answerIds.insert(answerIds.end(), unit.answerIds.begin(), unit.answerIds.end());
+  stored += unit.stored;
+  alreadyStored += unit.alreadyStored;
+}
+
 void UploadBatch::Commit() {
-  Pending committed = std::move(kept_);
+  std::vector<Pending> committed = std::move(kept_);
   kept_ = {};
+  keptRecords_ = 0;
   platform::PassKillPoint("before commit");
-  store_.Commit();
+  const std::vector<studydb::UnitOutcome> outcomes = store_.Commit();
   platform::PassKillPoint("after commit");
+  Settled settled;
+  std::set<std::string> told;  // a failure that took many units is told once
+  for (std::size_t i = 0; i < committed.size(); ++i) {
+    if (outcomes[i].refused) {
+      if (told.insert(outcomes[i].refusal).second) {
+        ReportRefusal(tally_, committed[i].resultKind, outcomes[i]);
+      }
+    } else {
+      settled.Take(committed[i], outcomes[i].foundStored);
+    }
+  }
   // Answers first: a session still dirty brings its answers' flags along next time.
-  ClearDirtyFlags(state_.util(), committed.answerIds, kAnswerDatabase);
+  ClearDirtyFlags(state_.util(), settled.answerIds, kAnswerDatabase);
   platform::PassKillPoint("answer flags cleared");
-  ClearDirtyFlags(state_.util(), committed.sessionIds, kSessionDatabase);
+  ClearDirtyFlags(state_.util(), settled.sessionIds, kSessionDatabase);
   platform::PassKillPoint("session flags cleared");
-  tally_.stored += committed.stored;
-  tally_.alreadyStored += committed.alreadyStored;
+  tally_.stored += settled.stored;
+  tally_.alreadyStored += settled.alreadyStored;
 }
 
 }  // namespace ardeno

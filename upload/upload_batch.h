@@ -4,7 +4,8 @@
 // few hundred records and at the end. Only once a commit has succeeded are the
 // dirty flags of its records cleared on the handheld, so a crash anywhere
 // loses nothing, and the ledger keeps the next HotSync from storing twice
-// what was committed but not yet cleared.
+// what was committed but not yet cleared. Records another HotSync stored
+// first (the same handheld synced twice at once) count as already stored.
 #pragma once
 
 #include <cstddef>
@@ -22,22 +23,25 @@ namespace ardeno {
 
 class UploadBatch {
  public:
-  // Records kept before a commit is made: few flushes, short waits for
-  // another conduit writing to the same file.
-  static constexpr std::size_t kRecordsPerCommit = 1000;
-
   UploadBatch(SessionState& state, UploadTally& tally);
-
-  studydb::UploadStore& store() { return store_; }
 
   // The ledger's key for a record of the handheld database dbname.
   studydb::LedgerKey KeyOf(const ModifiedRecord& record, const std::string& dbname) const;
   // The SessionID the record was stored under, when the ledger has it.
   std::optional<std::int64_t> FindStored(const studydb::LedgerKey& key);
 
-  void BeginUnit();
-  // The record's rows are stored in the unit: its ledger entry is added.
-  void Stored(RecordKind kind, const studydb::LedgerKey& key, std::int64_t sessionId);
+  // A unit whose results are of resultKind (answers or audit entries). The
+  // Adds throw ardeno::Error when the file refuses a row; the unit is then
+  // to be undone.
+  void BeginUnit(RecordKind resultKind);
+  // The unit's new session, with the key of its handheld record (none for
+  // the alarm audit session).
+  void AddSession(const studydb::DeviceSessionRow& row,
+                  const std::optional<studydb::LedgerKey>& key);
+  // The unit's rows go under a session stored before.
+  void UseStoredSession(std::int64_t sessionId);
+  // A row under the unit's session.
+  void AddResult(const studydb::ResultRow& row, const studydb::LedgerKey& key);
   // The record was found in the ledger: only its flag is to be cleared.
   void FoundStored(RecordKind kind, const studydb::LedgerKey& key);
   // Keeps the unit, committing when enough records wait.
@@ -49,27 +53,37 @@ class UploadBatch {
 
   // Commits what is kept, then clears the flags of its records. On a failed
   // commit nothing of it stays and the records stay dirty; the failure is
-  // rethrown.
+  // rethrown. A unit the server refused stays dirty and is reported.
   void Commit();
 
  private:
   struct Pending {
+    RecordKind resultKind = RecordKind::Answer;
+    std::vector<std::int32_t> sessionIds;
+    std::vector<std::int32_t> answerIds;
+    RecordCounts stored;
+    RecordCounts alreadyStored;
+  };
+
+  // The committed units' records: flags to clear and counts to add.
+  struct Settled {
     std::vector<std::int32_t> sessionIds;
     std::vector<std::int32_t> answerIds;
     RecordCounts stored;
     RecordCounts alreadyStored;
 
-    void Take(Pending&& unit);
-    std::size_t Records() const { return sessionIds.size() + answerIds.size(); }
+    void Take(Pending& unit, const studydb::FoundStored& found);
   };
 
   void Note(RecordKind kind, const studydb::LedgerKey& key, bool stored);
+  studydb::LedgerEntry EntryOf(const studydb::LedgerKey& key) const;
 
   SessionState& state_;
   UploadTally& tally_;
   studydb::UploadStore store_;
   Pending unit_;
-  Pending kept_;
+  std::vector<Pending> kept_;
+  std::size_t keptRecords_ = 0;
 };
 
 }  // namespace ardeno

@@ -16,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/number_parsing.h"
 #include "platform/text_trim.h"
+#include "studydb/database_handle.h"
 #include "studydb/number_text.h"
 #include "studydb/upload_lookups.h"
 #include "upload/alarm_audit_import.h"
@@ -132,6 +133,9 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
   try {
     SettleAnswersWithoutSession(batch, assignment.withoutSession);
     batch.Commit();
+  } catch (const studydb::ConnectionLost&) {
+    // Told once, by the sync driver, which ends the run: nothing more can be done.
+    throw;
   } catch (const std::exception& failure) {
     const std::string reason = "the study database could not commit: " + DescriptionOf(failure);
     tally.AddReason(reason);

@@ -41,14 +41,21 @@ class ConcurrentHotSyncsTest : public EitherHotSyncTest {
     AddDiaries(folder, "Answer-Tqvs", answers);
   }
 
-  // HotSyncs of the folders, all at once; their exit statuses.
-  std::vector<int> HotSyncsAtOnce(const std::vector<fs::path>& folders) {
-    std::vector<int> statuses(folders.size());
+  // HotSyncs of the folders, all at once; what each printed and its status.
+  std::vector<ProcessResult> RunHotSyncsAtOnce(const std::vector<fs::path>& folders) {
+    std::vector<ProcessResult> results(folders.size());
     std::vector<std::thread> runs;
     for (std::size_t i = 0; i < folders.size(); ++i) {
-      runs.emplace_back([&, i] { statuses[i] = Ardeno({"hotsync", folders[i].string()}).exitStatus; });
+      runs.emplace_back([&, i] { results[i] = Ardeno({"hotsync", folders[i].string()}); });
     }
     for (std::thread& run : runs) run.join();
+    return results;
+  }
+  std::vector<int> HotSyncsAtOnce(const std::vector<fs::path>& folders) {
+    std::vector<int> statuses;
+    for (const ProcessResult& result : RunHotSyncsAtOnce(folders)) {
+      statuses.push_back(result.exitStatus);
+    }
     return statuses;
   }
 
@@ -108,6 +115,31 @@ TEST_P(ConcurrentHotSyncsTest, TheSameRecordsOfferedTwiceAtOnceAreStoredOnce) {
   for (const fs::path& folder : {handheld(), copy.path()}) {
     EXPECT_TRUE(DirtyIds(folder, "Session-Tqvs").empty()) << folder;
     EXPECT_TRUE(DirtyIds(folder, "Answer-Tqvs").empty()) << folder;
+  }
+}
+
+// Whichever HotSync finds the other's rows as it stores counts them as
+// already stored and clears their flags: both end normally at the first try,
+// and neither speaks of a duplicate key.
+TEST_P(ConcurrentHotSyncsTest, TheHotSyncThatLosesTheRaceClearsWhatTheOtherStored) {
+  TemporaryHandheld copy;
+  FillHandheld(handheld(), kCode);
+  fs::copy(handheld(), copy.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
+  for (const ProcessResult& result : RunHotSyncsAtOnce({handheld(), copy.path()})) {
+    EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
+    EXPECT_EQ(result.out.find("duplicate key"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.find("UNIQUE constraint"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("duplicate key"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(Stored(kCode), std::to_string(kSessions) + " sessions, " +
+                               std::to_string(kSessions * kAnswers) + " answers");
+  for (const fs::path& folder : {handheld(), copy.path()}) {
+    EXPECT_TRUE(DirtyIds(folder, "Session-Tqvs").empty()) << folder;
+    EXPECT_TRUE(DirtyIds(folder, "Answer-Tqvs").empty()) << folder;
+  }
+  for (const std::string& text : DialogTexts()) {
+    EXPECT_TRUE(text.starts_with("Could not find the protocol at ")) << text;
   }
 }
 

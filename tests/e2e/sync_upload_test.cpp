@@ -213,5 +213,38 @@ TEST_P(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
   EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
 }
 
+// The server's connection ends as the answers are stored (the server process
+// serving it goes away): the HotSync says the connection was lost, and nothing
+// else that did not happen; nothing is stored and every record stays dirty.
+TEST_P(SyncUploadTest, ALostConnectionIsToldAsSuchAndLeavesEverythingDirty) {
+  if (!OnServer()) GTEST_SKIP() << "a file has no connection to lose";
+  study.connection().ExecuteScript(
+      "CREATE FUNCTION end_connection() RETURNS trigger AS $$ BEGIN "
+      "IF NEW.Item = 'energy' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+      "RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER end_connection BEFORE INSERT ON "
+      "tbl_Result FOR EACH ROW EXECUTE FUNCTION end_connection()");
+  SetUser(kCode);
+  AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
+  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
+  const auto sessionIds = AddDiaries(handheld(), "Session-Tqvs",
+                                     {{1, time, "QM", "", "Q-M"}, {2, time + 60, "QE", "", "Q-E"}});
+  const auto answerIds = AddDiaries(handheld(), "Answer-Tqvs",
+                                    {{1, time + 1, "", "mood", "calm"},
+                                     {1, time + 2, "", "energy", "low"},
+                                     {2, time + 61, "", "sleep", "7"}});
+
+  const ProcessResult result = HotSync();
+  EXPECT_NE(result.exitStatus, 0);
+  const std::vector<std::string> boxes = DialogTexts();
+  ASSERT_FALSE(boxes.empty());
+  for (const std::string& text : boxes) {
+    EXPECT_TRUE(text.starts_with("The connection to the study database was lost")) << text;
+  }
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "0");
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_Result"), "0");
+  EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), sessionIds);
+  EXPECT_EQ(DirtyIds(handheld(), "Answer-Tqvs"), answerIds);
+}
+
 }  // namespace
 }  // namespace ardeno::testing

@@ -18,8 +18,23 @@ using studydb::UploadStore;
 
 class UploadStoreTest : public EitherStudyDatabaseTest {
  protected:
+  bool OnServer() const { return GetParam() == studydb::ServerKind::PostgreSql; }
   std::string Count(const std::string& table) {
     return studydb::GetSqlResult(connection(), "SELECT count(*) FROM " + table);
+  }
+  std::string Names() {
+    std::string names;
+    for (studydb::Statement rows(*connection().handle(),
+                                 "SELECT UniqueName FROM tbl_DeviceSession ORDER BY SessionID", {});
+         rows.Step();) {
+      names += rows.ColumnValue(0).ToText() + " ";
+    }
+    return names;
+  }
+  std::string SessionOf(const std::string& name) {
+    return studydb::GetSqlResult(connection(),
+                                 "SELECT SessionID FROM tbl_DeviceSession WHERE UniqueName = ?",
+                                 {name});
   }
   static studydb::DeviceSessionRow Session(const std::string& name) {
     studydb::DeviceSessionRow row;
@@ -28,48 +43,149 @@ class UploadStoreTest : public EitherStudyDatabaseTest {
     row.participantCode = "P1";
     return row;
   }
-  static studydb::LedgerKey Key(std::int64_t id) { return {"P1", "Session-Tqvs", id, "4:abc"}; }
+  static studydb::ResultRow Answer(const std::string& item) { return {0, {}, item, "value", {}}; }
+  static studydb::LedgerKey Key(std::int64_t id, const char* code = "P1") {
+    return {code, "Session-Tqvs", id, "4:abc"};
+  }
+  static studydb::LedgerEntry Entry(std::int64_t id) { return {Key(id), {}}; }
+  static studydb::LedgerEntry AnswerEntry(std::int64_t id) {
+    return {{"P1", "Answer-Tqvs", id, "4:abc"}, {}};
+  }
 };
 ARDENO_ON_BOTH_SERVER_KINDS(UploadStoreTest);
 
 TEST_P(UploadStoreTest, UnitsAreKeptOrUndoneWholeAndOnlyCommittedRowsStay) {
   {
     UploadStore store(connection());
+    EXPECT_EQ(store.FindInLedger(Key(1)), std::nullopt);
     store.BeginUnit();
-    const std::int64_t kept = store.AddDeviceSession(Session("kept"));
-    store.AddToLedger(Key(1), kept, {});
+    store.AddSession(Session("kept"), Entry(1));
+    store.AddResult(Answer("kept answer"), AnswerEntry(1));
     store.KeepUnit();
 
     store.BeginUnit();
-    const std::int64_t undone = store.AddDeviceSession(Session("undone"));
-    store.AddResult({undone, {}, "item", "value", {}});
-    store.AddToLedger(Key(2), undone, {});
+    store.AddSession(Session("undone"), Entry(2));
+    store.AddResult(Answer("undone answer"), AnswerEntry(2));
     store.UndoUnit();
-    store.Commit();
+    const std::vector<studydb::UnitOutcome> outcomes = store.Commit();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes[0].refused);
     EXPECT_FALSE(store.HasPending());
-
-    EXPECT_EQ(store.FindInLedger(Key(1)), kept);
-    EXPECT_EQ(store.FindInLedger(Key(2)), std::nullopt);
-    EXPECT_EQ(store.FindInLedger({"p1", "Session-Tqvs", 1, "4:abc"}), kept);  // codes ignore case
-    EXPECT_EQ(store.FindInLedger({"P1", "Session-Tqvs", 1, "4:abd"}), std::nullopt);
 
     // Kept but never committed: gone with the store.
     store.BeginUnit();
-    store.AddDeviceSession(Session("uncommitted"));
+    store.AddSession(Session("uncommitted"), std::nullopt);
     store.KeepUnit();
   }
-  EXPECT_EQ(Count("tbl_DeviceSession"), " 1");
-  EXPECT_EQ(studydb::GetSqlResult(connection(), "SELECT UniqueName FROM tbl_DeviceSession"), "kept");
-  EXPECT_EQ(Count("tbl_Result"), " 0");
-  EXPECT_EQ(Count("tbl_UploadLedger"), " 1");
+  EXPECT_EQ(Names(), "kept ");
+  EXPECT_EQ(studydb::GetSqlResult(connection(), "SELECT Item FROM tbl_Result WHERE SessionID = ?",
+                                  {std::stoll(SessionOf("kept"))}),
+            "kept answer");
+  EXPECT_EQ(Count("tbl_Result"), " 1");
+  EXPECT_EQ(Count("tbl_UploadLedger"), " 2");
+
+  // A later upload reads the ledger once, for the participant's code in any case.
+  UploadStore later(connection());
+  const std::int64_t kept = std::stoll(SessionOf("kept"));
+  EXPECT_EQ(later.FindInLedger(Key(1, "p1")), kept);
+  EXPECT_EQ(later.FindInLedger(Key(2)), std::nullopt);
+  EXPECT_EQ(later.FindInLedger({"P1", "Answer-Tqvs", 1, "4:abc"}), kept);
+  EXPECT_EQ(later.FindInLedger({"P1", "Session-Tqvs", 1, "4:abd"}), std::nullopt);
 }
 
+// The file refuses the row at once, the server at the commit; either way the
+// first unit is stored and the second is not.
 TEST_P(UploadStoreTest, TheLedgerRefusesTheSameRecordTwice) {
   UploadStore store(connection());
   store.BeginUnit();
-  store.AddToLedger(Key(1), 5, {});
-  EXPECT_THROW(store.AddToLedger(Key(1), 6, {}), Error);
-  store.UndoUnit();
+  store.AddSession(Session("first"), Entry(1));
+  store.KeepUnit();
+  store.BeginUnit();
+  if (OnServer()) {
+    store.AddSession(Session("second"), Entry(1));
+    store.KeepUnit();
+  } else {
+    EXPECT_THROW(store.AddSession(Session("second"), Entry(1)), Error);
+    store.UndoUnit();
+  }
+  const std::vector<studydb::UnitOutcome> outcomes = store.Commit();
+  ASSERT_EQ(outcomes.size(), OnServer() ? 2u : 1u);
+  EXPECT_FALSE(outcomes[0].refused);
+  if (OnServer()) {
+    EXPECT_TRUE(outcomes[1].refused);
+  }
+  EXPECT_EQ(Names(), "first ");
+  EXPECT_EQ(Count("tbl_UploadLedger"), " 1");
+}
+
+// Another HotSync of the same records commits while this one works: what it
+// stored is found (on the file when the next transaction begins, on the server
+// when the commit meets its ledger entries) and not stored again.
+TEST_P(UploadStoreTest, RecordsAnotherUploadStoredMeanwhileCountAsStored) {
+  UploadStore store(connection());
+  EXPECT_EQ(store.FindInLedger(Key(1)), std::nullopt);
+  store.BeginUnit();
+  store.AddSession(Session("mine"), Entry(1));
+  store.KeepUnit();
+  store.Commit();
+
+  const auto other = studydb::OpenDatabase({DatabaseAddress(), kPassword}, false);
+  other->BeginTransaction();
+  other->RunScript(
+      "INSERT INTO tbl_DeviceSession (SessionID, UniqueName) VALUES (900, 'theirs');"
+      "INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId, "
+      "RecordDigest, SessionID) VALUES ('P1', 'Session-Tqvs', 2, '4:abc', 900), "
+      "('P1', 'Answer-Tqvs', 2, '4:abc', 900)");
+  other->RunScript("COMMIT");
+
+  std::size_t found = 0;
+  if (const auto stored = store.FindInLedger(Key(2))) {
+    EXPECT_EQ(*stored, 900);
+    ++found;
+  } else {
+    store.BeginUnit();
+    store.AddSession(Session("again"), Entry(2));
+    store.AddResult(Answer("their answer"), AnswerEntry(2));
+    store.AddResult(Answer("a new answer"), AnswerEntry(3));
+    store.KeepUnit();
+  }
+  for (const studydb::UnitOutcome& outcome : store.Commit()) {
+    EXPECT_FALSE(outcome.refused);
+    found += outcome.foundStored.sessions;
+    EXPECT_EQ(outcome.foundStored.results, 1u);
+  }
+  EXPECT_EQ(found, 1u);
+  EXPECT_EQ(Names(), "mine theirs ");
+  if (OnServer()) {
+    EXPECT_EQ(studydb::GetSqlResult(connection(), "SELECT SessionID FROM tbl_Result"), " 900")
+        << "the new answer hangs on the session the other upload stored";
+    EXPECT_EQ(Count("tbl_UploadLedger"), " 4");
+  } else {
+    EXPECT_EQ(Count("tbl_UploadLedger"), " 3");
+  }
+}
+
+// A server that goes away is told as that, not as a refused row.
+TEST_P(UploadStoreTest, ALostConnectionIsToldAsSuch) {
+  if (!OnServer()) GTEST_SKIP() << "a file has no connection to lose";
+  UploadStore store(connection());
+  store.BeginUnit();
+  store.AddSession(Session("never"), Entry(1));
+  store.KeepUnit();
+  const auto other = studydb::OpenDatabase({DatabaseAddress(), kPassword}, false);
+  other->RunScript(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+      "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  try {
+    store.Commit();
+    ADD_FAILURE() << "the commit went through a terminated connection";
+  } catch (const studydb::ConnectionLost& lost) {
+    EXPECT_TRUE(lost.description().starts_with("The connection to the study database was lost: "))
+        << lost.description();
+  }
+  const auto rows = other->Run("SELECT count(*) FROM tbl_DeviceSession", {});
+  ASSERT_TRUE(rows->Step());
+  EXPECT_EQ(rows->ColumnValue(0), studydb::Value(0)) << "nothing of the unit stays";
 }
 
 TEST_P(UploadStoreTest, ADatabaseMadeBeforeTheLedgerGetsOne) {
@@ -98,7 +214,7 @@ TEST_P(UploadStoreTest, AnotherWritersTransactionIsWaitedFor) {
   UploadStore store(connection());
   EXPECT_NO_THROW({
     store.BeginUnit();
-    store.AddDeviceSession(Session("mine"));
+    store.AddSession(Session("mine"), std::nullopt);
     store.KeepUnit();
     store.Commit();
   });

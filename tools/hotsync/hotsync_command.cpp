@@ -7,13 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "handheld/diary_folder_access.h"
 #include "platform/file_system.h"
@@ -24,6 +22,7 @@
 #include "platform/settings.h"
 #include "platform/temporary_folder.h"
 #include "tools/command_line.h"
+#include "tools/hotsync/conduit_wait.h"
 #include "tools/hotsync/hotsync_command.h"
 #include "tools/hotsync/hotsync_outcome.h"
 #include "tools/hotsync/hotsync_progress.h"
@@ -36,11 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTranscriptFile = "last-hotsync.txt";
-constexpr auto kPollInterval = std::chrono::milliseconds(100);
 
-// Runs the program and waits for it, showing its progress meanwhile; a program
-// killed by a signal gives 128 + the signal.
-int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progress) {
+// Runs the program and waits for it, showing its progress (what changes in the
+// watched folders) meanwhile; a program killed by a signal gives 128 + the signal.
+int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progress,
+               const std::vector<fs::path>& watched) {
   std::vector<char*> argv;
   for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -66,18 +65,8 @@ int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progres
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
     ::_exit(127);
   }
-  int status = 0;
   const int fork_error = errno;
-  pid_t waited = -1;
-  if (child > 0) {
-    do {
-      waited = ::waitpid(child, &status, WNOHANG);
-      if (waited == 0) {
-        progress.Poll();
-        std::this_thread::sleep_for(kPollInterval);
-      }
-    } while (waited == 0 || (waited < 0 && errno == EINTR));
-  }
+  const int status = child > 0 ? WaitShowingProgress(child, progress, watched) : -1;
   ::sigaction(SIGINT, &old_interrupt, nullptr);
   ::sigaction(SIGQUIT, &old_quit, nullptr);
   if (child < 0) {
@@ -85,7 +74,7 @@ int RunAndWait(const std::vector<std::string>& command, HotSyncProgress& progres
               << "\n";
     return 127;
   }
-  if (waited < 0) return 127;
+  if (status < 0) return 127;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 127;
@@ -164,7 +153,8 @@ int HotSyncCommand(const Arguments& arguments) {
   HotSyncProgress progress(syncLog, SizeOf(syncLog) - session.SessionLog().size(), progressFile,
                            ::isatty(STDERR_FILENO) != 0);
   session.ShareFolderWithChildren();
-  const int status = RunAndWait(conduit, progress);
+  const int status = RunAndWait(conduit, progress,
+                                {session.folder(), fs::absolute(progressFile).parent_path()});
   session.End(status);
   progress.Finish();
 

@@ -1,0 +1,100 @@
+// How a PostgreSQL server takes the upload's units.
+#include "studydb/server_unit_writer.h"
+
+namespace ardeno::studydb {
+
+namespace {
+
+// The result and ledger rows arrive as arrays, unnested in their order.
+constexpr const char* kAddUnit =
+    "WITH new_session AS ("
+    " INSERT INTO tbl_DeviceSession (ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode,"
+    " SourceQuestionnaire, SourceAccount, LastServerUpdateTime, Dirty)"
+    " SELECT ?::bigint, ?::text, ?::timestamp, ?::timestamp, ?::text, ?::text, ?::text,"
+    " ?::timestamp, 1 WHERE ?::bigint IS NULL RETURNING SessionID),"
+    " unit_session AS (SELECT SessionID FROM new_session"
+    " UNION ALL SELECT ?::bigint WHERE ?::bigint IS NOT NULL),"
+    " results AS ("
+    " INSERT INTO tbl_Result (SessionID, ResultTime, Item, result, LastServerUpdateTime, Dirty)"
+    " SELECT s.SessionID, r.t, r.i, r.v, r.u, 1 FROM unit_session s,"
+    " unnest(?::timestamp[], ?::text[], ?::text[], ?::timestamp[]) WITH ORDINALITY AS r(t, i, v, u, n)"
+    " ORDER BY r.n)"
+    " INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId,"
+    " RecordDigest, SessionID, UploadTime)"
+    " SELECT l.p, l.d, l.k, l.g, s.SessionID, l.u FROM unit_session s,"
+    " unnest(?::text[], ?::text[], ?::bigint[], ?::text[], ?::timestamp[]) AS l(p, d, k, g, u)";
+
+// A PostgreSQL array literal: each element quoted, backslash and quote escaped.
+class ArrayText {
+ public:
+  void Add(const Value& value) {
+    text_ += text_.empty() ? "{" : ",";
+    if (value.IsNull()) {
+      text_ += "NULL";
+      return;
+    }
+    text_ += '"';
+    for (const char c : value.ToText()) {
+      if (c == '"' || c == '\\') text_ += '\\';
+      text_ += c;
+    }
+    text_ += '"';
+  }
+  Value Done() const { return text_.empty() ? Value("{}") : Value(text_ + "}"); }
+
+ private:
+  std::string text_;
+};
+
+Parameters UnitValues(const UploadUnit& unit) {
+  Parameters values;
+  const Value stored = unit.newSession ? Value() : Value(unit.sessionId);
+  if (unit.newSession) {
+    const DeviceSessionRow& row = *unit.newSession;
+    values = {row.protocolId,          row.uniqueName,    row.beginTime,
+              row.endTime,             row.participantCode, row.sourceQuestionnaire,
+              row.sourceAccount,       row.lastServerUpdateTime};
+  } else {
+    values.resize(8);
+  }
+  values.insert(values.end(), {stored, stored, stored});
+
+  ArrayText times, items, texts, updates;
+  for (const ResultRow& row : unit.results) {
+    times.Add(row.resultTime);
+    items.Add(row.item);
+    texts.Add(row.result);
+    updates.Add(row.lastServerUpdateTime);
+  }
+  values.insert(values.end(), {times.Done(), items.Done(), texts.Done(), updates.Done()});
+
+  ArrayText codes, databases, ids, digests, uploads;
+  const auto addEntry = [&](const LedgerEntry& entry) {
+    codes.Add(entry.key.participantCode);
+    databases.Add(entry.key.handheldDatabase);
+    ids.Add(entry.key.uniqueId);
+    digests.Add(entry.key.digest);
+    uploads.Add(entry.uploadTime);
+  };
+  if (unit.newSession && unit.sessionRecord) addEntry(*unit.sessionRecord);
+  for (const LedgerEntry& entry : unit.resultRecords) addEntry(entry);
+  values.insert(values.end(),
+                {codes.Done(), databases.Done(), ids.Done(), digests.Done(), uploads.Done()});
+  return values;
+}
+
+}  // namespace
+
+std::optional<PostgresHandle::Refusal> ServerUnitWriter::WriteAndCommit(
+    const std::vector<const UploadUnit*>& units) {
+  std::vector<Parameters> runs;
+  runs.reserve(units.size());
+  for (const UploadUnit* unit : units) runs.push_back(UnitValues(*unit));
+  return handle_.RunAllAndCommit(kAddUnit, runs);
+}
+
+bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
+  return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
+}
+
+}  // namespace ardeno::studydb
