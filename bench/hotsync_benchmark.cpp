@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "bench/scratch_folder.h"
+#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/temporary_folder.h"
+#include "studydb/database_file.h"
 #include "studydb/database_handle.h"
 #include "studydb/key_settings.h"
 #include "studydb/statement.h"
-#include "platform/error.h"
-#include "studydb/database_file.h"
 #include "tools/common/throwaway_server.h"
 
 extern char** environ;
