@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_command_line.h"
 #include "bench/scratch_folder.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
@@ -344,7 +345,11 @@ bool MeasureKind(const fs::path& root, tools::ThrowawayServer* server, Reference
 
 }  // namespace
 
-int main() {
+constexpr const char* kAbout =
+    "Times whole `ardeno hotsync` runs of the simulated 60- and 300-day diaries against\nthe sqlcipher shell and psql COPY storing the same rows in one transaction (a\nthrowaway PostgreSQL cluster), paired, median of several runs; prints the\nratios, the growth from 60 to 300 days, the empty HotSync and the peak memory.\nFiles go to $TMPDIR (else /tmp), or the current folder when that is in memory.\n";
+
+int main(int argc, char** argv) {
+  if (const auto status = ardeno::bench::HandleCommandLine(argc, argv, kAbout)) return *status;
   try {
     platform::TemporaryFolder scratch("ardeno-hotsync-bench", bench::DiskScratchBase());
     const fs::path& root = scratch.path();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_command_line.h"
 #include "handheld/synch.h"
 #include "platform/handheld_folder.h"
 #include "platform/temporary_folder.h"
@@ -81,7 +82,11 @@ bool Measure(ardeno::platform::TemporaryFolder& folder) {
 
 }  // namespace
 
-int main() {
+constexpr const char* kAbout =
+    "Times carrying out table exchange documents of 1,000 and 10,000 rows on a\nhandheld folder; prints both times, their ratio and the peak memory.\n";
+
+int main(int argc, char** argv) {
+  if (const auto status = ardeno::bench::HandleCommandLine(argc, argv, kAbout)) return *status;
   try {
     ardeno::platform::TemporaryFolder handheld("ardeno-bench");
     return Measure(handheld) ? 0 : 1;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_command_line.h"
 #include "bench/diary_handheld.h"
 #include "bench/scratch_folder.h"
 #include "handheld/diary_databases.h"
@@ -182,7 +183,11 @@ bool Measure(const fs::path& root) {
 
 }  // namespace
 
-int main() {
+constexpr const char* kAbout =
+    "Times HotSyncs of 8 participants into a throwaway PostgreSQL cluster one after\nthe other and all at once, prints both times and their ratio, then has 32\nparticipants sync at once and checks every row arrived once.\nFiles go to $TMPDIR (else /tmp), or the current folder when that is in memory.\n";
+
+int main(int argc, char** argv) {
+  if (const auto status = ardeno::bench::HandleCommandLine(argc, argv, kAbout)) return *status;
   try {
     const platform::TemporaryFolder root("ardeno-server-bench", bench::DiskScratchBase());
     OpenToTheCluster(root.path());
