@@ -3,7 +3,9 @@
 // real HotSyncs (`ardeno hotsync`) of 8 participants with 250 sessions each:
 // one after the other, and all at the same time. Prints both times and their
 // ratio (the concurrent run must be the faster), then has 32 participants sync
-// at once and checks that every row arrived once.
+// at once and checks that every row arrived once. Last it exports the 2,000
+// sessions with `ardeno results --wide` as CSV and as an SPSS file and prints
+// both times and their ratio (the .sav should take about the CSV's time).
 //
 // The files go to $TMPDIR (else /tmp), or to the current folder when that is
 // kept in memory.
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,10 +85,11 @@ void FillStudy(const std::string& address, int participants) {
   }
 }
 
-void Run(const std::vector<std::string>& argv) {
+// The command's exit status as std::system gives it; its output is dropped.
+int Run(const std::vector<std::string>& argv) {
   std::string command;
   for (const std::string& word : argv) command += tools::ShellWord(word) + " ";
-  std::system((command + ">/dev/null 2>&1").c_str());
+  return std::system((command + ">/dev/null 2>&1").c_str());
 }
 
 fs::path FillHandheld(const fs::path& root, const fs::path& program, int participant,
@@ -113,6 +117,22 @@ double SecondsToSync(const fs::path& program, const std::vector<fs::path>& handh
     if (run.joinable()) run.join();
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Median seconds of `ardeno results --wide` writing the study in the format;
+// negative when a run failed.
+double SecondsToExport(const fs::path& program, const std::string& format) {
+  std::vector<double> runs;
+  for (int run = 0; run < 3; ++run) {
+    const fs::path out = program / ("export." + format);
+    const auto start = Clock::now();
+    const int status = Run({(program / "ardeno").string(), "results", program.string(), "--wide",
+                            "--format", format, "--out", out.string()});
+    runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    if (status != 0 || !fs::exists(out) || fs::file_size(out) == 0) return -1;
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
 }
 
 // True when the database holds every session and answer once, each answer
@@ -178,6 +198,16 @@ bool Measure(const fs::path& root) {
               concurrentSeconds / sequentialSeconds);
   std::printf("  %d participants at once:           %8.3f s, every row once: %s\n", kManyConduits,
               crowdSeconds, crowdComplete ? "yes" : "NO");
+
+  const double csv = SecondsToExport(sequential.program, "csv");
+  const double sav = SecondsToExport(sequential.program, "sav");
+  if (csv < 0 || sav < 0) {
+    std::fprintf(stderr, "ardeno results failed on %s\n", sequential.program.c_str());
+    return false;
+  }
+  std::printf("  export of %d sessions, CSV:          %8.3f s\n", kSessions, csv);
+  std::printf("  export of %d sessions, .sav:         %8.3f s\n", kSessions, sav);
+  std::printf("  export .sav / CSV:                     %6.2f\n", sav / csv);
   return sequentialComplete && concurrentComplete && crowdComplete;
 }
 
