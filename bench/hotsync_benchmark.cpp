@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_command_line.h"
+#include "bench/median.h"
 #include "bench/scratch_folder.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
@@ -79,11 +80,6 @@ Run Spawn(const std::vector<std::string>& arguments, const fs::path& input = "/d
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return {ran ? seconds : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 std::string Quoted(const std::string& text) {
@@ -293,8 +289,8 @@ Figures Measure(Stage& stage, Reference& reference) {
     if (stored.seconds < 0) return {};
     references.push_back(stored.seconds);
   }
-  figures.hotsync = Median(hotsyncs);
-  figures.reference = Median(references);
+  figures.hotsync = bench::Median(hotsyncs);
+  figures.reference = bench::Median(references);
   return figures;
 }
 
@@ -313,7 +309,7 @@ Figures MeasureEmpty(Stage& stage) {
         Spawn({"sqlcipher", "-bail", stage.address()}, script).seconds);
     if (hotsyncs.back() < 0 || shells.back() < 0) return {};
   }
-  return {Median(hotsyncs), Median(shells), 0};
+  return {bench::Median(hotsyncs), bench::Median(shells), 0};
 }
 
 bool PrintKind(const char* kind, const char* engine, const Figures& shortDiary,

@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 
 #include "bench/bench_command_line.h"
 #include "bench/diary_handheld.h"
+#include "bench/median.h"
 #include "bench/scratch_folder.h"
 #include "handheld/diary_databases.h"
 #include "platform/temporary_folder.h"
@@ -131,8 +131,7 @@ double SecondsToExport(const fs::path& program, const std::string& format) {
     runs.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     if (status != 0 || !fs::exists(out) || fs::file_size(out) == 0) return -1;
   }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
+  return bench::Median(runs);
 }
 
 // True when the database holds every session and answer once, each answer

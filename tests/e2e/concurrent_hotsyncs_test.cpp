@@ -26,19 +26,7 @@ class ConcurrentHotSyncsTest : public EitherHotSyncTest {
                   .exitStatus,
               0);
     AddHandheldProtocol(folder, "Mood Study", "SYNC-1");
-    std::vector<Diary> sessions;
-    std::vector<Diary> answers;
-    for (int s = 0; s < kSessions; ++s) {
-      const std::uint32_t begin =
-          PalmTime(2004, 3, 1, 0, 0, 0) + static_cast<std::uint32_t>(s) * 600;
-      sessions.push_back({static_cast<std::int16_t>(s + 1), begin, "QM", "", "Q-M"});
-      for (int a = 0; a < kAnswers; ++a) {
-        answers.push_back({static_cast<std::int16_t>(s + 1), begin + 1 + static_cast<std::uint32_t>(a),
-                           "", "item " + std::to_string(a), code + " answer"});
-      }
-    }
-    AddDiaries(folder, "Session-Tqvs", sessions);
-    AddDiaries(folder, "Answer-Tqvs", answers);
+    AddDiary(folder, kSessions, kAnswers, code + " answer");
   }
 
   // HotSyncs of the folders, all at once; what each printed and its status.

@@ -130,15 +130,7 @@ TEST(HotSyncSessionTest, AConduitWhoseManagerDiedKeepsTheFolderUntilItEnds) {
                     "do sleep 0.05; n=$((n+1)); done; "
                     "echo 'first conduit line' >> \"$ARDENO_HANDHELD/sync.log\"");
   });
-  // Whatever the test finds, the first conduit is let go and waited for.
-  struct LetGo {
-    const fs::path& folder;
-    std::thread& session;
-    ~LetGo() {
-      std::ofstream(folder / "go") << "go";
-      if (session.joinable()) session.join();
-    }
-  } letGo{folder, firstSession};
+  const testing::LetGoAtScopeEnd letGo(folder, firstSession);
   ASSERT_TRUE(testing::AppearsInTime((folder / "manager").string()));
   const pid_t manager = std::stoi(ReadFileText(folder / "manager"));
   ASSERT_EQ(::kill(manager, SIGKILL), 0);

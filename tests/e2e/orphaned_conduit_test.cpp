@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/e2e/hotsync_fixture.h"
 
@@ -25,18 +24,7 @@ ARDENO_ON_BOTH_SERVER_KINDS(OrphanedConduitTest);
 TEST_P(OrphanedConduitTest, ASecondHotSyncWaitsForTheConduitOfAManagerThatDied) {
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
-  std::vector<Diary> sessions;
-  std::vector<Diary> answers;
-  for (int s = 0; s < kSessions; ++s) {
-    const std::uint32_t begin = PalmTime(2004, 3, 1, 0, 0, 0) + static_cast<std::uint32_t>(s) * 600;
-    sessions.push_back({static_cast<std::int16_t>(s + 1), begin, "QM", "", "Q-M"});
-    for (int a = 0; a < kAnswers; ++a) {
-      answers.push_back({static_cast<std::int16_t>(s + 1),
-                         begin + 1 + static_cast<std::uint32_t>(a), "", "item", "answer"});
-    }
-  }
-  AddDiaries(handheld(), "Session-Tqvs", sessions);
-  AddDiaries(handheld(), "Answer-Tqvs", answers);
+  AddDiary(handheld(), kSessions, kAnswers);
 
   // The first conduit names its manager and waits to be let go before it
   // becomes ardenosync.
@@ -49,14 +37,7 @@ TEST_P(OrphanedConduitTest, ASecondHotSyncWaitsForTheConduitOfAManagerThatDied) 
                     "do sleep 0.05; n=$((n+1)); done; exec \"$1\"",
                     "conduit", (ProgramFolder() / "ardenosync").string()});
   });
-  struct LetGo {
-    const fs::path& folder;
-    std::thread& session;
-    ~LetGo() {
-      std::ofstream(folder / "go") << "go";
-      if (session.joinable()) session.join();
-    }
-  } letGo{folder, firstSession};
+  const LetGoAtScopeEnd letGo(folder, firstSession);
   ASSERT_TRUE(AppearsInTime((folder / "manager").string()));
   ASSERT_EQ(::kill(std::stoi(ReadFileText(folder / "manager")), SIGKILL), 0);
 

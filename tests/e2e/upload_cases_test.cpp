@@ -160,17 +160,7 @@ TEST_P(UploadCasesTest, TwoConduitsSyncTwoHandheldsIntoOneDatabaseAtOnce) {
   constexpr int kSessions = 150;
   constexpr int kAnswers = 10;
   for (const std::filesystem::path& folder : {handheld(), other.path()}) {
-    std::vector<Diary> sessions;
-    std::vector<Diary> answers;
-    for (int s = 0; s < kSessions; ++s) {
-      const std::uint32_t begin = PalmTime(2004, 3, 1, 0, 0, 0) + static_cast<std::uint32_t>(s) * 600;
-      sessions.push_back({static_cast<std::int16_t>(s + 1), begin, "QM", "", "Q-M"});
-      for (int a = 0; a < kAnswers; ++a) {
-        answers.push_back({static_cast<std::int16_t>(s + 1), begin + 1, "", "q", "a"});
-      }
-    }
-    AddDiaries(folder, "Session-Tqvs", sessions);
-    AddDiaries(folder, "Answer-Tqvs", answers);
+    AddDiary(folder, kSessions, kAnswers);
   }
 
   ProcessResult first;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -101,6 +102,11 @@ bool AppearsInTime(const std::string& file) {
     ::usleep(50'000);
   }
   return false;
+}
+
+LetGoAtScopeEnd::~LetGoAtScopeEnd() {
+  std::ofstream(folder_ / "go") << "go";
+  if (session_.joinable()) session_.join();
 }
 
 }  // namespace ardeno::testing

@@ -2,9 +2,12 @@
 // HotSync manager would, and collects what it printed and its exit status.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace ardeno::testing {
@@ -30,5 +33,21 @@ std::string BuiltProgram(const std::string& name);
 // Waits, a bounded time (30 s), until a process started in the background has
 // written something into the file.
 bool AppearsInTime(const std::string& file);
+
+// For a HotSync whose conduit waits for a file "go" in the handheld folder:
+// at the end of its scope, whatever the test found, the conduit is let go and
+// the thread running the HotSync is joined.
+class LetGoAtScopeEnd {
+ public:
+  LetGoAtScopeEnd(std::filesystem::path folder, std::thread& session)
+      : folder_(std::move(folder)), session_(session) {}
+  ~LetGoAtScopeEnd();
+  LetGoAtScopeEnd(const LetGoAtScopeEnd&) = delete;
+  LetGoAtScopeEnd& operator=(const LetGoAtScopeEnd&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::thread& session_;
+};
 
 }  // namespace ardeno::testing

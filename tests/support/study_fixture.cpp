@@ -135,6 +135,23 @@ std::vector<std::uint32_t> AddDiaries(const std::filesystem::path& handheld,
   return ids;
 }
 
+void AddDiary(const std::filesystem::path& handheld, int sessions, int answers,
+              const std::string& answerText) {
+  std::vector<Diary> sessionRecords;
+  std::vector<Diary> answerRecords;
+  for (int s = 0; s < sessions; ++s) {
+    const auto key = static_cast<std::int16_t>(s + 1);
+    const std::uint32_t begin = PalmTime(2004, 3, 1, 0, 0, 0) + static_cast<std::uint32_t>(s) * 600;
+    sessionRecords.push_back({key, begin, "QM", "", "Q-M"});
+    for (int a = 0; a < answers; ++a) {
+      answerRecords.push_back({key, begin + 1 + static_cast<std::uint32_t>(a), "",
+                               "item " + std::to_string(a), answerText});
+    }
+  }
+  AddDiaries(handheld, "Session-Tqvs", sessionRecords);
+  AddDiaries(handheld, "Answer-Tqvs", answerRecords);
+}
+
 void AddHandheldProtocol(const std::filesystem::path& handheld, const std::string& name,
                          const std::string& syncId) {
   platform::PalmStore store(handheld);

@@ -92,6 +92,12 @@ struct Diary {
 std::vector<std::uint32_t> AddDiaries(const std::filesystem::path& handheld,
                                       const std::string& dbname, const std::vector<Diary>& records);
 
+// Adds a diary, all dirty: `sessions` sessions of questionnaire "QM" (sync id
+// "Q-M"), ten minutes apart from 2004-03-01 00:00, each with `answers` answers
+// a second apart to the items "item 0", "item 1", ..., each reading `answerText`.
+void AddDiary(const std::filesystem::path& handheld, int sessions, int answers,
+              const std::string& answerText = "answer");
+
 // Adds "Protocol-Tqvs" with its one record.
 void AddHandheldProtocol(const std::filesystem::path& handheld, const std::string& name,
                          const std::string& syncId);
