@@ -153,42 +153,68 @@ bool CSynch::insertxmlpalmrecs(const std::string& xmlfile) {
   return everyTable;
 }
 
-bool CSynch::InsertTablesKeyLast(const std::string& xmlfile, const std::string& keyTable,
-                                 std::string_view progress) {
+std::optional<BuiltTables> CSynch::BuildTables(const std::string& xmlfile,
+                                               std::string_view progress) {
   XmlDocument document;
   const auto tables = LoadTables(document, xmlfile, DocumentSource::BuiltHere);
-  if (!tables) return false;
-  std::vector<pugi::xml_node> order;
-  std::vector<pugi::xml_node> last;
+  if (!tables) return std::nullopt;
+  BuiltTables built;
   for (pugi::xml_node table : *tables) {
-    (ReadTableAttributes(table).name == keyTable ? last : order).push_back(table);
+    const TableAttributes attributes = ReadTableAttributes(table);
+    if (attributes.action != "create") {
+      throw Error(kErrRunTime, "Action = " + attributes.action + " - Unknown");
+    }
+    platform::FilledRecordDatabase& database = built.databases.emplace_back();
+    database.name = attributes.name;
+    database.creator = attributes.creatorId;
+    database.type = "DATA";
+    database.version = 1;
+    for (pugi::xml_node record : table.children()) {
+      const std::vector<std::string> fields = RowFields(record, attributes.fieldCount);
+      if (!built.oversized) built.oversized = MeasureRow(attributes.name, fields);
+      database.records.push_back(CSolvaneUtil::EncodeRecordImage(fields, false));
+    }
+    platform::ReportProgress(progress, built.databases.size(), tables->size());
   }
-  order.insert(order.end(), last.begin(), last.end());
-  const std::size_t keyFrom = order.size() - last.size();
-  for (std::size_t done = 0; done < order.size(); ++done) {
-    // A failed table leaves the key table unwritten, so the handheld asks again.
-    if (!CarryOutTable(order[done])) return false;
-    platform::ReportProgress(progress, done + 1, order.size());
-    if (done + 1 == keyFrom) platform::PassKillPoint("before the key table");
+  return built;
+}
+
+bool CSynch::InsertTablesTogether(const std::vector<platform::FilledRecordDatabase>& databases) {
+  try {
+    platform::PassKillPoint("writing the tables");
+    util_.ReplaceRecordDatabases(databases);
+  } catch (const std::exception& failure) {
+    util_.WriteSyncLog("Error Transferring records to DB: " + std::string(failure.what()), true);
+    return false;
+  }
+  for (const platform::FilledRecordDatabase& database : databases) {
+    util_.WriteSyncLog(RecordCountText(static_cast<int>(database.records.size()), database.name),
+                       false);
+    util_.WriteSyncLog("Created DB: " + database.name, true);
   }
   return true;
+}
+
+std::vector<std::string> CSynch::RowFields(pugi::xml_node record, std::int16_t fieldCount) {
+  if (fieldCount < 0 || fieldCount > kMaxFields) {
+    throw Error(kErrSubscriptOutOfRange, "Subscript out of range");
+  }
+  std::vector<std::string> fields;
+  fields.reserve(static_cast<std::size_t>(fieldCount));
+  pugi::xml_node field = record.first_child();
+  for (int k = 1; k <= fieldCount; ++k, field = field.next_sibling()) {
+    if (!field) throw Error(kErrMissingNode, "Object variable or With block variable not set");
+    // The encoder drops trailing blanks; leading blanks are part of the value.
+    fields.push_back(NodeText(field));
+  }
+  return fields;
 }
 
 bool CSynch::parserecnodelist(pugi::xml_node table, const std::string& name,
                               std::int16_t fieldCount, bool evenPadding) {
   int written = 0;
   for (pugi::xml_node record : table.children()) {
-    if (fieldCount < 0 || fieldCount > kMaxFields) {
-      throw Error(kErrSubscriptOutOfRange, "Subscript out of range");
-    }
-    std::vector<std::string> fields;
-    fields.reserve(static_cast<std::size_t>(fieldCount));
-    pugi::xml_node field = record.first_child();
-    for (int k = 1; k <= fieldCount; ++k, field = field.next_sibling()) {
-      if (!field) throw Error(kErrMissingNode, "Object variable or With block variable not set");
-      // The encoder drops trailing blanks; leading blanks are part of the value.
-      fields.push_back(NodeText(field));
-    }
+    const std::vector<std::string> fields = RowFields(record, fieldCount);
     platform::PassKillPoint("writing a record");
     util_.writerec(name, CSolvaneUtil::EncodeRecordImage(fields, evenPadding));
     ++written;

@@ -161,4 +161,9 @@ std::int16_t CSolvaneUtil::getnumberoffields(const std::string& dbname) {
   return block[kFieldCountOffset];
 }
 
+void CSolvaneUtil::ReplaceRecordDatabases(
+    const std::vector<platform::FilledRecordDatabase>& databases) {
+  Databases().ReplaceRecordDatabases(databases);
+}
+
 }  // namespace ardeno

@@ -18,6 +18,7 @@ ModifiedRecords CSolvaneUtil::ReadModifiedRecords(const std::string& dbname) {
   if (info.recordCount <= 0) return read;
   read.holdsRecords = true;
   const auto adapter = Databases().Open(dbname, platform::kOpenReadWriteSecret);
+  RequireWholeLastRecord(*adapter, dbname);
   for (platform::HandheldRecord& record : adapter->ReadModified()) {
     ModifiedRecord modified;
     modified.uniqueId = record.uniqueId;

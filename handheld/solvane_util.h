@@ -59,6 +59,9 @@ class CSolvaneUtil {
   bool DirtyBitOffRecsFromList(const std::vector<std::int32_t>& ids, const std::string& dbname,
                                std::int16_t count);
   std::int16_t getnumberoffields(const std::string& dbname);
+  // Writes the databases in place of those of the same names, switched in
+  // together; throws ardeno::Error, with nothing changed, when it cannot.
+  void ReplaceRecordDatabases(const std::vector<platform::FilledRecordDatabase>& databases);
 
   // --- Export -----------------------------------------------------------------
   // With dbType kTextLayout, textFieldCount is the field count of the text layout.
@@ -68,13 +71,14 @@ class CSolvaneUtil {
   bool readaction(const std::string& tablename);
   // The fields of the first record of a database whose structure the export
   // knows, each decoded whole: text as written, without CDATA marks, escapes
-  // or the plain form's character table. Empty when there is no record.
+  // or the plain form's character table. Empty when there is no record;
+  // throws ardeno::Error naming the database when it is damaged.
   std::vector<std::string> FirstRecordFields(const std::string& dbname);
   // The records that carry the dirty flag; 0 when the database does not exist,
-  // nothing when it exists but cannot be read.
+  // nothing when it exists but cannot be read or is damaged.
   std::optional<std::size_t> ModifiedRecordCount(const std::string& dbname);
   // The modified records of a diary database, decoded with its typed layout.
-  // Throws ardeno::Error when the database exists but cannot be read.
+  // Throws ardeno::Error when the database exists but cannot be read or is damaged.
   ModifiedRecords ReadModifiedRecords(const std::string& dbname);
   // Removes the records marked deleted, so that they no longer read as modified.
   void PurgeDeletedRecords(const std::string& dbname);
@@ -113,6 +117,9 @@ class CSolvaneUtil {
                                       std::int16_t count, bool escaped, std::uint32_t uniqueId);
   static std::string TextRecordToXml(const Bytes& bytes, std::int16_t count);
   static DatabaseStructureInfo DatabaseStructure(const std::string& dbname);
+
+  // Throws ardeno::Error naming the database when its last record is cut short.
+  static void RequireWholeLastRecord(platform::RecordAdapter& adapter, const std::string& dbname);
 
   // The database query object, created on first need and kept.
   platform::DatabaseQuery& Databases();

@@ -9,6 +9,7 @@
 
 #include "platform/palm_file_io.h"
 #include "platform/palm_folder_access.h"
+#include "platform/palm_folder_switch.h"
 
 namespace ardeno::platform {
 
@@ -52,6 +53,7 @@ HandheldFolderLock::HandheldFolderLock(const std::filesystem::path& folder,
     }
     TellHolder(fd_, holder);
     const PalmFolderAccess storeLock(folder, FolderAccess::Write);
+    SettleSwitch(folder);
     RemoveLeftoverTemporaries(folder);
   } catch (...) {
     ::close(fd_);

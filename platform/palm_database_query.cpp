@@ -51,6 +51,13 @@ class StoreRecordAdapter : public RecordAdapter {
     return ToHandheldRecord(*record);
   }
 
+  std::optional<HandheldRecord> ReadLast() override {
+    const auto database = access_().Load(name_);
+    const std::vector<PalmRecord>& records = database->database().records;
+    if (records.empty()) return std::nullopt;
+    return ToHandheldRecord(records.back());
+  }
+
   std::uint32_t Write(std::uint32_t uniqueId, std::uint8_t category, std::uint8_t attributes,
                       const Bytes& bytes) override {
     return access_().WriteRecord(name_, uniqueId, category, attributes, bytes);
@@ -122,6 +129,10 @@ class StoreDatabaseQuery : public DatabaseQuery {
   }
 
   void RemoveDatabase(const std::string& name) override { access_().Remove(name); }
+
+  void ReplaceRecordDatabases(const std::vector<FilledRecordDatabase>& databases) override {
+    access_().ReplaceTogether(databases);
+  }
 
  private:
   void Create(const std::string& name, const std::string& creator, const std::string& type,

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
 #include "platform/palm_folder_access.h"
+#include "platform/palm_folder_switch.h"
 #include "platform/palm_journal.h"
 
 namespace ardeno::platform {
@@ -84,14 +86,22 @@ DatabaseCache& Cache() {
 // order so that two threads never wait for each other crosswise. Under the
 // lock the cache is checked against the files again, so a database is never
 // changed from a copy another writer has since outdated.
+// A switch of several files that was cut short is finished first, so that no
+// reader sees some files old and others new.
 class FileOperation {
  public:
-  FileOperation(const fs::path& file, FolderAccess access)
-      : guard_(Cache().mutex), folder_(file.parent_path(), access) {}
+  FileOperation(const fs::path& folder, FolderAccess access) : guard_(Cache().mutex) {
+    lock_.emplace(folder, access);
+    if (SwitchPending(folder)) {
+      lock_.reset();
+      lock_.emplace(folder, FolderAccess::Write);
+      SettleSwitch(folder);
+    }
+  }
 
  private:
   std::lock_guard<std::mutex> guard_;
-  PalmFolderAccess folder_;
+  std::optional<PalmFolderAccess> lock_;
 };
 
 CachedDatabase ReadFromDisk(const fs::path& file, const FileIdentity& identity) {
@@ -161,7 +171,7 @@ fs::path JournalPathOf(const fs::path& file) {
 }
 
 std::shared_ptr<const IndexedDatabase> LoadDatabaseFile(const fs::path& file) {
-  const FileOperation operation(file, FolderAccess::Read);
+  const FileOperation operation(file.parent_path(), FolderAccess::Read);
   return Snapshot(Fresh(file));
 }
 
@@ -175,7 +185,7 @@ PalmChange ChangeDatabaseFile(const fs::path& file,
 std::vector<PalmChange> ChangeDatabaseFileInBatch(
     const fs::path& file,
     const std::function<std::vector<PalmChange>(const IndexedDatabase&)>& prepare) {
-  const FileOperation operation(file, FolderAccess::Write);
+  const FileOperation operation(file.parent_path(), FolderAccess::Write);
   CachedDatabase& entry = Fresh(file);
   std::vector<PalmChange> changes = prepare(*entry.state);
   if (changes.empty()) return changes;
@@ -215,7 +225,7 @@ std::vector<PalmChange> ChangeDatabaseFileInBatch(
 }
 
 void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {
-  const FileOperation operation(file, FolderAccess::Write);
+  const FileOperation operation(file.parent_path(), FolderAccess::Write);
   const fs::path journal = JournalPathOf(file);
   RemoveFileIfPresent(journal);
   const Bytes image = SerializePalmDatabase(database);
@@ -228,8 +238,26 @@ void WriteNewDatabaseFile(const fs::path& file, const PalmDatabase& database) {
   Cache().entries.insert_or_assign(file, std::move(entry));
 }
 
+void WriteNewDatabaseFilesTogether(
+    const fs::path& folder, const std::vector<std::pair<fs::path, PalmDatabase>>& databases) {
+  const FileOperation operation(folder, FolderAccess::Write);
+  std::vector<std::pair<fs::path, Bytes>> files;
+  files.reserve(databases.size());
+  for (const auto& [file, database] : databases) {
+    files.emplace_back(file, SerializePalmDatabase(database));
+    Cache().entries.erase(file);
+  }
+  SwitchFilesTogether(folder, files);
+}
+
+void SettleCutSwitch(const fs::path& folder) {
+  if (SwitchPending(folder)) {
+    const FileOperation settled(folder, FolderAccess::Read);
+  }
+}
+
 void RemoveDatabaseFile(const fs::path& file) {
-  const FileOperation operation(file, FolderAccess::Write);
+  const FileOperation operation(file.parent_path(), FolderAccess::Write);
   Cache().entries.erase(file);
   RemoveFileIfPresent(file);
   RemoveFileIfPresent(JournalPathOf(file));
@@ -237,7 +265,7 @@ void RemoveDatabaseFile(const fs::path& file) {
 }
 
 void SettleDatabaseFile(const fs::path& file) {
-  const FileOperation operation(file, FolderAccess::Write);
+  const FileOperation operation(file.parent_path(), FolderAccess::Write);
   CachedDatabase& entry = Fresh(file);
   if (entry.journalLength > 0) Fold(file, entry);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/palm_database_change.h"
@@ -32,7 +33,16 @@ std::vector<PalmChange> ChangeDatabaseFileInBatch(
     const std::function<std::vector<PalmChange>(const IndexedDatabase&)>& prepare);
 
 void WriteNewDatabaseFile(const std::filesystem::path& file, const PalmDatabase& database);
+// Writes the databases (files of `folder`) in place of the files there, all
+// switched in together (palm_folder_switch.h).
+void WriteNewDatabaseFilesTogether(
+    const std::filesystem::path& folder,
+    const std::vector<std::pair<std::filesystem::path, PalmDatabase>>& databases);
 void RemoveDatabaseFile(const std::filesystem::path& file);
+
+// Finishes a switch of several files that was cut short in the folder, so
+// that listing and finding its files sees the switch whole.
+void SettleCutSwitch(const std::filesystem::path& folder);
 
 // Folds the journal, if any, into the file.
 void SettleDatabaseFile(const std::filesystem::path& file);

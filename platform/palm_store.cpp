@@ -36,6 +36,7 @@ void RequireCode(const std::string& code, const char* what, const std::string& n
 
 // The existing file of a database, or an empty path.
 fs::path FileOf(const fs::path& folder, const std::string& name) {
+  SettleCutSwitch(folder);
   const std::string stem = EncodeDatabaseFileStem(Utf8ToCp1252(name));
   for (const char* extension : {kRecordDatabaseExtension, kResourceDatabaseExtension}) {
     fs::path candidate = folder / (stem + extension);
@@ -64,6 +65,39 @@ PalmChange ChangeDatabase(const fs::path& folder, const std::string& name, Prepa
   });
 }
 
+// The empty database the description asks for; throws for a name or code it cannot have.
+PalmDatabase NewDatabaseImage(const NewDatabase& description) {
+  const std::string& name = description.name;
+  const std::string stored_name = Utf8ToCp1252(name);
+  if (stored_name.empty() || stored_name.size() > kMaxDatabaseNameBytes ||
+      stored_name.find('\0') != std::string::npos) {
+    throw Error(kErrHandheld, "Cannot create database \"" + name +
+                                  "\": a name has 1 to 31 characters and no zero byte");
+  }
+  const std::string creator = Utf8ToCp1252(description.creator);
+  const std::string type = Utf8ToCp1252(description.type);
+  RequireCode(creator, "creator", name);
+  RequireCode(type, "type", name);
+
+  PalmDatabase database;
+  PalmHeader& header = database.header;
+  header.name = stored_name;
+  header.attributes = description.resource
+                          ? static_cast<std::uint16_t>(description.attributes | kResourceDatabase)
+                          : static_cast<std::uint16_t>(description.attributes & ~kResourceDatabase);
+  header.version = description.version;
+  header.created = header.modified = PalmNow();
+  header.type = type;
+  header.creator = creator;
+  header.uniqueIdSeed = 1;
+  return database;
+}
+
+std::string FileNameOfImage(const PalmDatabase& database) {
+  return EncodeDatabaseFileStem(database.header.name) +
+         (database.IsResourceDatabase() ? kResourceDatabaseExtension : kRecordDatabaseExtension);
+}
+
 }  // namespace
 
 PalmStore::PalmStore(const fs::path& folder) : folder_(fs::absolute(folder)) {}
@@ -80,6 +114,7 @@ std::vector<std::string> PalmStore::DatabaseNames() const {
 }
 
 std::vector<fs::path> PalmStore::DatabaseFiles() const {
+  SettleCutSwitch(folder_);
   std::vector<fs::path> files;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
@@ -99,8 +134,7 @@ std::shared_ptr<const IndexedDatabase> PalmStore::LoadFile(const fs::path& file)
 }
 
 std::string PalmStore::FileNameOf(const PalmDatabase& database) {
-  return EncodeDatabaseFileStem(database.header.name) +
-         (database.IsResourceDatabase() ? kResourceDatabaseExtension : kRecordDatabaseExtension);
+  return FileNameOfImage(database);
 }
 
 bool PalmStore::Exists(const std::string& name) const { return !FileOf(folder_, name).empty(); }
@@ -123,33 +157,26 @@ std::shared_ptr<const IndexedDatabase> PalmStore::Load(const std::string& name) 
 }
 
 void PalmStore::Create(const NewDatabase& description) {
-  const std::string& name = description.name;
-  const std::string stored_name = Utf8ToCp1252(name);
-  if (stored_name.empty() || stored_name.size() > kMaxDatabaseNameBytes ||
-      stored_name.find('\0') != std::string::npos) {
-    throw Error(kErrHandheld, "Cannot create database \"" + name +
-                                  "\": a name has 1 to 31 characters and no zero byte");
+  const PalmDatabase database = NewDatabaseImage(description);
+  if (Exists(description.name)) {
+    throw Error(kErrDatabaseExists, "Database " + description.name + " already exists");
   }
-  const std::string creator = Utf8ToCp1252(description.creator);
-  const std::string type = Utf8ToCp1252(description.type);
-  RequireCode(creator, "creator", name);
-  RequireCode(type, "type", name);
-  if (Exists(name)) throw Error(kErrDatabaseExists, "Database " + name + " already exists");
+  WriteNewDatabaseFile(folder_ / FileNameOfImage(database), database);
+}
 
-  PalmDatabase database;
-  PalmHeader& header = database.header;
-  header.name = stored_name;
-  header.attributes = description.resource
-                          ? static_cast<std::uint16_t>(description.attributes | kResourceDatabase)
-                          : static_cast<std::uint16_t>(description.attributes & ~kResourceDatabase);
-  header.version = description.version;
-  header.created = header.modified = PalmNow();
-  header.type = type;
-  header.creator = creator;
-  header.uniqueIdSeed = 1;
-  const std::string extension =
-      description.resource ? kResourceDatabaseExtension : kRecordDatabaseExtension;
-  WriteNewDatabaseFile(folder_ / (EncodeDatabaseFileStem(stored_name) + extension), database);
+void PalmStore::ReplaceTogether(const std::vector<FilledRecordDatabase>& databases) {
+  std::vector<std::pair<fs::path, PalmDatabase>> images;
+  images.reserve(databases.size());
+  for (const FilledRecordDatabase& filled : databases) {
+    IndexedDatabase indexed(NewDatabaseImage(
+        {filled.name, filled.creator, filled.type, static_cast<std::uint16_t>(filled.flags),
+         static_cast<std::uint16_t>(filled.version), false}));
+    for (const Bytes& record : filled.records) {
+      indexed.Apply(indexed.PrepareRecordWrite(0, 0, 0, record));
+    }
+    images.emplace_back(folder_ / FileNameOfImage(indexed.database()), indexed.database());
+  }
+  WriteNewDatabaseFilesTogether(folder_, images);
 }
 
 void PalmStore::Remove(const std::string& name) {

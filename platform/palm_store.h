@@ -47,6 +47,10 @@ class PalmStore {
   std::shared_ptr<const IndexedDatabase> Load(const std::string& name) const;
 
   void Create(const NewDatabase& description);
+  // Writes the databases in place of any of the same names, switched in all
+  // together (palm_folder_switch.h); throws before anything changes when one
+  // of them cannot be written.
+  void ReplaceTogether(const std::vector<FilledRecordDatabase>& databases);
   void Remove(const std::string& name);
 
   // uniqueId 0 adds a record under a fresh id; otherwise the record with that id

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ struct DatabaseInfo {
   int recordCount = 0;
 };
 
+// A record database to be written whole: its records new, in category 0,
+// with no flags set.
+struct FilledRecordDatabase {
+  std::string name;
+  std::string creator;
+  std::string type;
+  int flags = 0;
+  int version = 0;
+  std::vector<Bytes> records;
+};
+
 // What clearing the flags of one listed record came to.
 enum class FlagClearing { Cleared, Deleted, Missing };
 
@@ -52,6 +64,9 @@ class RecordAdapter {
   // Every record whose dirty flag is set, in order, read at once.
   virtual std::vector<HandheldRecord> ReadModified() = 0;
   virtual HandheldRecord ReadById(std::uint32_t uniqueId) = 0;
+  // The record that comes last in the database, the one a database cut short
+  // would have cut; nothing when there are no records.
+  virtual std::optional<HandheldRecord> ReadLast() = 0;
   // uniqueId 0 adds a record and returns its new id; an existing id replaces that record.
   virtual std::uint32_t Write(std::uint32_t uniqueId, std::uint8_t category,
                               std::uint8_t attributes, const Bytes& bytes) = 0;
@@ -80,6 +95,11 @@ class DatabaseQuery {
                                       const std::string& type, int openMode, int flags,
                                       int version) = 0;
   virtual void RemoveDatabase(const std::string& name) = 0;
+  // Writes the databases in place of any of the same names, all together: a
+  // reader finds every one of them as it was or every one new, even when the
+  // writing is cut short. Throws before anything changes when one of them
+  // cannot be written.
+  virtual void ReplaceRecordDatabases(const std::vector<FilledRecordDatabase>& databases) = 0;
 };
 
 class SyncSuite {

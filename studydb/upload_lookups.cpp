@@ -10,6 +10,13 @@ std::string ProtocolIdBySyncId(Connection& connection, const std::string& syncId
                       {syncId});
 }
 
+std::string ProtocolIdOfParticipant(Connection& connection, const std::string& participantCode) {
+  return GetSqlResult(connection,
+                      "SELECT ProtocolId FROM tbl_Participant WHERE ParticipantCode = ? AND "
+                      "Active = 1",
+                      {participantCode});
+}
+
 std::string QuestionnaireNameBySyncId(Connection& connection, const std::string& syncId) {
   return GetSqlResult(connection, "SELECT Name FROM tbl_Questionnaire WHERE SyncId = ?", {syncId});
 }

@@ -12,6 +12,8 @@
 namespace ardeno::studydb {
 
 std::string ProtocolIdBySyncId(Connection& connection, const std::string& syncId);
+// The protocol the study database gives the active participant.
+std::string ProtocolIdOfParticipant(Connection& connection, const std::string& participantCode);
 std::string QuestionnaireNameBySyncId(Connection& connection, const std::string& syncId);
 std::string QuestionnaireIdBySyncId(Connection& connection, const std::string& syncId);
 

@@ -33,14 +33,11 @@ void CloseStudyDatabase(SessionState& state) {
 }
 
 // The summary line. What the upload did not count itself (it stopped early or
-// could not read a database) is counted on the handheld now.
-std::string SummaryLine(SessionState& state, UploadTally& tally) {
-  if (!tally.countedByUpload) {
-    for (const auto& [database, what] : {std::pair{kSessionDatabase, "sessions"},
-                                         std::pair{kAnswerDatabase, "answers and audit entries"}}) {
-      tally.onHandheld.push_back({database, what, state.util().ModifiedRecordCount(database)});
-    }
-  }
+// could not read a database), or what a protocol load removed since, is
+// counted on the handheld now.
+std::string SummaryLine(SessionState& state, UploadTally& tally, const SyncNotes& notes) {
+  if (notes.unstoredDataRemoved) tally.countedByUpload = false;
+  if (!tally.countedByUpload) tally.onHandheld = CountDirtyOnHandheld(state.util());
   return UploadSummaryLine(tally);
 }
 
@@ -88,10 +85,10 @@ void LocalDBSync(SessionState& state) {
     notes.Fail(description);
     if (history) history->Finish(notes, tally);
     CloseStudyDatabase(state);
-    WriteSyncLogEntry(SummaryLine(state, tally), false);
+    WriteSyncLogEntry(SummaryLine(state, tally, notes), false);
     EndOfProgram(kExitDriverFailed);
   }
-  WriteSyncLogEntry(SummaryLine(state, tally), false);
+  WriteSyncLogEntry(SummaryLine(state, tally, notes), false);
 }
 
 }  // namespace ardeno

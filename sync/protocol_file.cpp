@@ -101,7 +101,13 @@ bool ProtocolDiffers(SessionState& state, const std::string& documentName,
   // The row is read whole: the plain export's character table would turn "'"
   // and "&" and accented letters into other characters, and the name would
   // never compare equal.
-  const std::vector<std::string> fields = state.util().FirstRecordFields(kProtocolDatabase);
+  std::vector<std::string> fields;
+  try {
+    fields = state.util().FirstRecordFields(kProtocolDatabase);
+  } catch (const Error&) {
+    // A damaged protocol table holds no protocol the handheld could run.
+    return true;
+  }
   bool differs = true;
   if (fields.size() >= 4) {
     // The document's name as the handheld's code page can hold it.

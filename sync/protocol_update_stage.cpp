@@ -2,14 +2,22 @@
 // when the handheld holds another protocol, replaces it with the document's.
 #include "sync/protocol_update_stage.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "handheld/diary_databases.h"
 #include "handheld/iso_date_time.h"
+#include "handheld/record_limit.h"
+#include "handheld/synch.h"
 #include "platform/environment.h"
 #include "platform/kill_point.h"
 #include "studydb/participant_lookups.h"
+#include "logs/error_handler.h"
 #include "logs/logs.h"
 #include "sync/protocol_file.h"
 #include "transform/protocol_transform.h"
+#include "upload/upload_tally.h"
 
 namespace ardeno {
 
@@ -18,20 +26,26 @@ namespace {
 // The participant's status after a load that did not reach the handheld whole.
 constexpr const char* kStatusProtocolNotLoaded = "New Protocol not loaded";
 constexpr const char* kProtocolNotLoaded = "New Ardeno Protocol not loaded";
+constexpr const char* kDeletedUnstored = "Deleted from the handheld before they were stored: ";
 
 void Tell(const std::string& text, SyncNotes& notes) {
   platform::dialogs().Show(text, platform::Buttons::Ok);
   notes.Fail(text);
 }
 
-// Sessions and alarm audit entries on the handheld that no upload has taken
-// over yet. A database that cannot be read cannot prove it holds none.
-bool HoldsUnprocessedData(SessionState& state) {
-  for (const char* table : {kSessionDatabase, kAnswerDatabase}) {
-    const auto count = state.util().ModifiedRecordCount(table);
-    if (!count || *count > 0) return true;
-  }
-  return false;
+// What no upload has stored yet, said in the sync log, once the user agreed
+// to delete it: the empty text when there is nothing, nullopt when declined.
+// A database that cannot be read cannot prove it holds none.
+std::optional<std::string> UnstoredDataToDelete(SessionState& state) {
+  const std::vector<HandheldCount> unstored = CountDirtyOnHandheld(state.util());
+  if (!AnyOnHandheld(unstored)) return "";
+  const std::string counts = HandheldCountsText(unstored);
+  WriteSyncLogEntry("Not stored in the study database yet: " + counts, false);
+  const auto answer =
+      platform::dialogs().Show(" Delete Unprocessed Response Data to load new protocol? ",
+                               platform::Buttons::YesNoCancel);
+  if (answer != platform::Answer::Yes) return std::nullopt;
+  return counts;
 }
 
 // The new protocol's tables, every one of them built, or the empty text when
@@ -55,20 +69,30 @@ bool RemoveCollectedData(SessionState& state) {
   return sessionsRemoved && answersRemoved;
 }
 
-// Writes the nine tables. The old protocol row goes first and the new one comes
-// last (it carries the date the next HotSync compares), so a load cut short
-// anywhere leaves a handheld that asks for the protocol again.
-bool WriteProtocolTables(SessionState& state, const std::string& tables) {
-  platform::PassKillPoint("removing the protocol table");
-  if (!state.util().cleardb(kProtocolDatabase, 0)) return false;
-  return state.synch().InsertTablesKeyLast(tables, kProtocolDatabase, "Loading protocol tables");
-}
-
-void ReportFailedLoad(SessionState& state, SyncNotes& notes) {
-  Tell("Error writing Protocol to the handheld - New Protocol not loaded", notes);
+void ReportFailedLoad(SessionState& state, const std::string& why, SyncNotes& notes) {
+  Tell(why + " - New Protocol not loaded", notes);
   WriteSyncLogEntry(kProtocolNotLoaded, false);
   studydb::UpdateSyncStatus(*state.connection, state.participantId,
                             kStatusProtocolNotLoaded, state.zoneBias);
+}
+
+// The nine tables with every record built and measured, before anything on
+// the handheld changes; nothing, once told, when one of them cannot be written.
+std::optional<BuiltTables> BuiltProtocolTables(SessionState& state, const std::string& path,
+                                               const std::string& tables, SyncNotes& notes) {
+  std::optional<BuiltTables> built;
+  try {
+    built = state.synch().BuildTables(tables, "Loading protocol tables");
+  } catch (const std::exception& failure) {
+    ReportFailedLoad(state, "Error building the protocol tables of " + path + ": " +
+                                DescriptionOf(failure), notes);
+    return std::nullopt;
+  }
+  if (built && built->oversized) {
+    ReportFailedLoad(state, OversizedRowText(path, *built->oversized), notes);
+    return std::nullopt;
+  }
+  return built;
 }
 
 }  // namespace
@@ -94,21 +118,26 @@ void RunProtocolUpdateStage(SessionState& state, SyncNotes& notes) {
 
   // The sessions and answers go only once the new protocol is ready, so a
   // failed transformation leaves the handheld as it was.
-  const bool unprocessed = HoldsUnprocessedData(state);
-  if (unprocessed) {
-    const auto answer =
-        platform::dialogs().Show(" Delete Unprocessed Response Data to load new protocol? ",
-                                 platform::Buttons::YesNoCancel);
-    if (answer != platform::Answer::Yes) return;
-  }
+  const std::optional<std::string> unstored = UnstoredDataToDelete(state);
+  if (!unstored) return;
+  const bool unprocessed = !unstored->empty();
   const std::string tables = TransformedProtocol(state, path, notes);
   if (tables.empty()) return;
-  if (!RemoveCollectedData(state) && unprocessed) {
+  const std::optional<BuiltTables> built = BuiltProtocolTables(state, path, tables, notes);
+  if (!built) return;
+  const bool removed = RemoveCollectedData(state);
+  if (unprocessed) {
+    const std::string deleted = kDeletedUnstored + *unstored;
+    WriteSyncLogEntry(deleted, false);
+    notes.Fail(deleted);
+    notes.unstoredDataRemoved = true;
+  }
+  if (!removed && unprocessed) {
     Tell("Error clearing Session Or Result data - New Protocol not loaded", notes);
     return;
   }
-  if (!WriteProtocolTables(state, tables)) {
-    ReportFailedLoad(state, notes);
+  if (!state.synch().InsertTablesTogether(built->databases)) {
+    ReportFailedLoad(state, "Error writing Protocol to the handheld", notes);
     return;
   }
   notes.protocolLoaded = true;

@@ -54,6 +54,7 @@ void SyncHistoryRow::Finish(const SyncNotes& notes, const UploadTally& tally) {
     end.detail = LeftOnHandheldLine(tally);
   } else {
     end.outcome = studydb::kOutcomeSucceeded;
+    end.detail = DeletedOnHandheldLine(tally);
   }
   end.recordsStored = Total(tally.stored);
   end.recordsAlreadyStored = Total(tally.alreadyStored);

@@ -14,7 +14,7 @@
 #include "logs/logs.h"
 #include "transform/alarm_tables.h"
 #include "transform/document_values.h"
-#include "transform/handheld_tables.h"
+#include "handheld/protocol_tables.h"
 #include "transform/question_tables.h"
 #include "transform/row_text.h"
 

@@ -9,23 +9,12 @@
 #include "logs/error_handler.h"
 #include "platform/kill_point.h"
 #include "studydb/utc_time.h"
+#include "upload/dirty_flags.h"
 #include "upload/record_digest.h"
 
 namespace ardeno {
 
 namespace {
-
-// The flag-clearing routine counts in 16 bits: long lists go in parts.
-void ClearDirtyFlags(CSolvaneUtil& util, const std::vector<std::int32_t>& ids,
-                     const std::string& dbname) {
-  constexpr std::size_t kPart = std::numeric_limits<std::int16_t>::max();
-  for (std::size_t from = 0; from < ids.size(); from += kPart) {
-    const std::size_t count = std::min(kPart, ids.size() - from);
-    const std::vector<std::int32_t> part(ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                         ids.begin() + static_cast<std::ptrdiff_t>(from + count));
-    util.DirtyBitOffRecsFromList(part, dbname, static_cast<std::int16_t>(count));
-  }
-}
 
 // Counted as stored, found stored by the database: counted as already stored.
 void Move(RecordCounts& from, RecordCounts& to, RecordKind kind, std::size_t count) {

@@ -14,6 +14,7 @@
 #include "logs/error_handler.h"
 #include "logs/logs.h"
 #include "platform/environment.h"
+#include "platform/error.h"
 #include "platform/number_parsing.h"
 #include "platform/text_trim.h"
 #include "studydb/database_handle.h"
@@ -22,6 +23,7 @@
 #include "upload/alarm_audit_import.h"
 #include "upload/answer_assignment.h"
 #include "upload/answer_import.h"
+#include "upload/dirty_flags.h"
 #include "upload/session_import.h"
 #include "upload/upload_batch.h"
 
@@ -36,10 +38,36 @@ struct UploadEnds {
 // The protocol id the imports run for, or the end of the upload.
 using ProtocolSearch = std::variant<std::int64_t, UploadEnds>;
 
-ProtocolSearch FindProtocol(SessionState& state) {
+std::int64_t AsProtocolId(const std::string& found) {
+  return WholeNumber(found, std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max());
+}
+
+// A damaged protocol table names no protocol, but the sessions beside it are
+// the participant's: they go under the participant's protocol, so that a
+// protocol load that follows never deletes them unstored.
+ProtocolSearch ParticipantsProtocol(SessionState& state, UploadTally& tally,
+                                    const std::string& damage) {
+  const std::string found =
+      studydb::ProtocolIdOfParticipant(*state.connection, state.participantCode);
+  if (studydb::ReadsAsNumber(found) && AsProtocolId(found) > 0) {
+    WriteSyncLogEntry(damage + "; the sessions are stored under the participant's protocol", true);
+    return AsProtocolId(found);
+  }
+  tally.AddReason(damage + ", and the participant has no protocol in the study database");
+  WriteSyncLogEntry("Nothing was uploaded: " + damage, true);
+  return UploadEnds{true};
+}
+
+ProtocolSearch FindProtocol(SessionState& state, UploadTally& tally) {
   // Read whole: the plain export's character table would turn "&" and "'" in
   // the SyncId into other characters, and the protocol would never be found.
-  const std::vector<std::string> protocol = state.util().FirstRecordFields(kProtocolDatabase);
+  std::vector<std::string> protocol;
+  try {
+    protocol = state.util().FirstRecordFields(kProtocolDatabase);
+  } catch (const Error& damaged) {
+    return ParticipantsProtocol(state, tally, damaged.description());
+  }
   if (protocol.empty()) return UploadEnds{true};
 
   auto field = [&](std::size_t index) {
@@ -55,8 +83,7 @@ ProtocolSearch FindProtocol(SessionState& state) {
                              platform::Buttons::Ok);
     return UploadEnds{false};
   }
-  const std::int64_t protocolId = WholeNumber(found, std::numeric_limits<std::int64_t>::min(),
-                                              std::numeric_limits<std::int64_t>::max());
+  const std::int64_t protocolId = AsProtocolId(found);
   if (protocolId > 0) return protocolId;
   return UploadEnds{false};
 }
@@ -75,21 +102,49 @@ std::optional<ModifiedRecords> ReadDirty(SessionState& state, const std::string&
   }
 }
 
-struct LiveRecords {
-  std::vector<const ModifiedRecord*> records;  // those not marked deleted
-  bool anyDeleted = false;
+// The records read, the ones marked deleted on the handheld set apart.
+struct SortedRecords {
+  std::vector<const ModifiedRecord*> live;
+  std::vector<const ModifiedRecord*> deleted;
 };
 
-LiveRecords Live(const ModifiedRecords& read) {
-  LiveRecords live;
+SortedRecords Sorted(const ModifiedRecords& read) {
+  SortedRecords sorted;
   for (const ModifiedRecord& record : read.records) {
-    if (record.deleted) {
-      live.anyDeleted = true;
+    (record.deleted ? sorted.deleted : sorted.live).push_back(&record);
+  }
+  return sorted;
+}
+
+// The live sessions with their answers; the answers of sessions deleted on
+// the handheld go with them into `ofDeleted`, so they never wait for a session
+// that no upload will take.
+struct SessionsWithAnswers {
+  std::vector<const ModifiedRecord*> sessions;
+  std::vector<std::vector<const ModifiedRecord*>> answers;
+  std::vector<const ModifiedRecord*> ofDeleted;
+};
+
+SessionsWithAnswers SplitByDeletion(const ModifiedRecords& sessionsRead,
+                                    std::vector<std::vector<const ModifiedRecord*>> ofSession) {
+  SessionsWithAnswers split;
+  for (std::size_t i = 0; i < sessionsRead.records.size(); ++i) {
+    const ModifiedRecord& session = sessionsRead.records[i];
+    if (session.deleted) {
+      split.ofDeleted.insert(split.ofDeleted.end(), ofSession[i].begin(), ofSession[i].end());
     } else {
-      live.records.push_back(&record);
+      split.sessions.push_back(&session);
+      split.answers.push_back(std::move(ofSession[i]));
     }
   }
-  return live;
+  return split;
+}
+
+std::vector<std::int32_t> IdsOf(const std::vector<const ModifiedRecord*>& records) {
+  std::vector<std::int32_t> ids;
+  ids.reserve(records.size());
+  for (const ModifiedRecord* record : records) ids.push_back(static_cast<std::int32_t>(record->uniqueId));
+  return ids;
 }
 
 // Deleted records are never uploaded; purged, they stop reading as modified.
@@ -103,33 +158,44 @@ void PurgeDeleted(SessionState& state, const std::string& dbname) {
   }
 }
 
+// The answers stay on the handheld, but no longer read as new: their session
+// is gone, so no upload could ever take them.
+void LetGoOfAnswersOfDeletedSessions(SessionState& state,
+                                     const std::vector<const ModifiedRecord*>& answers) {
+  ClearDirtyFlags(state.util(), IdsOf(answers), kAnswerDatabase);
+}
+
 }  // namespace
 
 bool UploadHandheldData(SessionState& state, UploadTally& tally) {
-  const ProtocolSearch search = FindProtocol(state);
+  const ProtocolSearch search = FindProtocol(state, tally);
   if (const auto* ends = std::get_if<UploadEnds>(&search)) return ends->result;
   const std::int64_t protocolId = std::get<std::int64_t>(search);
 
   const std::optional<ModifiedRecords> sessionsRead = ReadDirty(state, kSessionDatabase, tally);
   if (!sessionsRead) return false;
-  const LiveRecords liveSessions = Live(*sessionsRead);
-  const std::vector<const ModifiedRecord*>& sessions = liveSessions.records;
-  tally.dirty.sessions = sessions.size();
   const std::optional<ModifiedRecords> answersRead = ReadDirty(state, kAnswerDatabase, tally);
   if (!answersRead) return false;
-  const LiveRecords liveAnswers = Live(*answersRead);
-  const std::vector<const ModifiedRecord*>& answers = liveAnswers.records;
+  const SortedRecords sessionRecords = Sorted(*sessionsRead);
+  const SortedRecords answerRecords = Sorted(*answersRead);
   tally.countedByUpload = true;
 
-  const AnswerAssignment assignment = AssignAnswers(sessions, answers);
+  std::vector<const ModifiedRecord*> everySession;
+  for (const ModifiedRecord& session : sessionsRead->records) everySession.push_back(&session);
+  AnswerAssignment assignment = AssignAnswers(everySession, answerRecords.live);
+  const SessionsWithAnswers split = SplitByDeletion(*sessionsRead, std::move(assignment.ofSession));
+  tally.dirty.sessions = split.sessions.size();
   tally.dirty.auditEntries = assignment.auditEntries.size();
-  tally.dirty.answers = answers.size() - assignment.auditEntries.size();
+  tally.dirty.answers =
+      answerRecords.live.size() - assignment.auditEntries.size() - split.ofDeleted.size();
+  tally.deletedOnHandheld.sessions = sessionRecords.deleted.size();
+  tally.deletedOnHandheld.answers = split.ofDeleted.size() + answerRecords.deleted.size();
 
   UploadBatch batch(state, tally);
   if (!answersRead->holdsRecords) WriteSyncLogEntry("No Responses to upload", true);
   TransformAlarmAuditXmlToDB(state, batch, assignment.auditEntries, protocolId);
   if (!sessionsRead->holdsRecords) WriteSyncLogEntry("No Sessions data to upload", true);
-  TransformSessionXmlToDB(state, batch, sessions, assignment.ofSession, protocolId);
+  TransformSessionXmlToDB(state, batch, split.sessions, split.answers, protocolId);
   try {
     SettleAnswersWithoutSession(batch, assignment.withoutSession);
     batch.Commit();
@@ -142,8 +208,11 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
     WriteSyncLogEntry(reason, true);
   }
 
-  if (liveSessions.anyDeleted) PurgeDeleted(state, kSessionDatabase);
-  if (liveAnswers.anyDeleted) PurgeDeleted(state, kAnswerDatabase);
+  if (!split.ofDeleted.empty()) LetGoOfAnswersOfDeletedSessions(state, split.ofDeleted);
+  if (!sessionRecords.deleted.empty()) PurgeDeleted(state, kSessionDatabase);
+  if (!answerRecords.deleted.empty()) PurgeDeleted(state, kAnswerDatabase);
+  const std::string deleted = DeletedOnHandheldLine(tally);
+  if (!deleted.empty()) WriteSyncLogEntry(deleted, false);
   return true;
 }
 

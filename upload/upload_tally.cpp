@@ -2,6 +2,9 @@
 #include "upload/upload_tally.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "handheld/diary_databases.h"
 
 namespace ardeno {
 
@@ -14,9 +17,25 @@ std::string Counted(const RecordCounts& counts) {
 
 // What stays on the handheld, as the upload counted it or a count there found it.
 std::string LeftText(const UploadTally& tally) {
-  if (tally.countedByUpload) return Counted(tally.Left());
+  return tally.countedByUpload ? Counted(tally.Left()) : HandheldCountsText(tally.onHandheld);
+}
+
+std::size_t Remaining(std::size_t dirty, std::size_t done) { return dirty > done ? dirty - done : 0; }
+
+}  // namespace
+
+std::vector<HandheldCount> CountDirtyOnHandheld(CSolvaneUtil& util) {
+  std::vector<HandheldCount> counts;
+  for (const auto& [database, what] : {std::pair{kSessionDatabase, "sessions"},
+                                       std::pair{kAnswerDatabase, "answers and audit entries"}}) {
+    counts.push_back({database, what, util.ModifiedRecordCount(database)});
+  }
+  return counts;
+}
+
+std::string HandheldCountsText(const std::vector<HandheldCount>& counts) {
   std::string text;
-  for (const HandheldCount& count : tally.onHandheld) {
+  for (const HandheldCount& count : counts) {
     text += text.empty() ? "" : ", ";
     text += count.dirty ? std::to_string(*count.dirty) + " " + count.what
                         : count.database + " cannot be read: records there not counted";
@@ -24,9 +43,10 @@ std::string LeftText(const UploadTally& tally) {
   return text;
 }
 
-std::size_t Remaining(std::size_t dirty, std::size_t done) { return dirty > done ? dirty - done : 0; }
-
-}  // namespace
+bool AnyOnHandheld(const std::vector<HandheldCount>& counts) {
+  return std::any_of(counts.begin(), counts.end(),
+                     [](const HandheldCount& count) { return !count.dirty || *count.dirty > 0; });
+}
 
 std::size_t& RecordCounts::of(RecordKind kind) {
   switch (kind) {
@@ -64,6 +84,17 @@ void UploadTally::AddReason(const std::string& reason) {
 std::string UploadSummaryLine(const UploadTally& tally) {
   return "Upload summary: stored " + Counted(tally.stored) + "; already stored " +
          Counted(tally.alreadyStored) + "; left on the handheld " + LeftText(tally);
+}
+
+std::string DeletedOnHandheldLine(const UploadTally& tally) {
+  std::string line;
+  for (const auto& [count, what] : {std::pair{tally.deletedOnHandheld.sessions, " sessions"},
+                                    std::pair{tally.deletedOnHandheld.answers, " answers"}}) {
+    if (count == 0) continue;
+    line += (line.empty() ? "" : "; ") + std::to_string(count) + what +
+            " deleted on the handheld were not uploaded";
+  }
+  return line;
 }
 
 std::string LeftOnHandheldLine(const UploadTally& tally) {

@@ -254,6 +254,10 @@ class UnremovableDatabases : public platform::FolderSyncSuite {
       void RemoveDatabase(const std::string& name) override {
         throw Error(kErrHandheld, "Database " + name + " is in use");
       }
+      void ReplaceRecordDatabases(
+          const std::vector<platform::FilledRecordDatabase>& databases) override {
+        real_->ReplaceRecordDatabases(databases);
+      }
 
      private:
       std::unique_ptr<platform::DatabaseQuery> real_;
@@ -324,25 +328,53 @@ TEST_F(ImportTest, TheResultSaysWhetherEveryTableSucceeded) {
   }
 }
 
-TEST_F(ImportTest, TheKeyTableIsWrittenLastAndOnlyAfterEveryOtherTable) {
+TEST_F(ImportTest, BuiltTablesAreWrittenTogetherInPlaceOfTheOldOnes) {
+  handheld.AddDatabase("Protocol-Tqvs", {MakeRecord({1})});
   const std::string protocol = Table("Protocol-Tqvs", "1", "create", Row({"P"}));
-  const std::string questions = Table("Question-Tqvs", "1", "create", Row({"q"}));
-  ASSERT_TRUE(CSynch().InsertTablesKeyLast(Document(protocol + questions), "Protocol-Tqvs",
-                                           "Loading protocol tables"));
-  EXPECT_EQ(handheld.SyncLog(), Join({{"Inserted 1 record into Palm database: Question-Tqvs"},
-                                      Palm("Created DB: Question-Tqvs"),
-                                      {"Inserted 1 record into Palm database: Protocol-Tqvs"},
-                                      Palm("Created DB: Protocol-Tqvs")}));
+  const std::string questions = Table("Question-Tqvs", "1", "create", Row({"q"}) + Row({"r"}));
+  CSynch synch;
+  const auto built = synch.BuildTables(Document(protocol + questions), "Loading protocol tables");
+  ASSERT_TRUE(built);
+  EXPECT_FALSE(built->oversized);
+  EXPECT_EQ(RecordImages(handheld, "Protocol-Tqvs"), std::vector<Bytes>{{1}});
+  EXPECT_FALSE(handheld.HasDatabase("Question-Tqvs"));
 
-  // A later table that fails leaves the key table unwritten and stops there.
-  handheld.ClearSyncLog();
-  const std::string broken = Table("Response-Tqvs", "2", "create", Row({"only one"}));
-  EXPECT_FALSE(CSynch().InsertTablesKeyLast(
-      Document(Table("Protocol-Tqvs", "1", "create", Row({"New"})) + broken + questions),
-      "Protocol-Tqvs", "Loading protocol tables"));
+  ASSERT_TRUE(synch.InsertTablesTogether(built->databases));
   EXPECT_EQ(RecordImages(handheld, "Protocol-Tqvs"),
             (std::vector<Bytes>{CSolvaneUtil::EncodeRecordImage({"P"}, false)}));
-  EXPECT_EQ(handheld.SyncLog(), Palm("Error Transferring records to DB: Response-Tqvs"));
+  EXPECT_EQ(RecordImages(handheld, "Question-Tqvs").size(), 2u);
+  EXPECT_EQ(handheld.SyncLog(), Join({{"Inserted 1 record into Palm database: Protocol-Tqvs"},
+                                      Palm("Created DB: Protocol-Tqvs"),
+                                      {"Inserted 2 records into Palm database: Question-Tqvs"},
+                                      Palm("Created DB: Question-Tqvs")}));
+}
+
+TEST_F(ImportTest, BuildingTablesFindsTheFirstRowNoHandheldRecordHolds) {
+  const std::string text(70000, 'x');
+  const std::string questions =
+      Table("Question-Tqvs", "3", "create", Row({"1-Q1", "Q1", "short"}) +
+                                                Row({"1-Q2", "Q2", text}) +
+                                                Row({"1-Q3", "Q3", text}));
+  const auto built = CSynch().BuildTables(Document(questions), "Loading protocol tables");
+  ASSERT_TRUE(built);
+  ASSERT_TRUE(built->oversized);
+  EXPECT_EQ(built->oversized->table, "Question-Tqvs");
+  EXPECT_EQ(built->oversized->bytes, 70013u);
+  EXPECT_EQ(OversizedRowText("Backup/Big.tqv", *built->oversized),
+            "Backup/Big.tqv: item Q2 would make a record of 70013 bytes in Question-Tqvs; a "
+            "handheld record holds at most 65535 bytes");
+  EXPECT_FALSE(handheld.HasDatabase("Question-Tqvs"));
+}
+
+TEST_F(ImportTest, BuildingTablesRefusesARowShortOfItsFieldsAndAnActionOtherThanCreate) {
+  EXPECT_THROW(CSynch().BuildTables(Document(Table("Response-Tqvs", "2", "create",
+                                                   Row({"only one"}))),
+                                    "Loading protocol tables"),
+               Error);
+  EXPECT_THROW(CSynch().BuildTables(Document(Table("Response-Tqvs", "1", "delete", "")),
+                                    "Loading protocol tables"),
+               Error);
+  EXPECT_FALSE(handheld.HasDatabase("Response-Tqvs"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/text_trim.h"
 #include "studydb/recordset.h"
 #include "tools/check/protocol_items_check.h"
+#include "tools/common/protocol_catalogue.h"
 
 namespace ardeno::tools {
 
@@ -164,6 +165,18 @@ std::optional<std::vector<pugi::xml_node>> CheckShape(CheckList& list, XmlDocume
   return questionnaires;
 }
 
+// The HotSync refuses a protocol with a row no handheld record holds; this
+// says so before any HotSync does.
+void CheckRecordSizes(CheckList& list, const std::string& path) {
+  const ProtocolCatalogue catalogue = ReadProtocolCatalogue(path);
+  for (const std::string& oversized : catalogue.oversizedRows) {
+    list.Fail(oversized, "shorten the text of that item or answer");
+  }
+  if (catalogue.oversizedRows.empty()) {
+    list.Pass("every question and answer of " + path + " fits a handheld record");
+  }
+}
+
 }  // namespace
 
 void CheckProtocolDocument(CheckList& list, studydb::Connection& connection,
@@ -176,6 +189,7 @@ void CheckProtocolDocument(CheckList& list, studydb::Connection& connection,
     CheckQuestionnaire(list, connection, element, protocolId, participants);
   }
   CheckProtocolItems(list, document.document());
+  CheckRecordSizes(list, path);
 }
 
 void CheckProtocolDocumentAlone(CheckList& list, const std::string& path) {
@@ -184,6 +198,7 @@ void CheckProtocolDocumentAlone(CheckList& list, const std::string& path) {
   if (!questionnaires) return;
   for (const pugi::xml_node& element : *questionnaires) CheckQuestionnaireAlone(list, element);
   CheckProtocolItems(list, document.document());
+  CheckRecordSizes(list, path);
 }
 
 }  // namespace ardeno::tools

@@ -3,6 +3,8 @@
 // not written: reading a document for display changes nothing on disk.
 #include "tools/common/protocol_catalogue.h"
 
+#include "handheld/protocol_tables.h"
+#include "handheld/record_limit.h"
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
 #include "platform/error.h"
@@ -59,16 +61,23 @@ std::vector<std::vector<std::string>> RowFields(const std::string& rows) {
   return result;
 }
 
-std::vector<CatalogueItem> Items(pugi::xml_node items) {
+void Measure(const char* table, const std::vector<std::string>& row,
+             std::vector<OversizedRow>& oversized) {
+  if (auto measured = MeasureRow(table, row)) oversized.push_back(std::move(*measured));
+}
+
+std::vector<CatalogueItem> Items(pugi::xml_node items, std::vector<OversizedRow>& oversized) {
   std::string questionRows, responseRows;
   if (!transform::QuestionDbXml(items, kQuestionnaireId, questionRows, responseRows)) return {};
   std::vector<CatalogueItem> result;
   for (const auto& row : RowFields(questionRows)) {
+    Measure(TableOf(Table::Question).name, row, oversized);
     result.push_back({row.at(1), row.at(2), row.at(4), row.at(5), row.at(6), {}});
   }
   // Response rows come item by item, in item order; the key is "0-ITEM-CODE".
   std::size_t item = 0;
   for (const auto& row : RowFields(responseRows)) {
+    Measure(TableOf(Table::Response).name, row, oversized);
     const auto keyOf = [&](std::size_t i) {
       return std::string(kQuestionnaireId) + "-" + result[i].id + "-";
     };
@@ -107,6 +116,7 @@ ProtocolCatalogue ReadProtocolCatalogue(const std::string& path) {
     throw Error(kErrRunTime, path + ": " + ParseErrorMessage(document.parseError()));
   }
   ProtocolCatalogue catalogue;
+  std::vector<OversizedRow> oversized;
   CollectedBoxes boxes(catalogue.problems);
   NoLogAppends files(platform::files());
   platform::ScopedEnvironment quiet({&boxes, nullptr, nullptr, &files});
@@ -123,7 +133,10 @@ ProtocolCatalogue ReadProtocolCatalogue(const std::string& path) {
     questionnaire.timeout = element.attribute("timeout").value();
     questionnaire.allowGoBack = element.attribute("allowgoback").value();
     questionnaire.alarm = Alarm(element.child("alert"));
-    questionnaire.items = Items(element.child("items"));
+    questionnaire.items = Items(element.child("items"), oversized);
+  }
+  for (const OversizedRow& row : oversized) {
+    catalogue.oversizedRows.push_back(OversizedRowText(path, row));
   }
   return catalogue;
 }

@@ -43,6 +43,9 @@ struct ProtocolCatalogue {
   std::vector<CatalogueQuestionnaire> questionnaires;
   // What the row builders reported (their message texts), in document order.
   std::vector<std::string> problems;
+  // The question and answer rows no handheld record can hold, each as the
+  // HotSync would refuse the protocol for it.
+  std::vector<std::string> oversizedRows;
 };
 
 // Throws ardeno::Error when the file cannot be read or is not well-formed XML.

@@ -9,16 +9,16 @@
 #include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 #include "tools/diary/diary_time.h"
-#include "transform/handheld_tables.h"
+#include "handheld/protocol_tables.h"
 
 namespace ardeno::tools {
 
 namespace {
 
 using Row = std::vector<std::string>;
-using transform::Table;
+using ardeno::Table;
 
-const char* NameOf(Table table) { return transform::TableOf(table).name; }
+const char* NameOf(Table table) { return TableOf(table).name; }
 
 // The live records of a table, each as its first fieldCount texts; a table
 // that is missing has no rows.

@@ -6,15 +6,15 @@
 #include <map>
 
 #include "handheld/diary_databases.h"
-#include "transform/handheld_tables.h"
+#include "handheld/protocol_tables.h"
 
 namespace ardeno::tools {
 
 namespace {
 
 using enum FieldKind;
-using transform::Table;
-using transform::TableOf;
+using ardeno::Table;
+using ardeno::TableOf;
 
 std::vector<FieldLayout> WithDays(std::vector<FieldLayout> head, std::vector<FieldLayout> tail) {
   for (const char* day : {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday",

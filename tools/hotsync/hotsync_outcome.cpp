@@ -10,6 +10,8 @@ namespace {
 constexpr const char* kUploadSuccess = "Success Uploading Ardeno Data to Desktop";
 constexpr const char* kProtocolLoaded = "Downloaded New Ardeno Protocol";
 constexpr const char* kDebugModeBox = "Debug mode ON";
+constexpr const char* kLeftOnHandheld = "Left on the handheld for the next HotSync: ";
+constexpr const char* kDeletedUnstored = "Deleted from the handheld before they were stored: ";
 
 // What ardenosync's own exit statuses mean; another program's only when a signal ended it.
 std::string ExitMeaning(int status, bool standardConduit) {
@@ -52,6 +54,23 @@ bool ReadUploadSummary(const std::string& log, std::vector<std::string>& facts) 
   return true;
 }
 
+// "N sessions deleted on the handheld were not uploaded; ..." as the upload wrote it.
+void ReadDeletedOnHandheld(const std::string& log, std::vector<std::string>& facts) {
+  static const std::regex deleted(
+      "(^|\\n)([0-9]+ [a-z]+ deleted on the handheld were not uploaded[^\\n]*)");
+  std::smatch match;
+  if (std::regex_search(log, match, deleted)) facts.push_back(match[2].str());
+}
+
+// The rest of the sync log's line that begins with `lead`; empty when there is none.
+std::string LineAfter(const std::string& log, const std::string& lead) {
+  const std::size_t at = log.find(lead);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + lead.size();
+  const std::size_t end = log.find('\n', from);
+  return log.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
 }  // namespace
 
 HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
@@ -61,6 +80,7 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
   const bool uploaded = log.find(kUploadSuccess) != std::string::npos;
 
   if (!ReadUploadSummary(log, facts) && uploaded) facts.push_back("data uploaded");
+  ReadDeletedOnHandheld(log, facts);
   facts.push_back(log.find(kProtocolLoaded) != std::string::npos ? "new protocol loaded"
                                                                  : "no new protocol loaded");
 
@@ -80,6 +100,12 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
                        std::to_string(evidence.exitStatus) +
                        ExitMeaning(evidence.exitStatus, evidence.standardConduit));
   }
+  const std::string deleted = LineAfter(log, kDeletedUnstored);
+  if (!deleted.empty()) {
+    problems.push_back("deleted from the handheld before they were stored: " + deleted);
+  }
+  const std::string leftBehind = LineAfter(log, kLeftOnHandheld);
+  if (!leftBehind.empty()) problems.push_back("records stay on the handheld: " + leftBehind);
   if (evidence.standardConduit && problems.empty() && !uploaded) {
     problems.push_back(
         std::string("nothing was uploaded: the handheld has no participant code") +

@@ -1,13 +1,15 @@
 // The nine handheld tables a protocol load creates, in the order the document
-// carries them, with their field counts. Every other file names them from here.
+// carries them, with their field counts: every field a text. Every other file
+// names them from here.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "handheld/diary_databases.h"
 
-namespace ardeno::transform {
+namespace ardeno {
 
 // Creator id of every table the transformation writes.
 inline constexpr const char* kTableCreatorId = kDiaryCreator;
@@ -15,6 +17,7 @@ inline constexpr const char* kTableCreatorId = kDiaryCreator;
 struct HandheldTable {
   const char* name;
   const char* fieldCount;  // decimal text, as the table element carries it
+  int fields;
 };
 
 enum class Table : std::size_t {
@@ -30,19 +33,22 @@ enum class Table : std::size_t {
 };
 
 inline constexpr std::array<HandheldTable, 9> kHandheldTables = {{
-    {kProtocolDatabase, "6"},
-    {kQuestionnaireDatabase, "6"},
-    {"Question-Tqvs", "7"},
-    {"Response-Tqvs", "5"},
-    {"FAlarm-Tqvs", "9"},
-    {"FInterval-Tqvs", "11"},
-    {"RInterval-Tqvs", "13"},
-    {"AUnprompted-Tqvs", "2"},
-    {"AContingent-Tqvs", "11"},
+    {kProtocolDatabase, "6", 6},
+    {kQuestionnaireDatabase, "6", 6},
+    {"Question-Tqvs", "7", 7},
+    {"Response-Tqvs", "5", 5},
+    {"FAlarm-Tqvs", "9", 9},
+    {"FInterval-Tqvs", "11", 11},
+    {"RInterval-Tqvs", "13", 13},
+    {"AUnprompted-Tqvs", "2", 2},
+    {"AContingent-Tqvs", "11", 11},
 }};
 
 constexpr const HandheldTable& TableOf(Table table) {
   return kHandheldTables[static_cast<std::size_t>(table)];
 }
 
-}  // namespace ardeno::transform
+// The table of that exact name, or nullptr for a database no protocol load creates.
+const HandheldTable* FindProtocolTable(const std::string& name);
+
+}  // namespace ardeno

@@ -1,0 +1,13 @@
+// Finding one of the nine protocol tables by its name.
+#include "handheld/protocol_tables.h"
+
+namespace ardeno {
+
+const HandheldTable* FindProtocolTable(const std::string& name) {
+  for (const HandheldTable& table : kHandheldTables) {
+    if (name == table.name) return &table;
+  }
+  return nullptr;
+}
+
+}  // namespace ardeno

@@ -1,0 +1,23 @@
+// Whether a diary or protocol database holds its last record whole. The file
+// format gives no record a length: the last one runs to the end of the file,
+// so a file cut short inside its last record shows only as a record that
+// stops inside one of the fields its layout gives.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/sync_suite.h"
+
+namespace ardeno {
+
+// Why the database's last record is cut short, in words ("its last record
+// stops inside field 3 of 6"), or nothing when the record holds every field or
+// the database is not one whose layout is known here.
+std::optional<std::string> CutShortLastRecord(const std::string& dbname,
+                                              const platform::Bytes& lastRecord);
+
+// "Database NAME is damaged: WHY": the description of a damaged database.
+std::string DamagedDatabaseText(const std::string& dbname, const std::string& why);
+
+}  // namespace ardeno

@@ -1,0 +1,16 @@
+// Clearing the dirty flags of handheld records the upload is done with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "handheld/solvane_util.h"
+
+namespace ardeno {
+
+// The flag-clearing routine counts in 16 bits: long lists go in parts.
+void ClearDirtyFlags(CSolvaneUtil& util, const std::vector<std::int32_t>& ids,
+                     const std::string& dbname);
+
+}  // namespace ardeno
