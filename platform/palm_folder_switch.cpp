@@ -63,6 +63,16 @@ std::optional<std::vector<std::string>> ReadRecord(const fs::path& record) {
   return names;
 }
 
+// A target that is there but is no plain file could never be replaced: it is
+// refused before the switch is committed, not found out half-way.
+void RequireReplaceable(const fs::path& target) {
+  std::error_code error;
+  const fs::file_type type = fs::symlink_status(target, error).type();
+  if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+    throw Error(kErrHandheld, "Cannot replace " + target.string() + ": it is not a plain file");
+  }
+}
+
 void RenameInto(const fs::path& staged, const fs::path& target) {
   if (::rename(staged.c_str(), target.c_str()) != 0 && errno != ENOENT) {
     ThrowFileError("rename into", target, errno);
@@ -102,6 +112,7 @@ bool SwitchPending(const fs::path& folder) {
 void SwitchFilesTogether(const fs::path& folder,
                          const std::vector<std::pair<fs::path, Bytes>>& files) {
   SettleSwitch(folder);
+  for (const auto& file : files) RequireReplaceable(file.first);
   std::vector<fs::path> targets;
   for (const auto& [target, image] : files) {
     PassKillPoint("writing a table beside the old ones");

@@ -1,13 +1,15 @@
-// A protocol push killed with SIGKILL at points spread over it (before the
-// removals, between and inside the nine tables' writes, and just before the
-// protocol row) and then run again: the nine tables come out whole and equal to
-// a clean push, and no uploaded session or answer is lost.
+// A protocol push killed with SIGKILL at every point it passes (the removals,
+// each table written beside the old ones, the commit record, each table
+// switched in): right after the kill the nine tables are the old protocol
+// whole or the new one whole, and a HotSync run again ends with the tables of
+// a clean push and no uploaded session or answer lost.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/protocol_hotsync_fixture.h"
 #include "studydb/key_settings.h"
@@ -64,38 +66,42 @@ class ProtocolPushFaultTest : public testing::ProtocolHotSyncTest {
   testing::TemporaryHandheld snapshot_;
 };
 
-TEST_F(ProtocolPushFaultTest, ARerunAfterAKillAnywhereGivesTheCleanPush) {
+TEST_F(ProtocolPushFaultTest, AKillAnywhereLeavesOneProtocolWholeAndARerunFinishesThePush) {
   Restore();
+  const std::string before = NineTables();
   // The upload before the push passes kill points of its own; the push's are counted after them.
   const fs::path trace = snapshot_.path() / "steps.txt";
   options_.environment["ARDENO_STEP_TRACE"] = trace.string();
   const std::string clean = HotSync();
   options_.environment.erase("ARDENO_STEP_TRACE");
   long uploadSteps = 0;
+  std::vector<std::string> pushSteps;
   {
     std::ifstream steps(trace);
-    for (std::string place; std::getline(steps, place) && place != "removing sessions";) {
-      ++uploadSteps;
+    for (std::string place; std::getline(steps, place);) {
+      if (place == "removing sessions" || !pushSteps.empty()) {
+        pushSteps.push_back(place);
+      } else {
+        ++uploadSteps;
+      }
     }
   }
   ASSERT_NE(clean.find("Downloaded New Ardeno Protocol"), std::string::npos) << clean;
   const std::string tables = NineTables();
   const std::string uploaded = UploadedRows();
   ASSERT_EQ(uploaded.rfind("0|", 0), std::string::npos) << "the diary uploaded nothing";
+  ASSERT_NE(tables, before);
+  ASSERT_GE(pushSteps.size(), 2u + 1 + 9 + 1 + 9 + 1) << "the push passes fewer points than it should";
 
-  // Kill points: before each of the three removals, before each table and each
-  // record, and before the protocol table, which comes last.
-  const long records = testing::Count(tables, "\n") - 3 * 9;
-  const long last = 3 + 9 + 1 + records;
-  const std::set<long> steps = {1, 2, 3, 4, 6, last / 3, 2 * last / 3, last - 2, last - 1, last};
-  for (const long step : steps) {
+  for (std::size_t step = 1; step <= pushSteps.size(); ++step) {
+    const std::string where = "step " + std::to_string(step) + " (" + pushSteps[step - 1] + ")";
     Restore();
-    KilledHotSync(uploadSteps + step);
-    const std::string rerun = HotSync();
-    EXPECT_NE(rerun.find("Downloaded New Ardeno Protocol"), std::string::npos)
-        << "step " << step << ": " << rerun;
-    EXPECT_EQ(NineTables(), tables) << "step " << step;
-    EXPECT_EQ(UploadedRows(), uploaded) << "step " << step;
+    KilledHotSync(uploadSteps + static_cast<long>(step));
+    const std::string afterKill = NineTables();
+    EXPECT_TRUE(afterKill == before || afterKill == tables) << where << ":\n" << afterKill;
+    HotSync();
+    EXPECT_EQ(NineTables(), tables) << where;
+    EXPECT_EQ(UploadedRows(), uploaded) << where;
   }
 }
 

@@ -222,7 +222,11 @@ TEST_P(ProtocolUpdateTest, ATableThatCannotBeWrittenLeavesTheProtocolToLoadAgain
   const fs::path obstacle = handheld_.path() / "Response-Tqvs.pdb";
   fs::create_directory(obstacle);
   const std::string failed = HotSync();
-  EXPECT_NE(failed.find("Unable to Create DB: Response-Tqvs\n"), std::string::npos) << failed;
+  EXPECT_NE(failed.find("Error Transferring records to DB: Cannot replace " +
+                        obstacle.string() + ": it is not a plain file\n"),
+            std::string::npos)
+      << failed;
+  for (const char* table : kNineTables) EXPECT_FALSE(OnHandheld(table)) << table;
   EXPECT_EQ(failed.find("Downloaded New Ardeno Protocol"), std::string::npos) << failed;
   EXPECT_NE(failed.find("New Ardeno Protocol not loaded\n"), std::string::npos) << failed;
   EXPECT_NE(Dialogs().find("\"Error writing Protocol to the handheld - New Protocol not loaded\""),

@@ -35,7 +35,7 @@ TEST_F(RecordReadingTest, FirstRecordFieldsKeepTheTextWhole) {
   handheld.AddDatabase("Protocol-Tqvs",
                        {MakeRecord(TextFields({name, "2.0.0", "2024-01-08", "2024-01-15 14:30:00",
                                                "pw", "SYNC&1"})),
-                        MakeRecord(TextFields({"second"}))});
+                        MakeRecord(TextFields({"second", "", "", "", "", ""}))});
   EXPECT_EQ(util.FirstRecordFields("Protocol-Tqvs"),
             (std::vector<std::string>{name, "2.0.0", "2024-01-08", "2024-01-15 14:30:00", "pw",
                                       "SYNC&1"}));
