@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "handheld/diary_databases.h"
+#include "handheld/record_wholeness.h"
 #include "platform/error.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_store.h"
@@ -67,6 +68,15 @@ std::string Hex(unsigned value) {
   return text;
 }
 
+// Throws naming the database when its last record is cut short.
+void RequireWholeLastRecord(const platform::PalmDatabase& database) {
+  if (database.records.empty()) return;
+  const std::string name = platform::Cp1252ToUtf8(database.header.name);
+  if (const auto why = CutShortLastRecord(name, database.records.back().data)) {
+    throw Error(kErrHandheld, DamagedDatabaseText(name, *why));
+  }
+}
+
 }  // namespace
 
 int HandheldInitCommand(const Arguments& arguments) {
@@ -94,6 +104,7 @@ int HandheldListCommand(const Arguments& arguments) {
     std::shared_ptr<const platform::IndexedDatabase> loaded;
     try {
       loaded = store.LoadFile(file);
+      RequireWholeLastRecord(loaded->database());
     } catch (const std::exception& failure) {
       std::cerr << "ardeno: " << failure.what() << "\n";
       std::cout << std::left << std::setw(32) << file.filename().string() << " DAMAGED\n";
