@@ -11,7 +11,8 @@ void CSolvaneUtil::RequireWholeLastRecord(platform::RecordAdapter& adapter,
                                           const std::string& dbname) {
   const std::optional<platform::HandheldRecord> last = adapter.ReadLast();
   if (!last) return;
-  if (const auto why = CutShortLastRecord(dbname, last->bytes)) {
+  const bool deleted = (last->attributes & platform::kRecordDeleted) != 0;
+  if (const auto why = CutShortLastRecord(dbname, last->bytes, deleted)) {
     throw Error(kErrHandheld, DamagedDatabaseText(dbname, *why));
   }
 }

@@ -40,7 +40,9 @@ bool PassField(FieldType type, const platform::Bytes& bytes, std::size_t& at) {
 }  // namespace
 
 std::optional<std::string> CutShortLastRecord(const std::string& dbname,
-                                              const platform::Bytes& lastRecord) {
+                                              const platform::Bytes& lastRecord,
+                                              bool markedDeleted) {
+  if (markedDeleted) return std::nullopt;
   const std::vector<FieldType> layout = LayoutOf(dbname);
   std::size_t at = 0;
   for (std::size_t field = 0; field < layout.size(); ++field) {

@@ -13,9 +13,11 @@ namespace ardeno {
 
 // Why the database's last record is cut short, in words ("its last record
 // stops inside field 3 of 6"), or nothing when the record holds every field or
-// the database is not one whose layout is known here.
+// the database is not one whose layout is known here. A record marked deleted
+// may have given its data back, as a handheld does, and is never cut short.
 std::optional<std::string> CutShortLastRecord(const std::string& dbname,
-                                              const platform::Bytes& lastRecord);
+                                              const platform::Bytes& lastRecord,
+                                              bool markedDeleted);
 
 // "Database NAME is damaged: WHY": the description of a damaged database.
 std::string DamagedDatabaseText(const std::string& dbname, const std::string& why);

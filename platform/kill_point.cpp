@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace ardeno::platform {
 
 namespace {
@@ -14,6 +16,7 @@ struct KillPlan {
   long killAt = 0;  // 0: never
   std::FILE* trace = nullptr;
   long passed = 0;
+  pid_t reader = ::getpid();
 
   KillPlan() {
     if (const char* step = std::getenv("ARDENO_KILL_AT_STEP"); step && *step) {
@@ -31,6 +34,11 @@ struct KillPlan {
 
 void PassKillPoint(const char* place) {
   static KillPlan plan;
+  // A forked child counts its own points, as its own environment says.
+  if (plan.reader != ::getpid()) {
+    if (plan.trace != nullptr) std::fclose(plan.trace);
+    plan = KillPlan();
+  }
   if (plan.killAt == 0 && plan.trace == nullptr) return;
   ++plan.passed;
   if (plan.trace != nullptr) {

@@ -36,7 +36,7 @@ void CloseStudyDatabase(SessionState& state) {
 // could not read a database), or what a protocol load removed since, is
 // counted on the handheld now.
 std::string SummaryLine(SessionState& state, UploadTally& tally, const SyncNotes& notes) {
-  if (notes.unstoredDataRemoved) tally.countedByUpload = false;
+  if (!notes.unstoredDeleted.empty()) tally.countedByUpload = false;
   if (!tally.countedByUpload) tally.onHandheld = CountDirtyOnHandheld(state.util());
   return UploadSummaryLine(tally);
 }

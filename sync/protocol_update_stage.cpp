@@ -127,10 +127,8 @@ void RunProtocolUpdateStage(SessionState& state, SyncNotes& notes) {
   if (!built) return;
   const bool removed = RemoveCollectedData(state);
   if (unprocessed) {
-    const std::string deleted = kDeletedUnstored + *unstored;
-    WriteSyncLogEntry(deleted, false);
-    notes.Fail(deleted);
-    notes.unstoredDataRemoved = true;
+    notes.unstoredDeleted = kDeletedUnstored + *unstored;
+    WriteSyncLogEntry(notes.unstoredDeleted, false);
   }
   if (!removed && unprocessed) {
     Tell("Error clearing Session Or Result data - New Protocol not loaded", notes);

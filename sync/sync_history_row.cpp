@@ -46,7 +46,10 @@ void SyncHistoryRow::Finish(const SyncNotes& notes, const UploadTally& tally) {
   if (!historyId_ || !state_.connection || !state_.connection->IsOpen()) return;
   studydb::SyncEnd end;
   end.endTime = studydb::LocalNowPlusBias(state_.zoneBias);
-  if (!notes.failure.empty()) {
+  if (!notes.unstoredDeleted.empty()) {
+    end.outcome = studydb::kOutcomeFailed;
+    end.detail = notes.unstoredDeleted + (notes.failure.empty() ? "" : "; " + notes.failure);
+  } else if (!notes.failure.empty()) {
     end.outcome = studydb::kOutcomeFailed;
     end.detail = notes.failure;
   } else if (!tally.Complete()) {

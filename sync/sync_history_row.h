@@ -16,8 +16,8 @@ namespace ardeno {
 struct SyncNotes {
   std::string failure;  // the first thing that went wrong, empty when nothing did
   bool protocolLoaded = false;
-  // A protocol load removed sessions or answers that no upload had stored.
-  bool unstoredDataRemoved = false;
+  // What a protocol load removed that no upload had stored, empty when nothing.
+  std::string unstoredDeleted;
 
   void Fail(const std::string& what) {
     if (failure.empty()) failure = what;

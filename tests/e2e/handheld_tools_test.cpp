@@ -134,7 +134,12 @@ TEST(HandheldToolsTest, ListNamesEachDatabaseByItsHeaderAndMarksTheDamagedOnes) 
   store.Create({"Answer-Tqvs", "Tqvs", "DATA", 0, 1, false});
   store.Create({"My Notes", "Tqvs", "DATA", 0, 1, false});
   store.WriteRecord("My Notes", 0, 0, platform::kRecordDirty, {1});
+  // A protocol table cut inside its one record still parses; its layout tells.
+  store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
+  store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
+                    CSolvaneUtil::EncodeRecordImage({"Mood", "2.0", "2024-01-08", "x", "", "S"}, false));
   store.Settle();
+  fs::resize_file(handheld.path() / "Protocol-Tqvs.pdb", 100);
   // A copy under a name that is not the escaped form of its header's name.
   fs::copy_file(handheld.path() / "My%20Notes.pdb", handheld.path() / "notes-copy.pdb");
   std::ofstream(handheld.path() / "Broken.pdb") << "not a database";
@@ -146,7 +151,12 @@ TEST(HandheldToolsTest, ListNamesEachDatabaseByItsHeaderAndMarksTheDamagedOnes) 
             "Answer-Tqvs                      DATA Tqvs       0       0\n"
             "Broken.pdb                       DAMAGED\n"
             "My Notes                         DATA Tqvs       1       1\n"
+            "Protocol-Tqvs.pdb                DAMAGED\n"
             "My Notes                         DATA Tqvs       1       1\n");
+  EXPECT_NE(list.err.find("Database Protocol-Tqvs is damaged: its last record stops inside field "
+                          "3 of 6 (the file was cut short)"),
+            std::string::npos)
+      << list.err;
   EXPECT_NE(list.err.find((handheld.path() / "Broken.pdb").string() +
                           " is not a valid Palm database file"),
             std::string::npos)

@@ -72,7 +72,9 @@ std::string Hex(unsigned value) {
 void RequireWholeLastRecord(const platform::PalmDatabase& database) {
   if (database.records.empty()) return;
   const std::string name = platform::Cp1252ToUtf8(database.header.name);
-  if (const auto why = CutShortLastRecord(name, database.records.back().data)) {
+  const platform::PalmRecord& last = database.records.back();
+  const bool deleted = (last.storedAttributes & platform::kRecordDeleted) != 0;
+  if (const auto why = CutShortLastRecord(name, last.data, deleted)) {
     throw Error(kErrHandheld, DamagedDatabaseText(name, *why));
   }
 }

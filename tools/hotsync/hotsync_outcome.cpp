@@ -100,9 +100,10 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
                        std::to_string(evidence.exitStatus) +
                        ExitMeaning(evidence.exitStatus, evidence.standardConduit));
   }
+  // Told first: of all that can go wrong, only this loses data for good.
   const std::string deleted = LineAfter(log, kDeletedUnstored);
   if (!deleted.empty()) {
-    problems.push_back("deleted from the handheld before they were stored: " + deleted);
+    problems.insert(problems.begin(), "deleted from the handheld before they were stored: " + deleted);
   }
   const std::string leftBehind = LineAfter(log, kLeftOnHandheld);
   if (!leftBehind.empty()) problems.push_back("records stay on the handheld: " + leftBehind);
