@@ -123,7 +123,8 @@ CREATE TABLE IF NOT EXISTS tbl_UploadLedger (
 -- written when it starts and completed when it ends, each in a transaction of
 -- its own. A row without an EndTime belongs to a HotSync that never finished.
 -- Outcome is "succeeded", "incomplete" (records stayed on the handheld) or
--- "failed"; Detail says why when it is not "succeeded".
+-- "failed"; Detail says why when it is not "succeeded", and names the sessions
+-- deleted on the handheld, which were not uploaded.
 CREATE TABLE IF NOT EXISTS tbl_SyncHistory (
   HistoryId            INTEGER PRIMARY KEY AUTOINCREMENT,
   ParticipantCode      TEXT COLLATE NOCASE,

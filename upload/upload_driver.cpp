@@ -143,7 +143,9 @@ SessionsWithAnswers SplitByDeletion(const ModifiedRecords& sessionsRead,
 std::vector<std::int32_t> IdsOf(const std::vector<const ModifiedRecord*>& records) {
   std::vector<std::int32_t> ids;
   ids.reserve(records.size());
-  for (const ModifiedRecord* record : records) ids.push_back(static_cast<std::int32_t>(record->uniqueId));
+  for (const ModifiedRecord* record : records) {
+    ids.push_back(static_cast<std::int32_t>(record->uniqueId));
+  }
   return ids;
 }
 

@@ -137,7 +137,8 @@ TEST(HandheldToolsTest, ListNamesEachDatabaseByItsHeaderAndMarksTheDamagedOnes) 
   // A protocol table cut inside its one record still parses; its layout tells.
   store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
   store.WriteRecord("Protocol-Tqvs", 0, 0, 0,
-                    CSolvaneUtil::EncodeRecordImage({"Mood", "2.0", "2024-01-08", "x", "", "S"}, false));
+                    CSolvaneUtil::EncodeRecordImage({"Mood", "2.0", "2024-01-08", "x", "", "S"},
+                                                    false));
   store.Settle();
   fs::resize_file(handheld.path() / "Protocol-Tqvs.pdb", 100);
   // A copy under a name that is not the escaped form of its header's name.

@@ -184,7 +184,8 @@ TEST_P(ProtocolDamageTest, ASessionDeletedOnTheHandheldIsCountedAndBlocksNothing
 
   const ProcessResult second = HotSync();
   EXPECT_EQ(second.exitStatus, 0) << second.err;
-  EXPECT_TRUE(LastLine(second.err).starts_with("HotSync succeeded: stored 0 sessions")) << second.err;
+  EXPECT_TRUE(LastLine(second.err).starts_with("HotSync succeeded: stored 0 sessions"))
+      << second.err;
 
   const fs::path page = sample.folder() / "report.html";
   const ProcessResult report =

@@ -91,7 +91,8 @@ TEST_F(ProtocolPushFaultTest, AKillAnywhereLeavesOneProtocolWholeAndARerunFinish
   const std::string uploaded = UploadedRows();
   ASSERT_EQ(uploaded.rfind("0|", 0), std::string::npos) << "the diary uploaded nothing";
   ASSERT_NE(tables, before);
-  ASSERT_GE(pushSteps.size(), 2u + 1 + 9 + 1 + 9 + 1) << "the push passes fewer points than it should";
+  ASSERT_GE(pushSteps.size(), 2u + 1 + 9 + 1 + 9 + 1)
+      << "the push passes fewer points than it should";
 
   for (std::size_t step = 1; step <= pushSteps.size(); ++step) {
     const std::string where = "step " + std::to_string(step) + " (" + pushSteps[step - 1] + ")";

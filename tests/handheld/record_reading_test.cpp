@@ -71,7 +71,8 @@ TEST_F(RecordReadingTest, ModifiedRecordCountTellsMissingFromUnreadable) {
 // reading the upload and the protocol update make, and the whole file is not.
 TEST_F(RecordReadingTest, AFileCutAnywhereBeforeItsLastFieldEndsIsNamedDamaged) {
   const Bytes session = {0, 1, 0, 0, 0, 5, 'Q', 0, 'a', 'b', 0, 0};
-  const Bytes protocol = TextFields({"Mood", "2.0", "2024-01-08", "2024-01-15 14:30:00", "pw", "S1"});
+  const Bytes protocol =
+      TextFields({"Mood", "2.0", "2024-01-08", "2024-01-15 14:30:00", "pw", "S1"});
   handheld.AddDatabase("Session-Tqvs", {MakeRecord(session, platform::kRecordDirty),
                                         MakeRecord(session, platform::kRecordDirty)});
   handheld.AddDatabase("Protocol-Tqvs", {MakeRecord(protocol)});

@@ -103,7 +103,8 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
   // Told first: of all that can go wrong, only this loses data for good.
   const std::string deleted = LineAfter(log, kDeletedUnstored);
   if (!deleted.empty()) {
-    problems.insert(problems.begin(), "deleted from the handheld before they were stored: " + deleted);
+    problems.insert(problems.begin(),
+                    "deleted from the handheld before they were stored: " + deleted);
   }
   const std::string leftBehind = LineAfter(log, kLeftOnHandheld);
   if (!leftBehind.empty()) problems.push_back("records stay on the handheld: " + leftBehind);
