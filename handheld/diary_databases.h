@@ -12,19 +12,17 @@
 #include <vector>
 
 #include "platform/sync_suite.h"
+#include "vocabulary/handheld_tables.h"
 
 namespace ardeno {
 
-inline constexpr const char* kProtocolDatabase = "Protocol-Tqvs";
-inline constexpr const char* kQuestionnaireDatabase = "Questionaire-Tqvs";
+inline constexpr const char* kProtocolDatabase = TableOf(Table::Protocol).name;
+inline constexpr const char* kQuestionnaireDatabase = TableOf(Table::Questionnaire).name;
 inline constexpr const char* kSessionDatabase = "Session-Tqvs";
 inline constexpr const char* kAnswerDatabase = "Answer-Tqvs";
 // A settings database ("NAME\0VALUE\0" records) and the participant code in it.
 inline constexpr const char* kPersonalizationDatabase = "Personalization-Tqvs";
 inline constexpr const char* kParticipantSetting = "USER";
-// Creator and type of the databases the diary application reads.
-inline constexpr const char* kDiaryCreator = "Tqvs";
-inline constexpr const char* kDiaryType = "DATA";
 
 // The session key of an alarm audit entry.
 inline constexpr std::int16_t kAuditSessionKey = 0;

@@ -1,9 +1,9 @@
 // Measuring a row of a protocol table against the handheld's record limit.
 #include "handheld/record_limit.h"
 
-#include "handheld/protocol_tables.h"
 #include "handheld/solvane_util.h"
 #include "platform/palm_database_file.h"
+#include "vocabulary/handheld_tables.h"
 
 namespace ardeno {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "handheld/diary_databases.h"
-#include "handheld/protocol_tables.h"
+#include "vocabulary/handheld_tables.h"
 
 namespace ardeno {
 

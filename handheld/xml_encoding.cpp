@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/text_encoding.h"
 
 namespace ardeno {
@@ -14,12 +15,6 @@ namespace {
 
 bool StartsWith(const std::string& bytes, std::string_view prefix) {
   return bytes.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 // The encoding named in the XML declaration at the start of an 8-bit text;
@@ -73,7 +68,7 @@ DecodedDocument DecodeDocumentBytes(const std::string& bytes) {
   if (StartsWith(bytes, std::string_view("\0<\0?", 4))) return Converted(bytes, 0, "UTF-16BE");
 
   const std::string declared = DeclaredEncoding(bytes);
-  const std::string name = Lowered(declared);
+  const std::string name = AsciiLowered(declared);
   if (name.empty() || name == "utf-8" || name == "utf8") return CheckedUtf8(bytes, 0);
   if (name.starts_with("utf-16") || name.starts_with("utf-32") || name.starts_with("ucs")) {
     return {"", XmlFault{0, "The document declares the encoding '" + declared +

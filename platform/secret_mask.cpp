@@ -1,5 +1,6 @@
 // The remembered passwords of a run and the masking of texts before they leave.
 #include "platform/secret_mask.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +31,7 @@ std::set<std::string, LongerFirst>& Secrets() {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  c = AsciiLower(c);
   return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
 }
 
@@ -47,13 +48,6 @@ std::string PercentDecoded(std::string_view text) {
     }
   }
   return decoded;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
 }
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -101,7 +95,7 @@ Span PasswordValue(std::string_view text, std::size_t at, bool connectionStringI
 std::vector<Span> PasswordItems(std::string_view text) {
   static constexpr std::string_view kKey = "password";
   static constexpr std::string_view kConnectionStringKey = "database password";
-  const std::string lower = Lower(text);
+  const std::string lower = AsciiLowered(text);
   std::vector<Span> spans;
   for (std::size_t at = lower.find(kKey); at != std::string::npos;
        at = lower.find(kKey, at + kKey.size())) {

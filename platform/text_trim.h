@@ -9,6 +9,8 @@
 namespace ardeno {
 
 std::string TrimBlanks(std::string_view text);
+// The same, as a view into the text, for readers that only look.
+std::string_view TrimBlanksView(std::string_view text);
 // Spaces, tabs, carriage returns and line feeds.
 std::string TrimWhiteSpace(std::string_view text);
 

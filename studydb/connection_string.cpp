@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 
 namespace ardeno::studydb {
@@ -18,13 +19,6 @@ std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
 }
 
 bool EndsWith(std::string_view text, std::string_view tail) {
@@ -48,7 +42,7 @@ std::vector<Item> Items(std::string_view text) {
       at = equals == std::string_view::npos ? text.size() : equals + 1;
       continue;
     }
-    Item item{Lower(Trim(text.substr(at, equals - at))), ""};
+    Item item{AsciiLowered(Trim(text.substr(at, equals - at))), ""};
     std::size_t i = equals + 1;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && (text[i] == '\'' || text[i] == '"')) {

@@ -1,5 +1,6 @@
 // Building the insert statements of the study database layer.
 #include "studydb/insert_text.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +11,7 @@ std::string QuotedName(const std::string& name, bool foldCase) {
   std::string quoted = "\"";
   for (char c : name) {
     if (c == '"') quoted += '"';
-    quoted += foldCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+    quoted += foldCase ? AsciiLower(c) : c;
   }
   return quoted + "\"";
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/text_trim.h"
+
 namespace ardeno::studydb {
 
 namespace {
@@ -16,15 +18,9 @@ struct DecimalParts {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Splits text of the form [blanks][sign]digits[.digits][blanks]; false for anything else.
 bool SplitDecimal(std::string_view text, DecimalParts& parts) {
-  text = TrimBlanks(text);
+  text = TrimBlanksView(text);
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     parts.negative = text.front() == '-';
     text.remove_prefix(1);

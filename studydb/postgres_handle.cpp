@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "studydb/insert_text.h"
@@ -39,7 +40,7 @@ std::string AsSpelledIn(const std::string& sql, const std::string& name) {
     }
     bool same = true;
     for (std::size_t i = 0; same && i < name.size(); ++i) {
-      same = std::tolower(static_cast<unsigned char>(sql[at + i])) == name[i];
+      same = AsciiLower(sql[at + i]) == name[i];
     }
     if (same) return sql.substr(at, name.size());
   }

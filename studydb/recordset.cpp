@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 #include "studydb/database_handle.h"
 #include "studydb/statement.h"
@@ -18,13 +19,6 @@ constexpr std::int32_t kErrNoCurrentRecord = 3021;
 constexpr std::int32_t kErrNotAllowed = 3219;
 constexpr std::int32_t kErrNotUpdatable = 3251;
 constexpr std::int32_t kErrObjectClosed = 3704;
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 [[noreturn]] void ThrowNoSuchField() {
   throw Error(kErrNoSuchField,
@@ -100,7 +94,7 @@ const Value& Recordset::Field(std::string_view name) const { return Field(Column
 
 std::size_t Recordset::ColumnIndex(std::string_view name) const {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (SameName(columns_[i].name, name)) return i;
+    if (EqualsIgnoringAsciiCase(columns_[i].name, name)) return i;
   }
   ThrowNoSuchField();
 }

@@ -6,6 +6,7 @@
 
 #include "handheld/diary_databases.h"
 #include "handheld/xml_document.h"
+#include "platform/ascii_case.h"
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/settings.h"
@@ -18,12 +19,6 @@
 namespace ardeno {
 
 namespace {
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // The folder the protocol documents hang below; the debug folder when the
 // program runs from a development tree, without touching the debug-mode flag.
@@ -52,7 +47,7 @@ std::string ProtocolFilePath(SessionState& state, const std::string& protocolNam
   const std::string backup = ProtocolBaseFolder() + "Backup/";
   const std::string qualified = ConfinedFileName(state.accountName + "-" + protocolName + ".tqv");
   const std::string plain = ConfinedFileName(protocolName + ".tqv");
-  const bool local = Lowered(state.accountName) == "local";
+  const bool local = EqualsIgnoringAsciiCase(state.accountName, "local");
   const std::string first = local ? plain : qualified;
   const std::string second = local ? qualified : plain;
   std::string path = backup + first;
@@ -115,7 +110,7 @@ bool ProtocolDiffers(SessionState& state, const std::string& documentName,
         platform::Cp1252ToUtf8(platform::Utf8ToCp1252(TrimBlanks(documentName)));
     const std::string handheldName = TrimBlanks(fields[0]);
     const std::string handheldDate = TrimBlanks(fields[3]);
-    differs = !(Lowered(handheldName) == Lowered(storableName) &&
+    differs = !(EqualsIgnoringAsciiCase(handheldName, storableName) &&
                 CSolvaneUtil::VBDateFromXML(handheldDate) ==
                     CSolvaneUtil::VBDateFromXML(documentDate));
   }

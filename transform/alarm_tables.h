@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include "vocabulary/alert_kinds.h"
+
 namespace ardeno {
 struct SessionState;
 }
@@ -43,5 +45,10 @@ std::string UnpromptedXml(pugi::xml_node recnode, const std::string& lsQuestiona
 
 // "AContingent-Tqvs": one row from <contiengentprops>, or none.
 std::string ContingentXml(pugi::xml_node recnode, const std::string& lsQuestionaireId);
+
+// The row of a kind whose alarm times are the document's parameters (one of
+// the three above); none for any other kind.
+std::string ParameterAlarmXml(AlertKind kind, pugi::xml_node recnode,
+                              const std::string& lsQuestionaireId);
 
 }  // namespace ardeno::transform

@@ -7,30 +7,27 @@
 #include "logs/error_handler.h"
 #include "transform/document_values.h"
 #include "transform/row_text.h"
+#include "vocabulary/alert_kinds.h"
+#include "vocabulary/weekdays.h"
 
 namespace ardeno::transform {
 
 namespace {
 
-constexpr std::array<const char*, 7> kDayAttributes = {"sun", "mon", "tue", "wed",
-                                                       "thu", "fri", "sat"};
-
-// The three document-driven builders differ only in these.
+// The three document-driven builders differ only in their kind and the name
+// their failures are told under.
 struct ParameterAlarm {
   const char* boxPrefix;
   const char* logRoutine;
-  const char* parameterElement;
-  std::vector<const char*> attributes;  // F9 onwards, in order
+  AlertKind kind;
 };
 
 const ParameterAlarm kFixedInterval{"Error in FixedIntervalXml : ", "FixedIntervalXml",
-                                    "fixedintervalparams", {"start", "end", "interval"}};
-const ParameterAlarm kRandomInterval{
-    "Error in RandomIntervalXml : ", "RandomIntervalXml", "randomintervalparams",
-    {"startlow", "starthigh", "end", "mininterval", "maxinterval"}};
+                                    AlertKind::FixedInterval};
+const ParameterAlarm kRandomInterval{"Error in RandomIntervalXml : ", "RandomIntervalXml",
+                                     AlertKind::RandomInterval};
 const ParameterAlarm kContingent{"Error in ContingentXml : ", "ContingentXml",
-                                 "contiengentprops",  // the protocol files spell it so
-                                 {"contingenton", "contingentonend", "delay"}};
+                                 AlertKind::Contingent};
 
 // F1 the questionnaire id, F2 to F8 the day flags (empty without <activeon>),
 // then the parameters as the document gives them.
@@ -39,11 +36,12 @@ std::string ParameterAlarmRow(const ParameterAlarm& alarm, pugi::xml_node recnod
   return RunWithErrorHandler(alarm.boxPrefix, alarm.logRoutine, std::string(), [&] {
     DayFlags days;
     setFixedAlarmDaysOfWeek(recnode, days);
-    const pugi::xml_node parameters = recnode.child(alarm.parameterElement);
+    const AlertKindInfo& kind = InfoOf(alarm.kind);
+    const pugi::xml_node parameters = recnode.child(kind.parameterElement);
     if (!parameters) return std::string();
     std::vector<std::string> fields{EscapeMarkup(questionnaireId)};
     fields.insert(fields.end(), days.begin(), days.end());
-    for (const char* attribute : alarm.attributes) {
+    for (const char* attribute : kind.parameters) {
       fields.push_back(EscapeMarkup(RequiredAttribute(parameters, attribute)));
     }
     return TableRow(fields);
@@ -55,8 +53,9 @@ std::string ParameterAlarmRow(const ParameterAlarm& alarm, pugi::xml_node recnod
 void setFixedAlarmDaysOfWeek(pugi::xml_node recnode, DayFlags& days) {
   const pugi::xml_node activeOn = recnode.child("activeon");
   if (!activeOn) return;
-  for (std::size_t day = 0; day < kDayAttributes.size(); ++day) {
-    days[day].assign(1, RequiredAttribute(activeOn, kDayAttributes[day]) == "true" ? '1' : '0');
+  for (std::size_t day = 0; day < kWeekdayAttributes.size(); ++day) {
+    days[day].assign(1,
+                     RequiredAttribute(activeOn, kWeekdayAttributes[day]) == "true" ? '1' : '0');
   }
 }
 
@@ -70,6 +69,14 @@ std::string RandomIntervalXml(pugi::xml_node recnode, const std::string& lsQuest
 
 std::string ContingentXml(pugi::xml_node recnode, const std::string& lsQuestionaireId) {
   return ParameterAlarmRow(kContingent, recnode, lsQuestionaireId);
+}
+
+std::string ParameterAlarmXml(AlertKind kind, pugi::xml_node recnode,
+                              const std::string& lsQuestionaireId) {
+  for (const ParameterAlarm* alarm : {&kFixedInterval, &kRandomInterval, &kContingent}) {
+    if (alarm->kind == kind) return ParameterAlarmRow(*alarm, recnode, lsQuestionaireId);
+  }
+  return std::string();
 }
 
 std::string UnpromptedXml(pugi::xml_node, const std::string& lsQuestionaireId,

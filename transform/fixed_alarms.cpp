@@ -2,17 +2,17 @@
 // database, with the day flags of the alert they belong to.
 #include "transform/alarm_tables.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 #include "studydb/recordset.h"
 #include "logs/error_handler.h"
 #include "transform/row_text.h"
 #include "transform/study_connection.h"
 #include "transform/text_values.h"
+#include "vocabulary/time_of_day.h"
 
 namespace ardeno::transform {
 
@@ -21,15 +21,9 @@ namespace {
 constexpr std::array<const char*, 7> kDayColumns = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                     "Thursday", "Friday", "Saturday"};
 
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // A Yes/No column that holds yes; no, Null and anything else are not.
 bool HoldsYes(const studydb::Value& value) {
-  return !value.IsNull() && LowerCase(value.ToText()) == "true";
+  return !value.IsNull() && EqualsIgnoringAsciiCase(value.ToText(), "true");
 }
 
 // The time of day of an AlertTime value ("7:05:00", "19:05:00", or a date-time
@@ -38,18 +32,13 @@ std::string AlarmTimeText(const studydb::Value& value) {
   const std::string text = value.ToText();
   const std::size_t lastBlank = text.find_last_of(' ');
   const std::string time = lastBlank == std::string::npos ? text : text.substr(lastBlank + 1);
-  int hours = 0;
-  int minutes = 0;
-  int seconds = 0;
-  int consumed = 0;
-  const int read = std::sscanf(time.c_str(), "%2d:%2d%n:%2d%n", &hours, &minutes, &consumed,
-                               &seconds, &consumed);
-  if (read < 2 || static_cast<std::size_t>(consumed) != time.size() || hours < 0 || hours > 23 ||
-      minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
+  const std::optional<int> second = SecondOfDay(time);
+  if (!second) {
     throw Error(kErrTypeMismatch, "Type mismatch: \"" + text + "\" is not a time of day");
   }
-  char formatted[9];
-  std::snprintf(formatted, sizeof formatted, "%02d:%02d:%02d", hours, minutes, seconds);
+  char formatted[16];
+  std::snprintf(formatted, sizeof formatted, "%02d:%02d:%02d", *second / 3600, *second / 60 % 60,
+                *second % 60);
   return formatted;
 }
 

@@ -14,9 +14,10 @@
 #include "logs/logs.h"
 #include "transform/alarm_tables.h"
 #include "transform/document_values.h"
-#include "handheld/protocol_tables.h"
 #include "transform/question_tables.h"
 #include "transform/row_text.h"
+#include "vocabulary/alert_kinds.h"
+#include "vocabulary/handheld_tables.h"
 
 namespace ardeno::transform {
 
@@ -58,24 +59,23 @@ std::string ProtocolTable(SessionState& state, pugi::xml_node protocol) {
 // False for a type no table takes.
 bool AddAlarmRows(SessionState& state, pugi::xml_node alert, const std::string& questionnaireId,
                   const std::string& wrappedName, TableRows& rows) {
-  const std::string type = RequiredAttribute(alert, "type");
-  if (type == "scheduled") {
-    rows[Table::FixedAlarm] +=
-        FixedAlarmXmlFromDB(state, questionnaireId, state.participantId, "fixedschedule");
-  } else if (type == "fixedinterval") {
-    rows[Table::FixedInterval] += FixedIntervalXml(alert, questionnaireId);
-  } else if (type == "randominterval") {
-    rows[Table::RandomInterval] += RandomIntervalXml(alert, questionnaireId);
-  } else if (type == "unprompted") {
-    rows[Table::Unprompted] += UnpromptedXml(alert, questionnaireId, wrappedName);
-  } else if (type == "contingent") {
-    rows[Table::Contingent] += ContingentXml(alert, questionnaireId);
-  } else if (type == "perdevice") {
-    rows[Table::FixedAlarm] +=
-        FixedAlarmXmlFromDB(state, questionnaireId, state.participantId, "perdevice");
-  } else {
+  const std::optional<AlertKind> kind = AlertKindNamed(RequiredAttribute(alert, "type"));
+  if (!kind) {
     ShowOk("Error - Alarm type not handled");
     return false;
+  }
+  const AlertKindInfo& info = InfoOf(*kind);
+  std::string& table = rows[info.table];
+  switch (*kind) {
+    case AlertKind::Scheduled:
+    case AlertKind::PerDevice:
+      table += FixedAlarmXmlFromDB(state, questionnaireId, state.participantId,
+                                   info.studyAlertType);
+      break;
+    case AlertKind::FixedInterval: table += FixedIntervalXml(alert, questionnaireId); break;
+    case AlertKind::RandomInterval: table += RandomIntervalXml(alert, questionnaireId); break;
+    case AlertKind::Unprompted: table += UnpromptedXml(alert, questionnaireId, wrappedName); break;
+    case AlertKind::Contingent: table += ContingentXml(alert, questionnaireId); break;
   }
   return true;
 }

@@ -1,9 +1,7 @@
 // The "Response-Tqvs" rows of one item, by question type, and its don't-know row.
 #include "transform/response_rows.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
+#include <optional>
 #include <vector>
 
 #include "handheld/solvane_util.h"
@@ -12,6 +10,8 @@
 #include "transform/document_values.h"
 #include "transform/row_text.h"
 #include "transform/text_values.h"
+#include "vocabulary/answer_codes.h"
+#include "vocabulary/question_types.h"
 
 namespace ardeno::transform {
 
@@ -58,9 +58,9 @@ struct BoundLabels {
 std::string BoundRows(const ItemContext& context, pugi::xml_node response,
                       const BoundLabels& labels) {
   std::string rows =
-      context.Row(kLowerBoundCode, {Bare(response, "lower"), labels.lower, labels.increment, "0"});
+      context.Row(kLowerBoundText, {Bare(response, "lower"), labels.lower, labels.increment, "0"});
   return rows +
-         context.Row(kUpperBoundCode, {Bare(response, "upper"), labels.upper, labels.increment, "0"});
+         context.Row(kUpperBoundText, {Bare(response, "upper"), labels.upper, labels.increment, "0"});
 }
 
 // One row per range element below the response element, codes 0, 1, ...
@@ -84,7 +84,7 @@ std::string BinaryRows(const ItemContext& context) {
   const pugi::xml_node response = context.item.child("binaryresponse");
   std::string rows;
   if (const pugi::xml_node dontKnow = response.child("dontknow"); context.dontKnowAllowed && dontKnow) {
-    rows += context.Row(kDontKnowCode, {"0", WrappedText(dontKnow), Wrapped(dontKnow, "nextitem"), "-1"});
+    rows += context.Row(kDontKnowText, {"0", WrappedText(dontKnow), Wrapped(dontKnow, "nextitem"), "-1"});
   }
   if (const pugi::xml_node first = response.child("first")) {
     rows += context.Row("1", {"1", WrappedText(first), Wrapped(first, "nextitem"), Wrapped(first, "value")});
@@ -153,22 +153,21 @@ std::string FreeFormRows(const ItemContext& context) {
 
 std::string EndRows(const ItemContext& context) { return context.Row("1", {" ", " ", "END", "0"}); }
 
-struct QuestionType {
-  std::string_view name;
-  std::string (*rows)(const ItemContext&);
-};
-
-constexpr std::array<QuestionType, 9> kQuestionTypes = {{
-    {"instruction", InstructionRows},
-    {"binary", BinaryRows},
-    {"choice", ChoiceRows},
-    {"intresponse", IntResponseRows},
-    {"freeformint", FreeFormIntRows},
-    {"datetime", DateTimeRows},
-    {"analog", AnalogRows},
-    {"freeform", FreeFormRows},
-    {"end", EndRows},
-}};
+// The rows each question type offers.
+std::string RowsOf(QuestionType type, const ItemContext& context) {
+  switch (type) {
+    case QuestionType::Instruction: return InstructionRows(context);
+    case QuestionType::Binary: return BinaryRows(context);
+    case QuestionType::Choice: return ChoiceRows(context);
+    case QuestionType::IntResponse: return IntResponseRows(context);
+    case QuestionType::FreeFormInt: return FreeFormIntRows(context);
+    case QuestionType::DateTime: return DateTimeRows(context);
+    case QuestionType::Analog: return AnalogRows(context);
+    case QuestionType::FreeForm: return FreeFormRows(context);
+    case QuestionType::End: break;
+  }
+  return EndRows(context);
+}
 
 // The first child of scope marked as the don't-know answer, or none.
 pugi::xml_node MarkedDontKnow(pugi::xml_node scope) {
@@ -181,22 +180,13 @@ pugi::xml_node MarkedDontKnow(pugi::xml_node scope) {
 
 }  // namespace
 
-bool IsKnownQuestionType(const std::string& type) {
-  const std::string trimmed = TrimBlanks(type);
-  return std::any_of(kQuestionTypes.begin(), kQuestionTypes.end(),
-                     [&](const QuestionType& known) { return known.name == trimmed; });
-}
-
 std::string AnswerDbXml(pugi::xml_node item, const std::string& type,
                         const std::string& wrappedItemId, const std::string& qid) {
   return RunWithErrorHandler("Error in AnswerDbXml : ", "AnswerDBXml", std::string(), [&] {
     const ItemContext context{item, RequiredAttribute(item, "allowdontknow") == "true",
                               TrimBlanks(wrappedItemId), TrimBlanks(qid)};
-    const std::string trimmedType = TrimBlanks(type);
-    for (const QuestionType& known : kQuestionTypes) {
-      if (known.name == trimmedType) return known.rows(context);
-    }
-    return std::string();
+    const std::optional<QuestionType> known = QuestionTypeNamed(TrimBlanks(type));
+    return known ? RowsOf(*known, context) : std::string();
   });
 }
 
@@ -204,7 +194,7 @@ std::string DontKnowXml(pugi::xml_node node, const std::string& wrappedItemId,
                         const std::string& qid, DontKnowSource source) {
   return RunWithErrorHandler("Error in DontKnowXml : ", "DontKnowXml", std::string(), [&] {
     const auto row = [&](std::string value, std::string text, std::string nextItem) {
-      return TableRow({qid + "-" + wrappedItemId + "-" + kDontKnowCode, std::move(value),
+      return TableRow({qid + "-" + wrappedItemId + "-" + kDontKnowText, std::move(value),
                        std::move(text), std::move(nextItem), "-1"});
     };
     if (source == DontKnowSource::DateTime) {

@@ -8,17 +8,8 @@
 
 namespace ardeno::transform {
 
-// Reserved answer codes of the response rows.
-inline constexpr const char* kDontKnowCode = "-9999";
-inline constexpr const char* kLowerBoundCode = "-9991";
-inline constexpr const char* kUpperBoundCode = "-9992";
-
 // Where the don't-know answer of an item is looked for.
 enum class DontKnowSource { Standard, DateTime, Analog };
-
-// True when the transformation builds answers for items of this type (exact
-// spelling, blanks around it aside).
-bool IsKnownQuestionType(const std::string& type);
 
 // The response rows of one item, by its type; the empty text when the type offers
 // none or on a failure (box and HotSync log record).

@@ -6,18 +6,12 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 
 namespace ardeno::transform {
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
-  return text.size() == word.size() &&
-         std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
 
 // Decimal notation only: sign, digits, an optional fraction and exponent. No
 // hexadecimal, infinity or NaN, which the conversion library would accept.
@@ -53,8 +47,8 @@ bool IsDecimalNotation(std::string_view text) {
 
 bool BooleanFromText(std::string_view text) {
   const std::string trimmed = TrimBlanks(text);
-  if (EqualsIgnoringCase(trimmed, "true")) return true;
-  if (EqualsIgnoringCase(trimmed, "false")) return false;
+  if (EqualsIgnoringAsciiCase(trimmed, "true")) return true;
+  if (EqualsIgnoringAsciiCase(trimmed, "false")) return false;
   if (!IsDecimalNotation(trimmed)) ThrowTypeMismatch(text, "a Boolean");
   return std::strtod(trimmed.c_str(), nullptr) != 0.0;
 }

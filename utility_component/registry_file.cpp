@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
 
@@ -39,13 +40,6 @@ std::optional<std::string> SectionName(const std::string& line) {
   const std::string trimmed = Trimmed(line);
   if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return std::nullopt;
   return trimmed.substr(1, trimmed.size() - 2);
-}
-
-bool SameNameAnyCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 std::vector<Block> ReadBlocks(const fs::path& file) {
@@ -80,7 +74,7 @@ void WriteBlocks(const fs::path& file, const std::vector<Block>& blocks) {
 void DropSections(std::vector<Block>& blocks, const std::vector<std::string>& names) {
   std::erase_if(blocks, [&](const Block& block) {
     return block.name && std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-             return SameNameAnyCase(*block.name, name);
+             return EqualsIgnoringAsciiCase(*block.name, name);
            });
   });
 }

@@ -14,21 +14,11 @@
 #include "studydb/recordset.h"
 #include "tools/check/protocol_items_check.h"
 #include "tools/common/protocol_catalogue.h"
+#include "vocabulary/alert_kinds.h"
 
 namespace ardeno::tools {
 
 namespace {
-
-bool KnownAlertType(std::string_view type) {
-  return std::any_of(std::begin(kKnownAlertTypes), std::end(kKnownAlertTypes),
-                     [&](const char* known) { return type == known; });
-}
-
-std::string AlertTypeList() {
-  std::string list;
-  for (const char* type : kKnownAlertTypes) list += (list.empty() ? "" : ", ") + std::string(type);
-  return list;
-}
 
 
 std::string QuestionnaireLabel(pugi::xml_node element) {
@@ -42,8 +32,8 @@ void CheckQuestionnaireAlone(CheckList& list, pugi::xml_node element) {
   if (list.Expect(alert && element.child("items"), label + " has an alert and items",
                   "give the questionnaire element an <alert type=... firstItem=...> and an "
                   "<items> child")) {
-    list.Expect(KnownAlertType(type), label + " alert type \"" + type + "\" is known",
-                "use one of " + AlertTypeList() + " (exact, lower case)");
+    list.Expect(AlertKindNamed(type).has_value(), label + " alert type \"" + type + "\" is known",
+                "use one of " + AlertKindNames() + " (exact, lower case)");
   }
 }
 
@@ -127,9 +117,10 @@ void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::
               "INSERT INTO tbl_Item (questionnaireId, Code, FirstQuestion) VALUES (" +
                   std::to_string(questionnaireId) + ", " + SqlLiteral(firstItem) +
                   ", 1), or make the alert's firstItem name the flagged item");
-  if (type == "scheduled" || type == "perdevice") {
-    CheckAlarmTimes(list, connection, label, questionnaireId,
-                    type == "scheduled" ? "fixedschedule" : "perdevice", participants);
+  const std::optional<AlertKind> kind = AlertKindNamed(type);
+  if (kind && InfoOf(*kind).times == AlarmTimes::StudyDatabase) {
+    CheckAlarmTimes(list, connection, label, questionnaireId, InfoOf(*kind).studyAlertType,
+                    participants);
   }
 }
 

@@ -15,11 +15,6 @@
 
 namespace ardeno::tools {
 
-// The alert types the transformation turns into handheld alarms.
-inline constexpr const char* kKnownAlertTypes[] = {"scheduled",      "fixedinterval",
-                                                   "randominterval", "unprompted",
-                                                   "contingent",     "perdevice"};
-
 struct CheckedParticipant {
   std::int64_t id = 0;
   std::string code;

@@ -1,38 +1,27 @@
 // Checking the items and alert parameters of a protocol document.
 #include "tools/check/protocol_items_check.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "handheld/xml_document.h"
 #include "platform/text_trim.h"
-#include "transform/response_rows.h"
+#include "vocabulary/alert_kinds.h"
+#include "vocabulary/answer_codes.h"
+#include "vocabulary/question_types.h"
+#include "vocabulary/weekdays.h"
 
 namespace ardeno::tools {
 
 namespace {
 
-constexpr const char* kQuestionTypes =
-    "instruction, binary, choice, intresponse, freeformint, analog, datetime, freeform, end";
-const std::set<std::string> kReservedCodes = {"-9999", "-9991", "-9992"};
-const char* const kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
-
-struct AlertParameters {
-  const char* type;
-  const char* element;
-  std::vector<const char*> attributes;
-};
-
-// The alert kinds whose prompts come from the document; without these the
-// handheld gets no alarm row and says nothing.
-const AlertParameters kAlertParameters[] = {
-    {"fixedinterval", "fixedintervalparams", {"start", "end", "interval"}},
-    {"randominterval",
-     "randomintervalparams",
-     {"startlow", "starthigh", "end", "mininterval", "maxinterval"}},
-    {"contingent", "contiengentprops", {"contingenton", "contingentonend", "delay"}},
-};
+bool IsReservedCode(const std::string& code) {
+  return std::any_of(kReservedAnswerCodes.begin(), kReservedAnswerCodes.end(),
+                     [&](std::int64_t reserved) { return code == std::to_string(reserved); });
+}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -63,7 +52,7 @@ void CollectItemFaults(pugi::xml_node item, const std::set<std::string>& itemIds
                        ItemFaults& faults) {
   const std::string id = TrimBlanks(item.attribute("itemid").value());
   const std::string type = item.attribute("type").value();
-  if (!transform::IsKnownQuestionType(type)) {
+  if (!QuestionTypeNamed(TrimBlanks(type))) {
     ItemFaults::Add(faults.types, Quoted(id) + " has type " + Quoted(type));
   }
   for (pugi::xpath_node target : item.select_nodes(".//@nextitem")) {
@@ -75,7 +64,7 @@ void CollectItemFaults(pugi::xml_node item, const std::set<std::string>& itemIds
     if (!seen.insert(code).second) {
       ItemFaults::Add(faults.codes, Quoted(id) + " uses the value " + Quoted(code) + " twice");
     }
-    if (kReservedCodes.count(code)) {
+    if (IsReservedCode(code)) {
       ItemFaults::Add(faults.codes, Quoted(id) + " uses the reserved value " + Quoted(code));
     }
   }
@@ -86,7 +75,7 @@ void CheckItems(CheckList& list, const std::string& label, pugi::xml_node items,
   ItemFaults faults;
   for (pugi::xml_node item : items.children("item")) CollectItemFaults(item, itemIds, faults);
   list.Expect(faults.types.empty(), label + " items are all of a known type",
-              faults.types + ": write each type exactly as one of " + kQuestionTypes +
+              faults.types + ": write each type exactly as one of " + QuestionTypeNames() +
                   " (lower case); otherwise its question gets no answers");
   list.Expect(faults.targets.empty(), label + " items lead only to items that exist",
               faults.targets + ": make each nextitem name an itemid of the questionnaire");
@@ -97,30 +86,31 @@ void CheckItems(CheckList& list, const std::string& label, pugi::xml_node items,
 
 void CheckAlert(CheckList& list, const std::string& label, pugi::xml_node alert,
                 const std::set<std::string>& questionnaires) {
-  const std::string type = alert.attribute("type").value();
-  for (const AlertParameters& kind : kAlertParameters) {
-    if (type != kind.type) continue;
-    const pugi::xml_node parameters = alert.child(kind.element);
+  const std::optional<AlertKind> known = AlertKindNamed(alert.attribute("type").value());
+  if (known && InfoOf(*known).times == AlarmTimes::DocumentParameters) {
+    const AlertKindInfo& kind = InfoOf(*known);
+    const pugi::xml_node parameters = alert.child(kind.parameterElement);
     std::string missing;
-    for (const char* attribute : kind.attributes) {
+    for (const char* attribute : kind.parameters) {
       if (!parameters.attribute(attribute)) missing += (missing.empty() ? "" : ", ") + std::string(attribute);
     }
     list.Expect(parameters && missing.empty(),
-                label + " " + kind.type + " alert has its " + kind.element,
-                parameters ? "add the attributes " + missing + " to <" + kind.element + ">"
-                           : "add <" + std::string(kind.element) +
+                label + " " + kind.name + " alert has its " + kind.parameterElement,
+                parameters ? "add the attributes " + missing + " to <" + kind.parameterElement +
+                                 ">"
+                           : "add <" + std::string(kind.parameterElement) +
                                  " ...> to the alert (see docs/protocol-format.md): without it "
                                  "the participant is never prompted");
     const pugi::xml_node days = alert.child("activeon");
     if (days) {
       std::string lacking;
-      for (const char* day : kDays) {
+      for (const char* day : kWeekdayAttributes) {
         if (!days.attribute(day)) lacking += (lacking.empty() ? "" : ", ") + std::string(day);
       }
       list.Expect(lacking.empty(), label + " alert's activeon names all seven days",
                   "add " + lacking + " to <activeon>: a missing day drops the alarm");
     }
-    if (type == "contingent" && parameters.attribute("contingenton")) {
+    if (*known == AlertKind::Contingent && parameters.attribute("contingenton")) {
       const std::string on = parameters.attribute("contingenton").value();
       list.Expect(questionnaires.count(on) > 0,
                   label + " is contingent on an existing questionnaire " + Quoted(on),

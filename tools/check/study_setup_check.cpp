@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "platform/secret_mask.h"
@@ -43,12 +44,6 @@ const std::map<std::string, std::vector<std::string>> kSchema = {
      {"ResultId", "SessionID", "ResultTime", "Item", "result", "LastServerUpdateTime", "Dirty"}},
 };
 
-// Names and codes compare without regard to case, as both kinds of database do.
-std::string Lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string TextOf(const studydb::Value& value) { return value.IsNull() ? "" : value.ToText(); }
 
 // The column names of a table; none when the database has no such table.
@@ -59,7 +54,7 @@ std::set<std::string> ColumnsOf(studydb::Connection& connection, const std::stri
     // The table names are this file's own constants, never outside input.
     columns.Open(connection, "SELECT * FROM " + table + " WHERE 1 = 0");
     for (std::size_t i = 0; i < columns.FieldCount(); ++i) {
-      present.insert(Lowered(columns.FieldName(i)));
+      present.insert(AsciiLowered(columns.FieldName(i)));
     }
   } catch (const Error&) {
     // A missing table: reported by the caller with its fix.
@@ -73,7 +68,7 @@ bool CheckSchema(CheckList& list, studydb::Connection& connection) {
     const std::set<std::string> present = ColumnsOf(connection, table);
     std::string missing;
     for (const std::string& column : columns) {
-      if (!present.count(Lowered(column))) missing += (missing.empty() ? "" : ", ") + column;
+      if (!present.count(AsciiLowered(column))) missing += (missing.empty() ? "" : ", ") + column;
     }
     complete = list.Expect(missing.empty(),
                            "table " + table + " has the columns the conduit uses",
@@ -100,7 +95,7 @@ std::vector<Participant> ActiveParticipants(studydb::Connection& connection) {
   for (; !rows.Eof(); rows.MoveNext()) {
     participants.push_back({rows.Field(0).AsInteger(),
                             rows.Field(2).IsNull() ? 0 : rows.Field(2).AsInteger(),
-                            TextOf(rows.Field(1)), Lowered(TextOf(rows.Field(3))) == "palm"});
+                            TextOf(rows.Field(1)), AsciiLowered(TextOf(rows.Field(3))) == "palm"});
   }
   return participants;
 }
@@ -109,7 +104,7 @@ std::vector<Participant> ActiveParticipants(studydb::Connection& connection) {
 // a code held by two active rows leaves one of them never updated.
 void CheckUniqueCodes(CheckList& list, const std::vector<Participant>& participants) {
   std::map<std::string, std::vector<const Participant*>> byCode;
-  for (const Participant& p : participants) byCode[Lowered(p.code)].push_back(&p);
+  for (const Participant& p : participants) byCode[AsciiLowered(p.code)].push_back(&p);
   std::string shared;
   for (const auto& [code, holders] : byCode) {
     if (holders.size() < 2) continue;

@@ -3,7 +3,6 @@
 // not written: reading a document for display changes nothing on disk.
 #include "tools/common/protocol_catalogue.h"
 
-#include "handheld/protocol_tables.h"
 #include "handheld/record_limit.h"
 #include "handheld/xml_document.h"
 #include "platform/environment.h"
@@ -11,6 +10,7 @@
 #include "platform/text_trim.h"
 #include "transform/alarm_tables.h"
 #include "transform/question_tables.h"
+#include "vocabulary/handheld_tables.h"
 
 namespace ardeno::tools {
 
@@ -72,7 +72,8 @@ std::vector<CatalogueItem> Items(pugi::xml_node items, std::vector<OversizedRow>
   std::vector<CatalogueItem> result;
   for (const auto& row : RowFields(questionRows)) {
     Measure(TableOf(Table::Question).name, row, oversized);
-    result.push_back({row.at(1), row.at(2), row.at(4), row.at(5), row.at(6), {}});
+    result.push_back({row.at(1), row.at(2), row.at(4), row.at(5), row.at(6), {},
+                      QuestionTypeNamed(row.at(4))});
   }
   // Response rows come item by item, in item order; the key is "0-ITEM-CODE".
   std::size_t item = 0;
@@ -91,11 +92,10 @@ std::vector<CatalogueItem> Items(pugi::xml_node items, std::vector<OversizedRow>
 }
 
 CatalogueAlarm Alarm(pugi::xml_node alert) {
-  CatalogueAlarm alarm{alert.attribute("type").value(), alert.attribute("firstItem").value(), {}};
-  std::string row;
-  if (alarm.type == "fixedinterval") row = transform::FixedIntervalXml(alert, kQuestionnaireId);
-  if (alarm.type == "randominterval") row = transform::RandomIntervalXml(alert, kQuestionnaireId);
-  if (alarm.type == "contingent") row = transform::ContingentXml(alert, kQuestionnaireId);
+  CatalogueAlarm alarm{alert.attribute("type").value(), alert.attribute("firstItem").value(),
+                       AlertKindNamed(alert.attribute("type").value()), {}};
+  const std::string row =
+      alarm.kind ? transform::ParameterAlarmXml(*alarm.kind, alert, kQuestionnaireId) : "";
   const auto rows = RowFields(row);
   if (!rows.empty()) alarm.fields.assign(rows[0].begin() + 1, rows[0].end());
   return alarm;

@@ -5,8 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "vocabulary/alert_kinds.h"
+#include "vocabulary/question_types.h"
 
 namespace ardeno::tools {
 
@@ -19,6 +23,7 @@ struct ResponseOption {
 struct CatalogueItem {
   std::string id, text, type, allowDontKnow, allowGoBack;
   std::vector<ResponseOption> responses;
+  std::optional<QuestionType> questionType;  // none for a type the handheld does not know
 
   const ResponseOption* Find(std::int64_t code) const;
 };
@@ -29,6 +34,7 @@ struct CatalogueItem {
 // no fields.
 struct CatalogueAlarm {
   std::string type, firstItem;
+  std::optional<AlertKind> kind;  // none for a type the handheld does not know
   std::vector<std::string> fields;
 };
 

@@ -10,15 +10,14 @@
 
 #include "platform/error.h"
 #include "tools/diary/diary_time.h"
+#include "vocabulary/answer_codes.h"
+#include "vocabulary/question_types.h"
 
 namespace ardeno::tools {
 
 namespace {
 
 constexpr double kDontKnowChance = 0.05;
-constexpr std::int64_t kLowerBound = -9991;
-constexpr std::int64_t kUpperBound = -9992;
-constexpr std::int64_t kDontKnow = -9999;
 // Numeric answers are 32-bit on the handheld.
 constexpr std::int64_t kSmallestNumber = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kLargestNumber = std::numeric_limits<std::int32_t>::max();
@@ -43,19 +42,28 @@ class ItemAnswerer {
       : questionnaire_(questionnaire), question_(question), random_(random), now_(now) {}
 
   Step Answer() {
-    const std::string& type = question_.type;
-    if (type == "instruction") return {std::nullopt, Row(1).f4};
-    if (const auto dont_know = DontKnow()) return *dont_know;
-    if (type == "binary") return Pick(1, 2, &DiaryResponse::f5);
-    if (type == "choice") return Pick(1, kNoUpperCode, &DiaryResponse::f2);
-    if (type == "intresponse" || type == "freeformint") return Number(1);
-    if (type == "analog") return Number(Increment());
-    if (type == "datetime") return DateTime();
-    if (type == "freeform") {
-      const auto note = random_.Between(0, static_cast<std::int64_t>(kNotes.size()) - 1);
-      return {kNotes[static_cast<std::size_t>(note)], Row(1).f4};
+    const std::optional<QuestionType> known = QuestionTypeNamed(question_.type);
+    if (!known || *known == QuestionType::End) {
+      Fail("has the type \"" + question_.type + "\", which the handheld cannot show");
     }
-    Fail("has the type \"" + type + "\", which the handheld cannot show");
+    const QuestionTypeInfo& type = InfoOf(*known);
+    if (type.answering == Answering::Acknowledged) return {std::nullopt, Row(1).f4};
+    if (const auto dont_know = DontKnow()) return *dont_know;
+    switch (type.answering) {
+      case Answering::PickOne:
+        // A binary item offers its two rows; a choice every row it has.
+        return type.storedValueField == 5 ? Pick(1, 2, &DiaryResponse::f5)
+                                          : Pick(1, kNoUpperCode, &DiaryResponse::f2);
+      case Answering::Number: return Number(type.steppedScale ? Increment() : 1);
+      case Answering::DateOrTime: return DateTime();
+      case Answering::FreeText: {
+        const auto note = random_.Between(0, static_cast<std::int64_t>(kNotes.size()) - 1);
+        return {kNotes[static_cast<std::size_t>(note)], Row(1).f4};
+      }
+      case Answering::Acknowledged:
+      case Answering::Ends: break;
+    }
+    Fail("has the type \"" + question_.type + "\", which the handheld cannot show");
   }
 
  private:
@@ -79,9 +87,9 @@ class ItemAnswerer {
   }
 
   std::optional<Step> DontKnow() {
-    const DiaryResponse* row = question_.Find(kDontKnow);
+    const DiaryResponse* row = question_.Find(kDontKnowCode);
     if (row == nullptr || !random_.Chance(kDontKnowChance)) return std::nullopt;
-    return Step{kDontKnowValue, row->f4};
+    return Step{kDontKnowText, row->f4};
   }
 
   // One of the rows with a code from low to high, uniformly.
@@ -97,7 +105,7 @@ class ItemAnswerer {
   }
 
   std::int64_t Increment() const {
-    const std::int64_t increment = Integer(Row(kLowerBound).f4, "the increment");
+    const std::int64_t increment = Integer(Row(kLowerBoundCode).f4, "the increment");
     if (increment <= 0) Fail("the increment " + std::to_string(increment) + " is not positive");
     return increment;
   }
@@ -105,8 +113,8 @@ class ItemAnswerer {
   // A multiple of step above the lower bound, not above the upper one, and the
   // range row that holds it.
   Step Number(std::int64_t step) {
-    const std::int64_t lower = Integer(Row(kLowerBound).f2, "the lower bound");
-    const std::int64_t upper = Integer(Row(kUpperBound).f2, "the upper bound");
+    const std::int64_t lower = Integer(Row(kLowerBoundCode).f2, "the lower bound");
+    const std::int64_t upper = Integer(Row(kUpperBoundCode).f2, "the upper bound");
     if (upper < lower) Fail("the upper bound lies below the lower one");
     if (lower < kSmallestNumber || upper > kLargestNumber) {
       Fail("the bounds lie beyond the handheld's 32-bit numbers");
@@ -160,7 +168,7 @@ FilledQuestionnaire FillIn(const DiaryQuestionnaire& questionnaire, std::uint32_
                                    "\", which it does not have");
     }
     const DiaryQuestion& question = found->second;
-    if (question.type == "end") break;
+    if (QuestionTypeNamed(question.type) == QuestionType::End) break;
     now += static_cast<std::uint32_t>(random.Between(5, 40));
     Step step = ItemAnswerer(questionnaire, question, random, now).Answer();
     if (step.value) filled.answers.push_back({now, item, question.type, std::move(*step.value)});

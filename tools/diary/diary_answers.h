@@ -12,9 +12,6 @@
 
 namespace ardeno::tools {
 
-// The value written for a "don't know" answer: the response code reserved for it.
-inline constexpr const char* kDontKnowValue = "-9999";
-
 struct DiaryAnswer {
   std::uint32_t time = 0;  // Palm time
   std::string itemId;

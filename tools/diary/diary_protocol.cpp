@@ -9,7 +9,9 @@
 #include "platform/text_encoding.h"
 #include "platform/text_trim.h"
 #include "tools/diary/diary_time.h"
-#include "handheld/protocol_tables.h"
+#include "vocabulary/alert_kinds.h"
+#include "vocabulary/handheld_tables.h"
+#include "vocabulary/time_of_day.h"
 
 namespace ardeno::tools {
 
@@ -60,7 +62,7 @@ std::int64_t Minutes(const std::string& table, const std::string& questionnaireI
 
 std::int64_t ClockTime(const std::string& table, const std::string& questionnaireId,
                        const std::string& what, const std::string& text) {
-  const auto time = ParseClockTime(text);
+  const auto time = SecondOfDay(text);
   if (!time) Unreadable(table, questionnaireId, what, text);
   return *time;
 }
@@ -130,45 +132,77 @@ void ReadQuestions(const platform::PalmStore& store, DiaryProtocol& protocol) {
   }
 }
 
-void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
-  for (const Row& row : Rows(store, NameOf(Table::FixedAlarm), 9)) {
-    const std::string& id = row[0];
-    protocol.fixedAlarms.push_back(
-        {id, Days(row), ClockTime(NameOf(Table::FixedAlarm), id, "the time", row[8])});
+// The rows of an alarm table with their parameters by name.
+class AlarmRows {
+ public:
+  AlarmRows(const platform::PalmStore& store, AlertKind kind)
+      : kind_(InfoOf(kind)), table_(NameOf(kind_.table)),
+        rows_(Rows(store, table_, static_cast<std::size_t>(TableOf(kind_.table).fields))) {}
+
+  const std::vector<Row>& rows() const { return rows_; }
+  const char* table() const { return table_; }
+  // F1 is the questionnaire id; the parameters follow the day flags.
+  static const std::string& Id(const Row& row) { return row[0]; }
+  const std::string& operator()(const Row& row, std::string_view name) const {
+    return row[1 + AlarmParameterField(kind_, name)];
   }
-  for (const Row& row : Rows(store, NameOf(Table::FixedInterval), 11)) {
-    const std::string& id = row[0];
-    const char* table = NameOf(Table::FixedInterval);
-    FixedIntervalAlarm alarm{id, Days(row), ClockTime(table, id, "the start", row[8]),
-                             ClockTime(table, id, "the end", row[9]),
-                             Minutes(table, id, "the interval", row[10])};
-    if (alarm.intervalMinutes == 0) Unreadable(table, id, "the interval", row[10]);
+
+ private:
+  const AlertKindInfo& kind_;
+  const char* table_;
+  std::vector<Row> rows_;
+};
+
+void ReadAlarms(const platform::PalmStore& store, DiaryProtocol& protocol) {
+  const char* fixedTable = NameOf(Table::FixedAlarm);
+  for (const Row& row : Rows(store, fixedTable, TableOf(Table::FixedAlarm).fields)) {
+    const std::string& id = AlarmRows::Id(row);
+    protocol.fixedAlarms.push_back(
+        {id, Days(row), ClockTime(fixedTable, id, "the time", row[1 + kAlarmRowDayFlags])});
+  }
+  const AlarmRows fixed(store, AlertKind::FixedInterval);
+  for (const Row& row : fixed.rows()) {
+    const std::string& id = AlarmRows::Id(row);
+    const char* table = fixed.table();
+    FixedIntervalAlarm alarm{id, Days(row), ClockTime(table, id, "the start", fixed(row, "start")),
+                             ClockTime(table, id, "the end", fixed(row, "end")),
+                             Minutes(table, id, "the interval", fixed(row, "interval"))};
+    if (alarm.intervalMinutes == 0) Unreadable(table, id, "the interval", fixed(row, "interval"));
     protocol.fixedIntervals.push_back(alarm);
   }
-  for (const Row& row : Rows(store, NameOf(Table::RandomInterval), 13)) {
-    const std::string& id = row[0];
-    const char* table = NameOf(Table::RandomInterval);
-    RandomIntervalAlarm alarm{id,
-                              Days(row),
-                              ClockTime(table, id, "the earliest start", row[8]),
-                              ClockTime(table, id, "the latest start", row[9]),
-                              ClockTime(table, id, "the end", row[10]),
-                              Minutes(table, id, "the shortest interval", row[11]),
-                              Minutes(table, id, "the longest interval", row[12])};
-    if (alarm.startHigh < alarm.startLow) Unreadable(table, id, "the latest start", row[9]);
-    if (alarm.minIntervalMinutes == 0) Unreadable(table, id, "the shortest interval", row[11]);
+  const AlarmRows random(store, AlertKind::RandomInterval);
+  for (const Row& row : random.rows()) {
+    const std::string& id = AlarmRows::Id(row);
+    const char* table = random.table();
+    RandomIntervalAlarm alarm{
+        id,
+        Days(row),
+        ClockTime(table, id, "the earliest start", random(row, "startlow")),
+        ClockTime(table, id, "the latest start", random(row, "starthigh")),
+        ClockTime(table, id, "the end", random(row, "end")),
+        Minutes(table, id, "the shortest interval", random(row, "mininterval")),
+        Minutes(table, id, "the longest interval", random(row, "maxinterval"))};
+    if (alarm.startHigh < alarm.startLow) {
+      Unreadable(table, id, "the latest start", random(row, "starthigh"));
+    }
+    if (alarm.minIntervalMinutes == 0) {
+      Unreadable(table, id, "the shortest interval", random(row, "mininterval"));
+    }
     if (alarm.maxIntervalMinutes < alarm.minIntervalMinutes) {
-      Unreadable(table, id, "the longest interval", row[12]);
+      Unreadable(table, id, "the longest interval", random(row, "maxinterval"));
     }
     protocol.randomIntervals.push_back(alarm);
   }
-  for (const Row& row : Rows(store, NameOf(Table::Unprompted), 2)) {
+  for (const Row& row : Rows(store, NameOf(Table::Unprompted), TableOf(Table::Unprompted).fields)) {
     protocol.unprompted.push_back(row[1]);
   }
-  for (const Row& row : Rows(store, NameOf(Table::Contingent), 11)) {
-    const std::string& id = row[0];
-    protocol.contingents.push_back({id, Days(row), row[8], row[9] == "true",
-                                    Minutes(NameOf(Table::Contingent), id, "the delay", row[10])});
+  const AlarmRows contingent(store, AlertKind::Contingent);
+  for (const Row& row : contingent.rows()) {
+    const std::string& id = AlarmRows::Id(row);
+    protocol.contingents.push_back(
+        {id, Days(row), contingent(row, "contingenton"),
+         contingent(row, "contingentonend") == "true",
+         Minutes(contingent.table(), id, "the delay", contingent(row, "delay"))});
   }
 }
 

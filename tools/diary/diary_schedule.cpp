@@ -2,6 +2,7 @@
 #include "tools/diary/diary_schedule.h"
 
 #include "tools/diary/diary_time.h"
+#include "vocabulary/alert_kinds.h"
 
 namespace ardeno::tools {
 
@@ -45,13 +46,15 @@ std::vector<Prompt> PromptsOfDay(const DiaryProtocol& protocol, std::int64_t day
   }
   for (const FixedIntervalAlarm& alarm : protocol.fixedIntervals) {
     for (std::int64_t time = alarm.start; time <= alarm.end; time += alarm.intervalMinutes * 60) {
-      prompts.Add(alarm.questionnaireId, alarm.days, time, "fixedinterval");
+      prompts.Add(alarm.questionnaireId, alarm.days, time,
+                  InfoOf(AlertKind::FixedInterval).name);
     }
   }
   for (const RandomIntervalAlarm& alarm : protocol.randomIntervals) {
     for (std::int64_t time = random.Between(alarm.startLow, alarm.startHigh); time <= alarm.end;
          time += 60 * random.Between(alarm.minIntervalMinutes, alarm.maxIntervalMinutes)) {
-      prompts.Add(alarm.questionnaireId, alarm.days, time, "randominterval");
+      prompts.Add(alarm.questionnaireId, alarm.days, time,
+                  InfoOf(AlertKind::RandomInterval).name);
     }
   }
   for (const std::string& questionnaireId : protocol.unprompted) {
@@ -70,7 +73,7 @@ std::vector<Prompt> ContingentPrompts(const DiaryProtocol& protocol,
     const DiaryQuestionnaire* questionnaire = protocol.FindById(alarm.questionnaireId);
     const std::int64_t time = std::int64_t{alarm.fromEnd ? end : start} + alarm.delayMinutes * 60;
     if (questionnaire == nullptr || !alarm.days.Active(Weekday(time / kSecondsPerDay))) continue;
-    prompts.push_back({PalmTime(0, time), questionnaire, "contingent"});
+    prompts.push_back({PalmTime(0, time), questionnaire, InfoOf(AlertKind::Contingent).name});
   }
   return prompts;
 }

@@ -68,17 +68,6 @@ std::optional<CalendarDate> ParseDate(const std::string& text) {
   return date;
 }
 
-std::optional<std::int64_t> ParseClockTime(const std::string& text) {
-  if (text.size() != 5 && text.size() != 8) return std::nullopt;
-  int hour = 0, minute = 0, second = 0;
-  if (!ReadTwoDigits(text, 0, hour) || text[2] != ':' || !ReadTwoDigits(text, 3, minute)) {
-    return std::nullopt;
-  }
-  if (text.size() == 8 && (text[5] != ':' || !ReadTwoDigits(text, 6, second))) return std::nullopt;
-  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
-  return hour * 3600 + minute * 60 + second;
-}
-
 std::string FormatDate(const CalendarDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);

@@ -31,8 +31,6 @@ std::int64_t SecondOfPalmTime(std::uint32_t palmTime);
 
 // "YYYY-MM-DD"; nothing for another form or a date that does not exist.
 std::optional<CalendarDate> ParseDate(const std::string& text);
-// "HH:MM" or "HH:MM:SS" as seconds since midnight; nothing for another form.
-std::optional<std::int64_t> ParseClockTime(const std::string& text);
 
 std::string FormatDate(const CalendarDate& date);       // "YYYY-MM-DD"
 std::string FormatClockTime(std::int64_t secondOfDay);  // "HH:MM"

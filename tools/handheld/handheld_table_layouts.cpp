@@ -6,7 +6,7 @@
 #include <map>
 
 #include "handheld/diary_databases.h"
-#include "handheld/protocol_tables.h"
+#include "vocabulary/handheld_tables.h"
 
 namespace ardeno::tools {
 

@@ -3,12 +3,12 @@
 
 #include "tools/report/html_text.h"
 #include "tools/protocol/week_timeline.h"
+#include "vocabulary/answer_codes.h"
+#include "vocabulary/question_types.h"
 
 namespace ardeno::tools {
 
 namespace {
-
-constexpr std::int64_t kDontKnow = -9999, kLowerBound = -9991, kUpperBound = -9992;
 
 std::string Jump(const std::string& next) {
   return next == "END" ? " <span class=\"jump\">&#8594; end</span>"
@@ -21,36 +21,42 @@ std::string Options(const CatalogueItem& item) {
   const auto line = [&](const std::string& cls, const std::string& text) {
     list += "<li class=\"" + cls + "\">" + text + "</li>";
   };
-  const ResponseOption* lower = item.Find(kLowerBound);
-  const ResponseOption* upper = item.Find(kUpperBound);
+  const ResponseOption* lower = item.Find(kLowerBoundCode);
+  const ResponseOption* upper = item.Find(kUpperBoundCode);
+  const QuestionTypeInfo* type = item.questionType ? &InfoOf(*item.questionType) : nullptr;
   if (lower && upper) {
-    const bool labelled = item.type != "freeformint";
+    const bool labelled = !type || type->type != QuestionType::FreeFormInt;
+    const bool stepped = type && type->steppedScale;
     line("scale", "from " + HtmlEscaped(lower->f2) +
                       (labelled ? " (" + HtmlEscaped(lower->f3) + ")" : "") + " to " +
                       HtmlEscaped(upper->f2) + (labelled ? " (" + HtmlEscaped(upper->f3) + ")" : "") +
-                      (item.type == "analog" ? ", in steps of " + HtmlEscaped(lower->f4) : ""));
+                      (stepped ? ", in steps of " + HtmlEscaped(lower->f4) : ""));
   }
   for (const ResponseOption& o : item.responses) {
-    if (o.code == kDontKnow) {
+    if (o.code == kDontKnowCode) {
       line("dontknow", "Don't know: " + HtmlEscaped(o.f3) + Jump(o.f4));
-    } else if (o.code == kLowerBound || o.code == kUpperBound) {
       continue;
-    } else if (item.type == "choice" || item.type == "binary") {
-      line("option", HtmlEscaped(o.f3) + " <span class=\"code\">(" +
-                         HtmlEscaped(item.type == "binary" ? o.f5 : o.f2) + ")</span>" + Jump(o.f4));
-    } else if (item.type == "intresponse" || item.type == "freeformint" || item.type == "analog") {
-      line("range", HtmlEscaped(o.f2) + " to " + HtmlEscaped(o.f3) + Jump(o.f4));
-    } else if (item.type == "datetime") {
-      const std::string asked = o.f2 == "true" && o.f3 == "true" ? "date and time"
-                                : o.f2 == "true"                 ? "date"
-                                                                 : "time";
-      line("option", "a " + asked + Jump(o.f4));
-    } else if (item.type == "instruction") {
-      line("option", "OK" + Jump(o.f4));
-    } else if (item.type == "freeform") {
-      line("option", "free text" + Jump(o.f4));
-    } else if (item.type == "end") {
-      line("option", "the questionnaire ends");
+    }
+    if (o.code == kLowerBoundCode || o.code == kUpperBoundCode || !type) continue;
+    switch (type->answering) {
+      case Answering::PickOne:
+        line("option", HtmlEscaped(o.f3) + " <span class=\"code\">(" +
+                           HtmlEscaped(type->storedValueField == 5 ? o.f5 : o.f2) + ")</span>" +
+                           Jump(o.f4));
+        break;
+      case Answering::Number:
+        line("range", HtmlEscaped(o.f2) + " to " + HtmlEscaped(o.f3) + Jump(o.f4));
+        break;
+      case Answering::DateOrTime: {
+        const std::string asked = o.f2 == "true" && o.f3 == "true" ? "date and time"
+                                  : o.f2 == "true"                 ? "date"
+                                                                   : "time";
+        line("option", "a " + asked + Jump(o.f4));
+        break;
+      }
+      case Answering::Acknowledged: line("option", "OK" + Jump(o.f4)); break;
+      case Answering::FreeText: line("option", "free text" + Jump(o.f4)); break;
+      case Answering::Ends: line("option", "the questionnaire ends"); break;
     }
   }
   return list.empty() ? "<p class=\"none\">no answer offered</p>" : "<ul>" + list + "</ul>";

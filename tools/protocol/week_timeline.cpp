@@ -2,29 +2,26 @@
 #include "tools/protocol/week_timeline.h"
 
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "tools/report/html_text.h"
+#include "vocabulary/alert_kinds.h"
+#include "vocabulary/time_of_day.h"
+#include "vocabulary/weekdays.h"
 
 namespace ardeno::tools {
 
 namespace {
 
-constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr std::array<const char*, 6> kColours = {"#1f77b4", "#d62728", "#2ca02c",
                                                  "#9467bd", "#ff7f0e", "#8c564b"};
 constexpr int kLeft = 50, kHourWidth = 30, kRowHeight = 28, kTop = 24;
 
-// Minutes after midnight of "HH:MM", or -1.
+// Minutes after midnight of a time of day, or -1.
 int Minutes(const std::string& clock) {
-  const auto colon = clock.find(':');
-  if (colon == std::string::npos) return -1;
-  try {
-    const int hours = std::stoi(clock.substr(0, colon));
-    const int minutes = std::stoi(clock.substr(colon + 1));
-    return hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 ? hours * 60 + minutes : -1;
-  } catch (const std::exception&) {
-    return -1;
-  }
+  const std::optional<int> second = SecondOfDay(clock);
+  return second ? *second / 60 : -1;
 }
 
 int Number(const std::string& text) {
@@ -48,25 +45,47 @@ std::array<bool, 7> ActiveDays(const CatalogueAlarm& alarm) {
   return days;
 }
 
+// A parameter of the alarm row, or nothing when the row is short of it.
+class Parameters {
+ public:
+  explicit Parameters(const CatalogueAlarm& alarm) : alarm_(alarm) {}
+  std::optional<std::string> operator[](std::string_view name) const {
+    return alarm_.kind ? AlarmParameter(InfoOf(*alarm_.kind), alarm_.fields, name) : std::nullopt;
+  }
+  bool Whole() const {
+    return alarm_.kind &&
+           alarm_.fields.size() >= kAlarmRowDayFlags + InfoOf(*alarm_.kind).parameters.size();
+  }
+
+ private:
+  const CatalogueAlarm& alarm_;
+};
+
 std::string Describe(const CatalogueQuestionnaire& q) {
   const CatalogueAlarm& a = q.alarm;
-  const auto& f = a.fields;
-  if (a.type == "fixedinterval" && f.size() >= 10) {
-    return "every " + f[9] + " minutes from " + f[7] + " to " + f[8];
+  const Parameters p(a);
+  const std::string unknown = "no alarm the handheld understands (alert type \"" + a.type + "\")";
+  if (!a.kind) return unknown;
+  switch (*a.kind) {
+    case AlertKind::FixedInterval:
+      if (!p.Whole()) break;
+      return "every " + *p["interval"] + " minutes from " + *p["start"] + " to " + *p["end"];
+    case AlertKind::RandomInterval:
+      if (!p.Whole()) break;
+      return "first prompt at random between " + *p["startlow"] + " and " + *p["starthigh"] +
+             ", then every " + *p["mininterval"] + " to " + *p["maxinterval"] +
+             " minutes until " + *p["end"];
+    case AlertKind::Contingent:
+      if (!p.Whole()) break;
+      return *p["delay"] + " minutes after \"" + *p["contingenton"] + "\"" +
+             (*p["contingentonend"] == "true" ? " ends" : " starts");
+    case AlertKind::Scheduled:
+    case AlertKind::PerDevice:
+      return "at the times the study database sets for each participant (tbl_Alert, "
+             "tbl_AlertTime)";
+    case AlertKind::Unprompted: return "no alarm: the participant starts it";
   }
-  if (a.type == "randominterval" && f.size() >= 12) {
-    return "first prompt at random between " + f[7] + " and " + f[8] + ", then every " + f[10] +
-           " to " + f[11] + " minutes until " + f[9];
-  }
-  if (a.type == "contingent" && f.size() >= 10) {
-    return f[9] + " minutes after \"" + f[7] + "\"" + (f[8] == "true" ? " ends" : " starts");
-  }
-  if (a.type == "scheduled" || a.type == "perdevice") {
-    return "at the times the study database sets for each participant (tbl_Alert, "
-           "tbl_AlertTime)";
-  }
-  if (a.type == "unprompted") return "no alarm: the participant starts it";
-  return "no alarm the handheld understands (alert type \"" + a.type + "\")";
+  return unknown;
 }
 
 }  // namespace
@@ -84,26 +103,27 @@ std::string WeekTimelineHtml(const std::vector<CatalogueQuestionnaire>& question
   }
   for (std::size_t d = 0; d < 7; ++d) {
     svg += "<text x=\"8\" y=\"" + Num(kTop + static_cast<int>(d) * kRowHeight + 17) + "\" font-size=\"12\">" +
-           kDays[d] + "</text>";
+           kWeekdayNames[d] + "</text>";
   }
   std::string legend = "<ul id=\"alarms\">";
   for (std::size_t i = 0; i < questionnaires.size(); ++i) {
     const CatalogueQuestionnaire& q = questionnaires[i];
     const std::string colour = kColours[i % kColours.size()];
     const std::string title = "<title>" + HtmlEscaped(q.name) + "</title>";
-    const auto& f = q.alarm.fields;
+    const Parameters p(q.alarm);
     const std::array<bool, 7> days = ActiveDays(q.alarm);
     for (std::size_t d = 0; d < 7; ++d) {
       if (!days[d]) continue;
       const double y = kTop + static_cast<int>(d) * kRowHeight + 4 + static_cast<int>(i % 4) * 5;
-      if (q.alarm.type == "fixedinterval" && f.size() >= 10) {
-        const int start = Minutes(f[7]), end = Minutes(f[8]), step = Number(f[9]);
+      if (q.alarm.kind == AlertKind::FixedInterval && p.Whole()) {
+        const int start = Minutes(*p["start"]), end = Minutes(*p["end"]);
+        const int step = Number(*p["interval"]);
         for (int t = start; start >= 0 && step > 0 && t <= end; t += step) {
           svg += "<rect class=\"prompt\" x=\"" + Num(X(t) - 2) + "\" y=\"" + Num(y) +
                  "\" width=\"4\" height=\"14\" fill=\"" + colour + "\">" + title + "</rect>";
         }
-      } else if (q.alarm.type == "randominterval" && f.size() >= 12) {
-        const int low = Minutes(f[7]), end = Minutes(f[9]);
+      } else if (q.alarm.kind == AlertKind::RandomInterval && p.Whole()) {
+        const int low = Minutes(*p["startlow"]), end = Minutes(*p["end"]);
         if (low >= 0 && end > low) {
           svg += "<rect class=\"window\" x=\"" + Num(X(low)) + "\" y=\"" + Num(y) +
                  "\" width=\"" + Num(X(end) - X(low)) + "\" height=\"14\" fill=\"" + colour +

@@ -2,24 +2,27 @@
 #include "tools/report/item_variables.h"
 
 #include "tools/statistics/statistics_values.h"
+#include "vocabulary/answer_codes.h"
+#include "vocabulary/question_types.h"
 
 namespace ardeno::tools {
 
 namespace {
 
-constexpr std::int64_t kDontKnow = -9999, kLowerBound = -9991, kUpperBound = -9992;
-
 VariableKind KindOf(const CatalogueItem& item) {
-  const std::string& type = item.type;
-  if (type == "binary" || type == "choice" || type == "intresponse" ||
-      type == "freeformint" || type == "analog") {
-    return VariableKind::Number;
-  }
-  if (type == "datetime") {
-    const ResponseOption* row = item.Find(1);
-    if (row == nullptr) return VariableKind::DateTime;
-    const bool date = row->f2 == "true", time = row->f3 == "true";
-    return date && time ? VariableKind::DateTime : date ? VariableKind::Date : VariableKind::Time;
+  if (!item.questionType) return VariableKind::Text;
+  switch (InfoOf(*item.questionType).answering) {
+    case Answering::PickOne:
+    case Answering::Number: return VariableKind::Number;
+    case Answering::DateOrTime: {
+      const ResponseOption* row = item.Find(1);
+      if (row == nullptr) return VariableKind::DateTime;
+      const bool date = row->f2 == "true", time = row->f3 == "true";
+      return date && time ? VariableKind::DateTime : date ? VariableKind::Date : VariableKind::Time;
+    }
+    case Answering::Acknowledged:
+    case Answering::FreeText:
+    case Answering::Ends: break;
   }
   return VariableKind::Text;
 }
@@ -33,15 +36,14 @@ void AddLabel(std::vector<ValueLabel>& labels, const std::string& value, const s
 // the words at the two ends of a scale, and the item's own words for don't know.
 std::vector<ValueLabel> LabelsOf(const CatalogueItem& item) {
   std::vector<ValueLabel> labels;
+  const QuestionTypeInfo* type = item.questionType ? &InfoOf(*item.questionType) : nullptr;
   for (const ResponseOption& option : item.responses) {
-    if (option.code == kDontKnow) {
-      labels.push_back({static_cast<double>(kDontKnow), option.f3});
-    } else if (item.type == "binary" && option.code > 0) {
-      AddLabel(labels, option.f5, option.f3);
-    } else if (item.type == "choice" && option.code > 0) {
-      AddLabel(labels, option.f2, option.f3);
-    } else if ((item.type == "intresponse" || item.type == "analog") &&
-               (option.code == kLowerBound || option.code == kUpperBound)) {
+    if (option.code == kDontKnowCode) {
+      labels.push_back({static_cast<double>(kDontKnowCode), option.f3});
+    } else if (type && type->answering == Answering::PickOne && option.code > 0) {
+      AddLabel(labels, type->storedValueField == 5 ? option.f5 : option.f2, option.f3);
+    } else if (type && type->labelledBounds &&
+               (option.code == kLowerBoundCode || option.code == kUpperBoundCode)) {
       AddLabel(labels, option.f2, option.f3);
     }
   }
@@ -93,8 +95,8 @@ ItemVariable DescribeItem(const std::string& item, const std::string& column,
     described.variable.reservedCodes = described.variable.kind != VariableKind::Text;
     if (described.variable.kind == VariableKind::Number) {
       described.variable.valueLabels = LabelsOf(defined);
-    } else if (const ResponseOption* dontKnow = defined.Find(kDontKnow)) {
-      described.variable.valueLabels.push_back({static_cast<double>(kDontKnow), dontKnow->f3});
+    } else if (const ResponseOption* dontKnow = defined.Find(kDontKnowCode)) {
+      described.variable.valueLabels.push_back({static_cast<double>(kDontKnowCode), dontKnow->f3});
     }
   } else {
     // Without a definition an item is numeric when every answer is a number.

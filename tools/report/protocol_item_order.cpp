@@ -7,6 +7,7 @@
 #include "platform/text_trim.h"
 #include "studydb/recordset.h"
 #include "sync/protocol_file.h"
+#include "vocabulary/question_types.h"
 
 namespace ardeno::tools {
 
@@ -26,7 +27,9 @@ std::vector<std::string> ProtocolItemOrder(studydb::Connection& connection) {
     if (!documents.insert(path).second || !document.LoadFile(path)) continue;
     for (const pugi::xml_node& questionnaire : ElementsByName(document.document(), "questionnaire")) {
       for (pugi::xml_node item : questionnaire.child("items").children("item")) {
-        if (TrimBlanks(item.attribute("type").value()) == "end") continue;
+        if (QuestionTypeNamed(TrimBlanks(item.attribute("type").value())) == QuestionType::End) {
+          continue;
+        }
         const std::string id = TrimBlanks(item.attribute("itemid").value());
         if (seen.insert(id).second) order.push_back(id);
       }

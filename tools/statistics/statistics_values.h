@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tools/statistics/statistics_table.h"
+#include "vocabulary/answer_codes.h"
 
 namespace ardeno::tools {
 
@@ -17,9 +18,9 @@ struct ReservedCode {
 };
 
 inline constexpr ReservedCode kReservedCodes[] = {
-    {-9999, 'a', "Don't know"},
-    {-9991, 'b', "Lower bound code"},
-    {-9992, 'c', "Upper bound code"},
+    {static_cast<double>(kDontKnowCode), 'a', "Don't know"},
+    {static_cast<double>(kLowerBoundCode), 'b', "Lower bound code"},
+    {static_cast<double>(kUpperBoundCode), 'c', "Upper bound code"},
 };
 
 // The reserved code the text is written as, or none.

@@ -1,5 +1,6 @@
 // Making item names valid variable names.
 #include "tools/statistics/variable_names.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <array>
@@ -18,14 +19,9 @@ constexpr std::array<const char*, 22> kReserved = {
     "all", "and", "by",    "eq",   "ge",   "gt",     "le",   "lt",  "ne",   "not",   "or",
     "to",  "with", "byte", "double", "float", "if", "in",  "int", "long", "using", "strl"};
 
-std::string Lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool Reserved(const std::string& name) {
   static const std::regex stataString("str[0-9]+", std::regex::icase);
-  const std::string lowered = Lowered(name);
+  const std::string lowered = AsciiLowered(name);
   return std::find(kReserved.begin(), kReserved.end(), lowered) != kReserved.end() ||
          std::regex_match(lowered, stataString);
 }
@@ -59,10 +55,10 @@ bool IsValidVariableName(const std::string& name) {
          !Reserved(name);
 }
 
-void VariableNames::Reserve(const std::string& name) { taken_.insert(Lowered(name)); }
+void VariableNames::Reserve(const std::string& name) { taken_.insert(AsciiLowered(name)); }
 
 bool VariableNames::Free(const std::string& name) const {
-  return !taken_.count(Lowered(name));
+  return !taken_.count(AsciiLowered(name));
 }
 
 std::string VariableNames::Take(const std::string& wanted) {

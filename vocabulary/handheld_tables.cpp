@@ -1,5 +1,5 @@
 // Finding one of the nine protocol tables by its name.
-#include "handheld/protocol_tables.h"
+#include "vocabulary/handheld_tables.h"
 
 namespace ardeno {
 

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <string>
 
-#include "handheld/diary_databases.h"
-
 namespace ardeno {
 
+// Creator and type of the databases the diary application reads, the
+// transformation's tables among them.
+inline constexpr const char* kDiaryCreator = "Tqvs";
+inline constexpr const char* kDiaryType = "DATA";
 // Creator id of every table the transformation writes.
 inline constexpr const char* kTableCreatorId = kDiaryCreator;
 
@@ -33,8 +35,8 @@ enum class Table : std::size_t {
 };
 
 inline constexpr std::array<HandheldTable, 9> kHandheldTables = {{
-    {kProtocolDatabase, "6", 6},
-    {kQuestionnaireDatabase, "6", 6},
+    {"Protocol-Tqvs", "6", 6},
+    {"Questionaire-Tqvs", "6", 6},
     {"Question-Tqvs", "7", 7},
     {"Response-Tqvs", "5", 5},
     {"FAlarm-Tqvs", "9", 9},
