@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/text_trim.h"
+#include "studydb/recordset.h"
 #include "studydb/sql_routines.h"
 #include "studydb/utc_time.h"
 
@@ -52,10 +53,12 @@ std::string LookupAccountName(Connection& connection, const std::string& partici
 }
 
 std::string LookupProtocolName(Connection& connection, const std::string& participantCode) {
-  return GetSqlResult(
-      connection,
-      std::string("SELECT Name FROM tbl_Protocol WHERE ProtocolId IN (") + kActiveProtocolIds + ")",
-      {participantCode});
+  Recordset names;
+  names.Open(connection,
+             std::string("SELECT Name FROM tbl_Protocol WHERE ProtocolId IN (") +
+                 kActiveProtocolIds + ")",
+             {participantCode});
+  return names.Eof() ? "" : names.Field(0).ToText();
 }
 
 void UpdateSyncStatus(Connection& connection, std::int64_t participantId,

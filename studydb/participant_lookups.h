@@ -29,7 +29,9 @@ std::string GetProtocolIdByUser(Connection& connection, const std::string& lsUse
 // code, trimmed; the empty text when there is none.
 std::string LookupAccountName(Connection& connection, const std::string& participantCode);
 
-// The name of the protocol of the active row with this code, untrimmed.
+// The name of the protocol of the active row with this code, as the study
+// database holds the text, so that a name such as "2024" or "007" names its
+// document unchanged.
 std::string LookupProtocolName(Connection& connection, const std::string& participantCode);
 
 // Records a HotSync on the participant's row: LastSyncTime = now in UTC (local

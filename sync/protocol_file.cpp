@@ -18,43 +18,6 @@
 
 namespace ardeno {
 
-namespace {
-
-// The folder the protocol documents hang below; the debug folder when the
-// program runs from a development tree, without touching the debug-mode flag.
-std::string ProtocolBaseFolder() {
-  std::string folder = platform::files().ExecutableFolder();
-  if (folder.find("Projects") != std::string::npos) folder = platform::LoadSettings().debugFolder;
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
-// Names from the study database may only ever name a file inside Backup/:
-// a "/" in them is written as "%2F" (and NUL as "%00"), as in handheld file names.
-std::string ConfinedFileName(const std::string& name) {
-  std::string confined;
-  for (char c : name) {
-    if (c == '/') confined += "%2F";
-    else if (c == '\0') confined += "%00";
-    else confined += c;
-  }
-  return confined;
-}
-
-}  // namespace
-
-std::string ProtocolFilePath(SessionState& state, const std::string& protocolName) {
-  const std::string backup = ProtocolBaseFolder() + "Backup/";
-  const std::string qualified = ConfinedFileName(state.accountName + "-" + protocolName + ".tqv");
-  const std::string plain = ConfinedFileName(protocolName + ".tqv");
-  const bool local = EqualsIgnoringAsciiCase(state.accountName, "local");
-  const std::string first = local ? plain : qualified;
-  const std::string second = local ? qualified : plain;
-  std::string path = backup + first;
-  if (FileExists(path)) return path;
-  return backup + second;
-}
-
 std::string GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& lsProtocolName,
                                    std::string& lsModifiedDate) {
   RunWithErrorHandler("GetProtocolInfoFromXml:  ", "GetProtocolInfoFromXml", 0, [&] {
@@ -79,16 +42,6 @@ std::string GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& 
     return 0;
   });
   return "";
-}
-
-std::string ProtocolNameOfParticipant(studydb::Connection& connection,
-                                      const std::string& participantCode) {
-  studydb::Recordset names;
-  names.Open(connection,
-             "SELECT Name FROM tbl_Protocol WHERE ProtocolId IN (SELECT ProtocolId FROM "
-             "tbl_Participant WHERE ParticipantCode = ? AND Active = 1)",
-             {participantCode});
-  return names.Eof() ? "" : names.Field(0).ToText();
 }
 
 bool ProtocolDiffers(SessionState& state, const std::string& documentName,

@@ -16,6 +16,7 @@
 #include "logs/error_handler.h"
 #include "logs/logs.h"
 #include "sync/protocol_file.h"
+#include "transform/protocol_document_path.h"
 #include "transform/protocol_transform.h"
 #include "upload/upload_tally.h"
 
@@ -99,8 +100,9 @@ std::optional<BuiltTables> BuiltProtocolTables(SessionState& state, const std::s
 
 void RunProtocolUpdateStage(SessionState& state, SyncNotes& notes) {
   studydb::Connection& connection = *state.connection;
-  const std::string protocolName = ProtocolNameOfParticipant(connection, state.participantCode);
-  std::string path = ProtocolFilePath(state, protocolName);
+  const std::string protocolName =
+      studydb::LookupProtocolName(connection, state.participantCode);
+  std::string path = transform::ProtocolFilePath(state.accountName, protocolName);
   if (!FileExists(path)) {
     Tell("Could not find the protocol at " + path, notes);
     return;

@@ -67,7 +67,7 @@ TEST_P(ParticipantLookupsTest, FindTheParticipantItsProtocolAndAccount) {
       {"O'Neil", 14, " 1", "Acme Research", "Sleep Study", 0},
       {"D400", 15, " 99", "", "", 0},
       {"E500", 16, " 2", "", "Orphan", 1},
-      {"F600", 40000, " 3", "Acme Research", " 2024", 0},
+      {"F600", 40000, " 3", "Acme Research", "2024", 0},
       {"Z999", 0, "", "", "", 0},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-// Which protocol document a participant's HotSync reads, and what it reads from it.
+// What a participant's HotSync reads from the protocol document.
 #include "sync/protocol_file.h"
 
 #include <gtest/gtest.h>
@@ -29,39 +29,7 @@ class ProtocolFileTest : public ::testing::Test {
   testing::TempProgramFolder folder_;
   testing::RecordingDialogs dialogs_;
   platform::ScopedEnvironment environment_{{&dialogs_, nullptr, nullptr, &folder_}};
-  SessionState state_;
 };
-
-TEST_F(ProtocolFileTest, TheAccountDecidesWhichNameIsTriedFirst) {
-  struct Case {
-    const char* account;
-    bool plainExists, qualifiedExists;
-    const char* expected;
-  } cases[] = {
-      {"Sleep Lab", true, true, "Sleep Lab-Diary.tqv"},
-      {"Sleep Lab", true, false, "Diary.tqv"},
-      {"Sleep Lab", false, false, "Diary.tqv"},
-      {"LoCaL", true, true, "Diary.tqv"},
-      {"local", false, true, "local-Diary.tqv"},
-      {"Local", false, false, "Local-Diary.tqv"},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(folder_.path() / "Backup");
-    state_.accountName = c.account;
-    if (c.plainExists) Touch("Diary.tqv");
-    if (c.qualifiedExists) Touch(std::string(c.account) + "-Diary.tqv");
-    EXPECT_EQ(ProtocolFilePath(state_, "Diary"), InBackup(c.expected)) << c.account;
-  }
-}
-
-TEST_F(ProtocolFileTest, ANameWithASlashNeverLeavesTheBackupFolder) {
-  state_.accountName = "Sleep Lab";
-  Touch("Diary.tqv");
-  std::ofstream(folder_.path() / "escape.tqv") << "<protocol/>";
-  EXPECT_EQ(ProtocolFilePath(state_, "../escape"), InBackup("..%2Fescape.tqv"));
-  state_.accountName = "../..";
-  EXPECT_EQ(ProtocolFilePath(state_, "Diary"), InBackup("Diary.tqv"));
-}
 
 TEST_F(ProtocolFileTest, ProtocolInfoComesFromTheFirstProtocolElement) {
   Touch("Diary.tqv",

@@ -13,7 +13,6 @@
 #include "studydb/connection.h"
 #include "studydb/recordset.h"
 #include "studydb/sql_routines.h"
-#include "sync/protocol_file.h"
 #include "tools/check/check_command.h"
 #include "tools/check/check_list.h"
 #include "tools/check/protocol_document_check.h"

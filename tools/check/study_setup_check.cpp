@@ -11,7 +11,7 @@
 #include "platform/settings.h"
 #include "platform/secret_mask.h"
 #include "studydb/recordset.h"
-#include "sync/protocol_file.h"
+#include "transform/protocol_document_path.h"
 #include "tools/check/protocol_document_check.h"
 #include "tools/common/program_folder_scope.h"
 
@@ -144,9 +144,8 @@ void CheckParticipant(CheckList& list, studydb::Connection& connection,
   list.Expect(hasAccount, "protocol \"" + protocolName + "\" belongs to an account with a name",
               "set tbl_Protocol.AccountId to a row of tbl_Account that has a Name");
 
-  SessionState state;
-  state.accountName = hasAccount ? account.Field(0).ToText() : "";
-  const std::string path = ProtocolFilePath(state, protocolName);
+  const std::string path =
+      transform::ProtocolFilePath(hasAccount ? account.Field(0).ToText() : "", protocolName);
   if (!list.Expect(fs::is_regular_file(path), "protocol document " + path + " exists",
                    "put the protocol document there (Backup/NAME.tqv or "
                    "Backup/ACCOUNT-NAME.tqv below the program folder)")) {

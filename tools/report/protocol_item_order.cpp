@@ -6,7 +6,7 @@
 #include "handheld/xml_document.h"
 #include "platform/text_trim.h"
 #include "studydb/recordset.h"
-#include "sync/protocol_file.h"
+#include "transform/protocol_document_path.h"
 #include "vocabulary/question_types.h"
 
 namespace ardeno::tools {
@@ -19,10 +19,10 @@ std::vector<std::string> ProtocolItemOrder(studydb::Connection& connection) {
   std::vector<std::string> order;
   std::set<std::string> seen, documents;
   for (; !protocols.Eof(); protocols.MoveNext()) {
-    SessionState state;
-    state.accountName = protocols.Field(1).IsNull() ? "" : TrimBlanks(protocols.Field(1).ToText());
-    const std::string path =
-        ProtocolFilePath(state, protocols.Field(0).IsNull() ? "" : protocols.Field(0).ToText());
+    const std::string account =
+        protocols.Field(1).IsNull() ? "" : TrimBlanks(protocols.Field(1).ToText());
+    const std::string path = transform::ProtocolFilePath(
+        account, protocols.Field(0).IsNull() ? "" : protocols.Field(0).ToText());
     XmlDocument document;
     if (!documents.insert(path).second || !document.LoadFile(path)) continue;
     for (const pugi::xml_node& questionnaire : ElementsByName(document.document(), "questionnaire")) {

@@ -7,7 +7,7 @@
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
 #include "studydb/recordset.h"
-#include "sync/protocol_file.h"
+#include "transform/protocol_document_path.h"
 #include "tools/common/protocol_catalogue.h"
 
 namespace ardeno::tools {
@@ -26,13 +26,12 @@ StudyDescription DescribeStudy(studydb::Connection& connection, std::ostream& wa
                  "ON a.AccountId = p.AccountId ORDER BY p.ProtocolId");
   for (; !protocols.Eof(); protocols.MoveNext()) {
     const std::string name = Text(protocols.Field(0));
-    SessionState state;
-    state.accountName = Text(protocols.Field(2));
-    std::string label = state.accountName.empty() ? name : state.accountName + ": " + name;
+    const std::string account = Text(protocols.Field(2));
+    std::string label = account.empty() ? name : account + ": " + name;
     if (!Text(protocols.Field(1)).empty()) label += " " + Text(protocols.Field(1));
     study.label += (study.label.empty() ? "" : "; ") + label;
 
-    const std::string path = ProtocolFilePath(state, name);
+    const std::string path = transform::ProtocolFilePath(account, name);
     if (!std::filesystem::is_regular_file(path)) {
       warnings << "ardeno: no protocol document " << path << ": the items of \"" << name
                << "\" are exported without labels\n";
