@@ -80,22 +80,6 @@ std::string ToDatabaseText(DesktopDateTime value) {
   return buffer;
 }
 
-std::optional<DesktopDateTime> FromDatabaseText(const std::string& text) {
-  CalendarTime t;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                  &t.minute, &t.second, &tail) == 6 ||
-      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &t.year, &t.month, &t.day, &tail) == 3) {
-    if (!chr::year_month_day{chr::year{t.year} / t.month / t.day}.ok()) return std::nullopt;
-    return FromCalendar(t);
-  }
-  t = CalendarTime{};
-  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &t.hour, &t.minute, &t.second, &tail) == 3) {
-    return FromCalendar(t);
-  }
-  return std::nullopt;
-}
-
 DesktopDateTime AddMinutes(DesktopDateTime value, double minutes) {
   return value + minutes / 1440.0;
 }

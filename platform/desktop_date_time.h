@@ -3,7 +3,6 @@
 #pragma once
 
 #include <ctime>
-#include <optional>
 #include <string>
 
 namespace ardeno {
@@ -29,8 +28,6 @@ std::string GeneralDateTimeText(const CalendarTime& local);
 
 // "YYYY-MM-DD HH:MM:SS", the study database's text form.
 std::string ToDatabaseText(DesktopDateTime value);
-// Reads "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD" or "HH:MM:SS"; nothing for other text.
-std::optional<DesktopDateTime> FromDatabaseText(const std::string& text);
 
 // Adds whole minutes, as a date-time.
 DesktopDateTime AddMinutes(DesktopDateTime value, double minutes);

@@ -3,22 +3,16 @@
 
 #include <stdexcept>
 
+#include "vocabulary/named_entries.h"
+
 namespace ardeno {
 
 std::optional<AlertKind> AlertKindNamed(std::string_view name) {
-  for (const AlertKindInfo& info : kAlertKinds) {
-    if (name == info.name) return info.kind;
-  }
-  return std::nullopt;
+  return vocabulary_detail::EntryNamed<AlertKind>(
+      kAlertKinds, name, [](const AlertKindInfo& info) { return info.kind; });
 }
 
-std::string AlertKindNames() {
-  std::string names;
-  for (const AlertKindInfo& info : kAlertKinds) {
-    names += (names.empty() ? "" : ", ") + std::string(info.name);
-  }
-  return names;
-}
+std::string AlertKindNames() { return vocabulary_detail::EntryNames(kAlertKinds); }
 
 std::size_t AlarmParameterField(const AlertKindInfo& kind, std::string_view name) {
   std::size_t i = 0;

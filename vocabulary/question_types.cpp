@@ -1,21 +1,15 @@
 // Finding a question type by the name a document gives it.
 #include "vocabulary/question_types.h"
 
+#include "vocabulary/named_entries.h"
+
 namespace ardeno {
 
 std::optional<QuestionType> QuestionTypeNamed(std::string_view name) {
-  for (const QuestionTypeInfo& info : kQuestionTypes) {
-    if (name == info.name) return info.type;
-  }
-  return std::nullopt;
+  return vocabulary_detail::EntryNamed<QuestionType>(
+      kQuestionTypes, name, [](const QuestionTypeInfo& info) { return info.type; });
 }
 
-std::string QuestionTypeNames() {
-  std::string names;
-  for (const QuestionTypeInfo& info : kQuestionTypes) {
-    names += (names.empty() ? "" : ", ") + std::string(info.name);
-  }
-  return names;
-}
+std::string QuestionTypeNames() { return vocabulary_detail::EntryNames(kQuestionTypes); }
 
 }  // namespace ardeno

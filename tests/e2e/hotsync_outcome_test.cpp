@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string LastLine(const std::string& text) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-  return trimmed.substr(trimmed.rfind('\n') + 1);
-}
-
 TEST(HotSyncOutcomeTest, AWorkingHotSyncSaysWhatItDidAndExitsZero) {
   SampleStudy sample;
   sample.SetParticipant("P101");

@@ -11,6 +11,7 @@
 
 #include "handheld/record_limit.h"
 #include "platform/palm_store.h"
+#include "tests/e2e/protocol_hotsync_fixture.h"
 #include "tests/e2e/sample_study.h"
 #include "tests/support/server_kinds.h"
 
@@ -18,12 +19,6 @@ namespace ardeno::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string LastLine(const std::string& text) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-  return trimmed.substr(trimmed.rfind('\n') + 1);
-}
 
 class ProtocolDamageTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
@@ -65,9 +60,7 @@ class ProtocolDamageTest : public ::testing::TestWithParam<studydb::ServerKind> 
 
   std::string NineTables() {
     std::string tables;
-    for (const char* table : {"Protocol-Tqvs", "Questionaire-Tqvs", "Question-Tqvs",
-                              "Response-Tqvs", "FAlarm-Tqvs", "FInterval-Tqvs", "RInterval-Tqvs",
-                              "AUnprompted-Tqvs", "AContingent-Tqvs"}) {
+    for (const char* table : kNineTables) {
       tables += sample.Ardeno({"handheld", "dump", Handheld(), table}).out;
     }
     return tables;

@@ -21,16 +21,6 @@ TEST(DesktopDateTime, KnownDaysMatchTheirCalendarDates) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToDatabaseText(c.value), c.text) << c.value;
-    ASSERT_TRUE(FromDatabaseText(c.text).has_value()) << c.text;
-    EXPECT_NEAR(*FromDatabaseText(c.text), c.value, 1e-9) << c.text;
-  }
-}
-
-TEST(DesktopDateTime, ReadsDateOrTimeAloneAndRejectsOtherText) {
-  EXPECT_NEAR(*FromDatabaseText("13:00:00"), 13.0 / 24.0, 1e-12);
-  EXPECT_NEAR(*FromDatabaseText("2004-05-06"), 38113.0, 1e-12);
-  for (const char* bad : {"", "yesterday", "2004-02-30 00:00:00", "2004-05-06 13:00:00x"}) {
-    EXPECT_FALSE(FromDatabaseText(bad).has_value()) << bad;
   }
 }
 

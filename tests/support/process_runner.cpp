@@ -109,4 +109,10 @@ LetGoAtScopeEnd::~LetGoAtScopeEnd() {
   if (session_.joinable()) session_.join();
 }
 
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+  return trimmed.substr(trimmed.rfind('\n') + 1);
+}
+
 }  // namespace ardeno::testing

@@ -30,6 +30,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // Path of a program built by this project, e.g. BuiltProgram("ardeno").
 std::string BuiltProgram(const std::string& name);
 
+// The last line of a program's output, its line breaks aside: where ardeno
+// hotsync writes its outcome.
+std::string LastLine(const std::string& text);
+
 // Waits, a bounded time (30 s), until a process started in the background has
 // written something into the file.
 bool AppearsInTime(const std::string& file);
