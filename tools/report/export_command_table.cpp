@@ -1,6 +1,8 @@
-// The entries of ardeno results and ardeno codebook: usage, summary and help.
+// The entries of ardeno results and ardeno codebook: usage, summary and help. The
+// usages list the formats of the export registry.
 #include "tools/report/export_command_table.h"
 
+#include "tools/report/export_formats.h"
 #include "tools/report/report_commands.h"
 
 namespace ardeno::tools {
@@ -8,8 +10,8 @@ namespace ardeno::tools {
 const CommandTable& ExportCommands() {
   static const CommandTable commands = {
       {"results",
-       "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv|sav|dta] "
-       "[--out FILE] [--wide] [--audit]",
+       "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format " +
+           ExportFormatChoices(ExportOf::Answers) + "] [--out FILE] [--wide] [--audit]",
        "the stored answers with their sessions, one row per answer or (--wide) per session, as "
        "CSV, TSV, an SPSS or a Stata file",
        R"(
@@ -51,7 +53,7 @@ Example:
 )",
        ResultsCommand},
       {"codebook",
-       "PROGRAMFOLDER [--format html|csv] [--out FILE]",
+       "PROGRAMFOLDER [--format " + ExportFormatChoices(ExportOf::Codebook) + "] [--out FILE]",
        "describe each variable of the export: question, type, codes, missing codes, counts",
        R"(
 Describes each variable of the study's wide export (ardeno results --wide): its name
