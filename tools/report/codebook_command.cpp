@@ -6,6 +6,7 @@
 #include "tools/report/report_commands.h"
 #include "tools/common/program_folder_scope.h"
 #include "tools/report/codebook.h"
+#include "tools/report/export_formats.h"
 #include "tools/report/protocol_item_order.h"
 #include "tools/report/result_tables.h"
 #include "tools/report/study_statistics.h"
@@ -17,9 +18,12 @@ int CodebookCommand(const Arguments& arguments) {
   if (parsed.positional.size() != 1 || parsed.hasSeparator) {
     throw UsageError("expected one PROGRAMFOLDER");
   }
-  const auto format = parsed.options.find("--format");
-  const std::string name = format == parsed.options.end() ? "html" : format->second;
-  if (name != "html" && name != "csv") throw UsageError("--format is html or csv, not " + name);
+  const auto named = parsed.options.find("--format");
+  const auto out = parsed.options.find("--out");
+  const ExportFormat& format =
+      ChosenExportFormat(ExportOf::Codebook,
+                         named == parsed.options.end() ? "html" : named->second,
+                         out != parsed.options.end());
 
   ProgramFolderScope scope(parsed.positional[0]);
   studydb::Connection connection;
@@ -29,12 +33,7 @@ int CodebookCommand(const Arguments& arguments) {
       ReadAnswers(connection, {}), WideColumns(connection, ProtocolItemOrder(connection)),
       study.items));
   std::ostringstream text;
-  if (name == "html") {
-    text << CodebookHtml(entries, "Codebook: " + study.label);
-  } else {
-    WriteCodebookCsv(text, entries);
-  }
-  const auto out = parsed.options.find("--out");
+  format.writeCodebook({entries, "Codebook: " + study.label}, text);
   if (out == parsed.options.end()) {
     std::cout << text.str();
   } else {

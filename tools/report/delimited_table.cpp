@@ -2,7 +2,6 @@
 #include "tools/report/delimited_table.h"
 
 #include "studydb/tab_separated_rows.h"
-#include "tools/command_line.h"
 
 namespace ardeno::tools {
 
@@ -19,12 +18,6 @@ std::string CsvField(const std::string& text) {
 }
 
 }  // namespace
-
-TableFormat ParseTableFormat(const std::string& name) {
-  if (name == "csv") return TableFormat::Csv;
-  if (name == "tsv") return TableFormat::Tsv;
-  throw UsageError("--format is csv, tsv, sav or dta, not " + name);
-}
 
 void WriteTableRow(std::ostream& out, TableFormat format, const TableRow& row) {
   const bool csv = format == TableFormat::Csv;

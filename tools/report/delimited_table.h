@@ -15,9 +15,6 @@ enum class TableFormat { Csv, Tsv };
 
 using TableRow = std::vector<std::optional<std::string>>;
 
-// "csv" or "tsv"; throws UsageError for anything else.
-TableFormat ParseTableFormat(const std::string& name);
-
 void WriteTableRow(std::ostream& out, TableFormat format, const TableRow& row);
 
 }  // namespace ardeno::tools

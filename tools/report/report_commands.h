@@ -6,11 +6,12 @@
 
 namespace ardeno::tools {
 
-// results PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format csv|tsv] [--wide] [--audit]
+// results PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format F] [--out FILE]
+//         [--wide] [--audit]
 int ResultsCommand(const Arguments& arguments);
 // report PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]
 int ReportCommand(const Arguments& arguments);
-// codebook PROGRAMFOLDER [--format html|csv] [--out FILE]
+// codebook PROGRAMFOLDER [--format F] [--out FILE]
 int CodebookCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

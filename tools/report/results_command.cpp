@@ -5,15 +5,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/error.h"
+#include "tools/command_line.h"
 #include "tools/common/program_folder_scope.h"
-#include "tools/report/delimited_table.h"
+#include "tools/report/export_formats.h"
 #include "tools/report/report_commands.h"
 #include "tools/report/study_results.h"
-#include "tools/command_line.h"
-#include "tools/report/protocol_item_order.h"
-#include "tools/report/result_tables.h"
-#include "tools/report/statistics_results.h"
 #include "tools/report/study_statistics.h"
 
 namespace ardeno::tools {
@@ -35,11 +31,9 @@ int ResultsCommand(const Arguments& arguments) {
   if (auto from = option("--from")) filter.from = RequireDate("--from", *from);
   if (auto to = option("--to")) filter.to = RequireDate("--to", *to);
   filter.audit = parsed.flags.count("--audit") > 0;
-  const std::string formatName = option("--format").value_or("csv");
-  const std::optional<StatisticsFormat> statistics = StatisticsFormatNamed(formatName);
   const std::optional<std::string> out = option("--out");
-  if (statistics && !out) throw UsageError("--format " + formatName + " writes a file: give --out FILE");
-  const TableFormat format = statistics ? TableFormat::Csv : ParseTableFormat(formatName);
+  const ExportFormat& format =
+      ChosenExportFormat(ExportOf::Answers, option("--format").value_or("csv"), out.has_value());
   const bool wide = parsed.flags.count("--wide") > 0;
 
   ProgramFolderScope scope(parsed.positional[0]);
@@ -47,20 +41,12 @@ int ResultsCommand(const Arguments& arguments) {
   OpenStudyDatabase(connection);
   CheckFilter(connection, filter);
   const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
-  if (statistics) {
-    ExportStatistics(connection, answers, wide, *statistics, *out);
+  std::ostringstream text;
+  format.writeAnswers({connection, answers, wide}, text);
+  if (out) {
+    ReplaceFile(*out, text.str());
   } else {
-    const ResultTable table =
-        wide ? WideTable(answers, WideColumns(connection, ProtocolItemOrder(connection)))
-             : LongTable(answers);
-    std::ostringstream text;
-    WriteTableRow(text, format, table.header);
-    for (const TableRow& row : table.rows) WriteTableRow(text, format, row);
-    if (out) {
-      ReplaceFile(*out, text.str());
-    } else {
-      std::cout << text.str();
-    }
+    std::cout << text.str();
   }
   if (answers.empty()) {
     std::cerr << "ardeno results: "

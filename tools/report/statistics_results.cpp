@@ -1,8 +1,7 @@
-// The answers of a study through the statistics table into a file.
+// The answers of a study through the statistics table into a file's bytes.
 #include "tools/report/statistics_results.h"
 
 #include <iostream>
-#include <sstream>
 
 #include "tools/report/protocol_item_order.h"
 #include "tools/report/result_tables.h"
@@ -11,22 +10,15 @@
 
 namespace ardeno::tools {
 
-std::optional<StatisticsFormat> StatisticsFormatNamed(const std::string& name) {
-  if (name == "sav") return StatisticsFormat::Sav;
-  if (name == "dta") return StatisticsFormat::Dta;
-  return std::nullopt;
-}
-
-void ExportStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                      bool wide, StatisticsFormat format, const std::string& path) {
+void WriteAnswerStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
+                           bool wide, StatisticsFormat format, std::ostream& out) {
   StudyDescription study = DescribeStudy(connection, std::cerr);
   StatisticsExport exported =
-      wide ? WideStatistics(answers, WideColumns(connection, ProtocolItemOrder(connection)), study.items)
+      wide ? WideStatistics(answers, WideColumns(connection, ProtocolItemOrder(connection)),
+                            study.items)
            : LongStatistics(answers);
   exported.table.fileLabel = study.label;
-  std::ostringstream bytes;
-  WriteStatisticsFile(exported.table, format, bytes);
-  ReplaceFile(path, bytes.str());
+  WriteStatisticsFile(exported.table, format, out);
 }
 
 }  // namespace ardeno::tools

@@ -1,8 +1,7 @@
 // `ardeno results --format sav|dta`: the answers written as an SPSS or Stata file.
 #pragma once
 
-#include <optional>
-#include <string>
+#include <ostream>
 #include <vector>
 
 #include "studydb/connection.h"
@@ -11,11 +10,8 @@
 
 namespace ardeno::tools {
 
-// "sav" or "dta"; none for any other name.
-std::optional<StatisticsFormat> StatisticsFormatNamed(const std::string& name);
-
-// Writes the answers, long or wide, to `path`; protocol problems go to standard error.
-void ExportStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                      bool wide, StatisticsFormat format, const std::string& path);
+// Writes the answers, long or wide; protocol problems go to standard error.
+void WriteAnswerStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
+                           bool wide, StatisticsFormat format, std::ostream& out);
 
 }  // namespace ardeno::tools

@@ -1,0 +1,39 @@
+// ardeno check's entry: usage, summary and help.
+#include "tools/check/check_command_table.h"
+
+#include "tools/check/check_command.h"
+
+namespace ardeno::tools {
+
+const CommandTable& CheckCommands() {
+  static const CommandTable commands = {
+      {"check", "PROGRAMFOLDER [HANDHELD]",
+       "check a study's set-up item by item, with the fix for each failed item",
+       R"(
+Checks a study's set-up item by item and prints [ok] or [FAIL] with the fix for each:
+the settings file and its permissions, the study database and its password, the
+tables and columns the conduit uses, that no two active participants share a code,
+and for each active participant the protocol, its account, the protocol document in
+Backup/ (readable and well-formed, else the line, column and reason; questionnaire
+names and first items present in the database; alert types known, with alarm times
+in tbl_AlertTime for scheduled and perdevice alerts and their parameters for the
+others; item types exact; every nextitem naming an item; answer codes unique and
+clear of -9999, -9991 and -9992). With a HANDHELD also its participant code (USER in
+Personalization-Tqvs) and that participant in the database.
+
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
+(ARDENO_DATABASE_URL) for a study database on a server and, when the folder's path
+contains "Projects" (debug mode, which check names), the debug_folder setting
+(ARDENO_DEBUG_FOLDER), where the conduit then looks for the study database.
+
+Exit status: 0 every item passed, 1 an item failed, 2 wrong command line.
+
+Example:
+  ardeno check /srv/study ~/handhelds/P101
+)",
+       CheckCommand},
+  };
+  return commands;
+}
+
+}  // namespace ardeno::tools

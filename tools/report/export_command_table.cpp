@@ -1,0 +1,80 @@
+// The entries of ardeno results and ardeno codebook: usage, summary and help. The
+// usages list the formats of the export registry.
+#include "tools/report/export_command_table.h"
+
+#include "tools/report/export_formats.h"
+#include "tools/report/report_commands.h"
+
+namespace ardeno::tools {
+
+const CommandTable& ExportCommands() {
+  static const CommandTable commands = {
+      {"results",
+       "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format " +
+           ExportFormatChoices(ExportOf::Answers) + "] [--out FILE] [--wide] [--audit]",
+       "the stored answers with their sessions, one row per answer or (--wide) per session, as "
+       "CSV, TSV, an SPSS or a Stata file",
+       R"(
+Prints every stored answer joined with its session: participant, questionnaire,
+session, session_begin, item, answer, answer_time, one row each. With --wide one row
+per session and a column per item in the protocol document's question order (the same
+columns whatever the filter); an item answered more than once in a session gets a
+column per answer: D1, D1_2, D1_3. Times are UTC in ISO 8601 (2024-03-05T07:30:00Z).
+CSV follows RFC 4180 (CRLF line ends, quoted fields), UTF-8; TSV writes tab, line
+break and backslash as \t, \n, \r, \\ and a missing value as \N. A filter that
+matches nothing says so on standard error.
+
+Options:
+  --participant CODE   only this participant (a code the study database knows)
+  --from DATE          from DATE on (YYYY-MM-DD): a session by its begin, an audit
+                       entry by its own time
+  --to DATE            up to and including DATE
+  --format csv|tsv|sav|dta
+                       default csv; sav is an SPSS system file, dta a Stata file
+                       (both need --out): variable labels from the question texts,
+                       value labels from the response options, the reserved codes
+                       -9999, -9991, -9992 declared missing (see
+                       docs/statistics-packages.md)
+  --out FILE           write to FILE instead of standard output
+  --wide               one row per session
+  --audit              include the alarm audit entries (questionnaire "Alarm Audit"),
+                       one row per entry; in the wide form with the columns
+                       audit_entry, audit_time and audit_value
+
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
+(ARDENO_DATABASE_URL) and, for --wide, sav and dta, the protocol documents in
+PROGRAMFOLDER/Backup.
+Exit status: 0 done, 1 failed, 2 wrong command line (also an unknown or empty
+participant code, a day the calendar lacks, --from after --to).
+
+Example:
+  ardeno results /srv/study --from 2024-03-01 --wide > answers.csv
+  ardeno results /srv/study --wide --format sav --out study.sav
+)",
+       ResultsCommand},
+      {"codebook",
+       "PROGRAMFOLDER [--format " + ExportFormatChoices(ExportOf::Codebook) + "] [--out FILE]",
+       "describe each variable of the export: question, type, codes, missing codes, counts",
+       R"(
+Describes each variable of the study's wide export (ardeno results --wide): its name
+and the column it renames, the item, question text, questionnaire, type, response
+codes with labels, missing codes, how many answers the study holds and how many of
+them are a missing code. HTML needs no script and prints as it shows.
+
+Options:
+  --format html|csv    default html
+  --out FILE           write to FILE instead of standard output
+
+Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD and the protocol
+documents in PROGRAMFOLDER/Backup.
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno codebook /srv/study --out codebook.html
+)",
+       CodebookCommand},
+  };
+  return commands;
+}
+
+}  // namespace ardeno::tools

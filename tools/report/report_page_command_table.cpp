@@ -1,0 +1,43 @@
+// ardeno report's entry: usage, summary and help.
+#include "tools/report/report_page_command_table.h"
+
+#include "tools/report/report_commands.h"
+
+namespace ardeno::tools {
+
+const CommandTable& ReportPageCommands() {
+  static const CommandTable commands = {
+      {"report",
+       "PROGRAMFOLDER --out FILE.html [--days N] [--until DATE] [--remind-after N] [--title T]",
+       "write the study team's report page: last HotSyncs, sessions per day, compliance, "
+       "reminders",
+       R"(
+Writes one self-contained HTML page (no network needed to open it) naming the study's
+protocols and the period: per participant the last HotSync and its outcome (failures
+highlighted), records left on the handheld, days since, the HotSync history of the
+period, sessions per day as a chart with its values written on it (a line instead for
+a participant without data), prompts sounded and answered (from the alarm audit
+entries) as a compliance chart, and who needs a reminder (no recent HotSync, or the
+last one failed).
+
+Options:
+  --out FILE           the page to write (required)
+  --days N             the period's length in days (default 28)
+  --until DATE         the period's last day, YYYY-MM-DD, a day of the calendar
+                       (default today, UTC)
+  --remind-after N     remind active participants without a HotSync for more than N
+                       days (default 3)
+  --title TEXT         the page's title
+
+Reads PROGRAMFOLDER/ArdenoSync.conf and ARDENO_DATABASE_PASSWORD.
+Exit status: 0 written, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno report /srv/study --out report.html
+)",
+       ReportCommand},
+  };
+  return commands;
+}
+
+}  // namespace ardeno::tools

@@ -1,0 +1,94 @@
+// The entries of ardeno studydb and its members: usage, summary and help.
+#include "tools/studydb/studydb_command_table.h"
+
+#include <string>
+#include <string_view>
+
+#include "tools/studydb/studydb_command.h"
+
+namespace ardeno::tools {
+
+namespace {
+
+// Where every studydb command takes the database's password from.
+constexpr std::string_view kStudyPassword = R"(
+Password: the first line of --password-file F, else the database_password setting of
+the folder that holds FILE (ArdenoSync.conf there, which must be chmod 600), overridden
+by ARDENO_DATABASE_PASSWORD. It is never taken from the command line, and errors name
+where it came from, never the password itself.
+)";
+
+}  // namespace
+
+const CommandTable& StudyDbCommands() {
+  static const CommandTable commands = {
+      {"studydb", "COMMAND ...", "create and inspect a study database", "", nullptr,
+       {
+           {"init", "FILE [--password-file F]",
+            "create an empty keyed study database with the schema",
+            std::string(R"(
+Creates FILE as an empty study database with the schema, keyed with the password. It
+refuses when that password is not the one the conduit beside FILE would use: when
+ArdenoSync.conf there sets database_password but group or others can read it (the
+conduit then ignores it), or when --password-file differs from the setting. When no
+password is configured at all, it makes a random one and writes it as database_password
+into ArdenoSync.conf beside FILE (created 0600), and says so. FILE is created 0600.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 created, 1 refused or failed (FILE is never overwritten), 2 wrong
+command line.
+
+Example:
+  printf 'database_password = %s\n' "$PW" > /srv/study/ArdenoSync.conf
+  chmod 600 /srv/study/ArdenoSync.conf
+  ardeno studydb init /srv/study/ARDENO.cldf
+)",
+            StudyDbInitCommand},
+           {"sql", "FILE SQL [VALUE...] [--password-file F]",
+            "run one statement with bound values; print its rows, or how many rows it changed",
+            std::string(R"(
+Runs one statement with VALUEs bound to its "?" placeholders (values that begin with
+"-" go after "--"). A query prints a header line and one tab-separated line per row
+(\t, \n, \r, \\ inside values, \N for Null); any other statement prints how many rows
+it changed.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 done, 1 failed, 2 wrong command line.
+
+Example:
+  ardeno studydb sql /srv/study/ARDENO.cldf "SELECT * FROM tbl_Participant WHERE Active = ?" 1
+)",
+            StudyDbSqlCommand},
+           {"load", "FILE SCRIPT.sql [--password-file F]",
+            "run a script of many statements in one transaction and say how many rows changed",
+            std::string(R"(
+Runs every statement of SCRIPT.sql in one transaction and prints how many statements
+ran and rows changed. On the first failure nothing is changed and the error names the
+line. Leave BEGIN and COMMIT out of the script.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 loaded, 1 failed (nothing changed), 2 wrong command line.
+
+Example:
+  ardeno studydb load /srv/study/ARDENO.cldf study.sql
+)",
+            StudyDbLoadCommand},
+           {"rekey", "FILE [--password-file F] [--new-password-file N]",
+            "key the database with a new password (asked for, or read from N or standard input)",
+            std::string(R"(
+Keys FILE with a new password of at least 12 characters, and moves a file made with the
+earlier key settings (64,000 iterations) to the current ones (256,000). The new password
+comes from the first line of --new-password-file N, else is asked for twice on a
+terminal, else is the first line of standard input. Afterwards put it into
+database_password of ArdenoSync.conf beside FILE; the command says where. Every error
+names FILE and where its current password came from.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 rekeyed, 1 failed (the file keeps its old password), 2 wrong command line.
+
+Example:
+  ardeno studydb rekey /srv/study/ARDENO.cldf --new-password-file new.pw
+)",
+            StudyDbRekeyCommand},
+       }},
+  };
+  return commands;
+}
+
+}  // namespace ardeno::tools

@@ -1,0 +1,10 @@
+// The studydb wing's commands: ardeno studydb init, sql, load and rekey.
+#pragma once
+
+#include "tools/command_table.h"
+
+namespace ardeno::tools {
+
+const CommandTable& StudyDbCommands();
+
+}  // namespace ardeno::tools
