@@ -20,6 +20,15 @@ std::string TempProgramFolder::ReadFile(const std::string& name) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string TempProgramFolder::InBackup(const std::string& name) const {
+  return (folder_ / "Backup" / name).string();
+}
+
+void TempProgramFolder::WriteInBackup(const std::string& name, const std::string& text) const {
+  fs::create_directories(folder_ / "Backup");
+  std::ofstream(folder_ / "Backup" / name, std::ios::binary | std::ios::trunc) << text;
+}
+
 void TempProgramFolder::WriteFile(const std::string& name, const std::string& bytes,
                                   fs::perms permissions) const {
   const fs::path path = folder_ / name;

@@ -28,6 +28,10 @@ class TempProgramFolder : public platform::PosixFileSystem {
 
   // The bytes of a file in the program folder; "" when it is missing.
   std::string ReadFile(const std::string& name) const;
+  // Where the protocol documents lie: Backup/NAME below the program folder.
+  std::string InBackup(const std::string& name) const;
+  // Writes a protocol document there, making the folder when missing.
+  void WriteInBackup(const std::string& name, const std::string& text) const;
   // Creates or replaces a file in the program folder with the given permissions.
   void WriteFile(const std::string& name, const std::string& bytes,
                  std::filesystem::perms permissions = std::filesystem::perms::owner_read |

@@ -19,12 +19,9 @@ namespace fs = std::filesystem;
 class ProtocolFileTest : public ::testing::Test {
  protected:
   void Touch(const std::string& name, const std::string& text = "<protocol/>") {
-    fs::create_directories(folder_.path() / "Backup");
-    std::ofstream(folder_.path() / "Backup" / name) << text;
+    folder_.WriteInBackup(name, text);
   }
-  std::string InBackup(const std::string& name) const {
-    return (folder_.path() / "Backup" / name).string();
-  }
+  std::string InBackup(const std::string& name) const { return folder_.InBackup(name); }
 
   testing::TempProgramFolder folder_;
   testing::RecordingDialogs dialogs_;

@@ -18,13 +18,8 @@ namespace fs = std::filesystem;
 
 class ProtocolDocumentPathTest : public ::testing::Test {
  protected:
-  void Touch(const std::string& name) {
-    fs::create_directories(folder_.path() / "Backup");
-    std::ofstream(folder_.path() / "Backup" / name) << "<protocol/>";
-  }
-  std::string InBackup(const std::string& name) const {
-    return (folder_.path() / "Backup" / name).string();
-  }
+  void Touch(const std::string& name) { folder_.WriteInBackup(name, "<protocol/>"); }
+  std::string InBackup(const std::string& name) const { return folder_.InBackup(name); }
 
   testing::TempProgramFolder folder_;
   testing::RecordingDialogs dialogs_;
