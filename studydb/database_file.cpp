@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "platform/private_files.h"
 #include "studydb/database_handle.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 #include "studydb/statement.h"
 #include "studydb/schema.h"
 

@@ -8,8 +8,8 @@
 #include "platform/error.h"
 #include "platform/secret_mask.h"
 #include "platform/settings.h"
-#include "studydb/postgres_handle.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/postgresql/postgres_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 
 namespace ardeno::studydb {
 

@@ -1,5 +1,5 @@
-// The schema of an empty study database: studydb/schema.sql for a SQLCipher
-// file, studydb/schema_postgresql.sql for a server.
+// The schema of an empty study database: studydb/sqlcipher/schema.sql for a
+// SQLCipher file, studydb/postgresql/schema_postgresql.sql for a server.
 #pragma once
 
 #include <string_view>

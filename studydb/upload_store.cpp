@@ -4,9 +4,9 @@
 #include <string>
 
 #include "studydb/database_handle.h"
-#include "studydb/postgres_handle.h"
+#include "studydb/postgresql/postgres_handle.h"
 #include "studydb/schema.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 
 namespace ardeno::studydb {
 

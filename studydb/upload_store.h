@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "studydb/connection.h"
-#include "studydb/file_unit_writer.h"
-#include "studydb/server_unit_writer.h"
+#include "studydb/postgresql/server_unit_writer.h"
+#include "studydb/sqlcipher/file_unit_writer.h"
 #include "studydb/upload_ledger.h"
 #include "studydb/upload_unit.h"
 

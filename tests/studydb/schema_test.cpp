@@ -15,7 +15,8 @@ namespace {
 using studydb::Recordset;
 
 TEST(SchemaText, IsTheSqlFileOfTheProject) {
-  std::ifstream file(std::string(ARDENO_SOURCE_DIR) + "/studydb/schema.sql", std::ios::binary);
+  std::ifstream file(std::string(ARDENO_SOURCE_DIR) + "/studydb/sqlcipher/schema.sql",
+                     std::ios::binary);
   ASSERT_TRUE(file);
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   EXPECT_EQ(studydb::SchemaSql(), text);

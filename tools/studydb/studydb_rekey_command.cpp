@@ -12,7 +12,7 @@
 
 #include "platform/error.h"
 #include "studydb/database_handle.h"
-#include "studydb/rekey.h"
+#include "studydb/sqlcipher/rekey.h"
 #include "tools/studydb/study_password.h"
 #include "tools/studydb/studydb_command.h"
 

@@ -1,5 +1,5 @@
 // How a PostgreSQL server takes the upload's units.
-#include "studydb/server_unit_writer.h"
+#include "studydb/postgresql/server_unit_writer.h"
 
 namespace ardeno::studydb {
 

@@ -1,6 +1,6 @@
 // Statements on a PostgreSQL server: "?" placeholders numbered for the server,
 // values sent as text for the server to type, rows read back as typed values.
-#include "studydb/postgres_handle.h"
+#include "studydb/postgresql/postgres_handle.h"
 
 #include <libpq-fe.h>
 
@@ -11,9 +11,9 @@
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "studydb/insert_text.h"
-#include "studydb/postgres_results.h"
-#include "studydb/server_sql.h"
-#include "studydb/server_verification.h"
+#include "studydb/postgresql/postgres_results.h"
+#include "studydb/postgresql/server_sql.h"
+#include "studydb/postgresql/server_verification.h"
 
 namespace ardeno::studydb {
 

@@ -1,6 +1,6 @@
 // Open, keyed SQLCipher files and the statements run on them.
 #define SQLITE_HAS_CODEC 1
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "studydb/postgres_handle.h"
+#include "studydb/postgresql/postgres_handle.h"
 #include "studydb/upload_unit.h"
 
 namespace ardeno::studydb {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 #include "studydb/statement.h"
 #include "studydb/upload_unit.h"
 

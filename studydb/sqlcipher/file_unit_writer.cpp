@@ -1,5 +1,5 @@
 // How the file takes the upload's rows.
-#include "studydb/file_unit_writer.h"
+#include "studydb/sqlcipher/file_unit_writer.h"
 
 namespace ardeno::studydb {
 
