@@ -17,6 +17,8 @@
 
 namespace ardeno::studydb {
 
+struct UnitWriter;
+
 // The database went away under the handle (a server stopped or out of reach):
 // nothing more can be done on it in this run.
 class ConnectionLost : public Error {
@@ -76,6 +78,8 @@ class DatabaseHandle {
   // False once the database this handle opened is no longer the one its target
   // names (a study database file replaced on disk).
   virtual bool StillCurrent() const = 0;
+  // The upload's writer of units on this database, in the kind's own way.
+  virtual UnitWriter MakeUnitWriter() = 0;
 
  protected:
   DatabaseHandle() = default;

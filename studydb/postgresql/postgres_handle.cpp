@@ -13,6 +13,7 @@
 #include "studydb/insert_text.h"
 #include "studydb/postgresql/postgres_results.h"
 #include "studydb/postgresql/server_sql.h"
+#include "studydb/postgresql/server_unit_writer.h"
 #include "studydb/postgresql/server_verification.h"
 
 namespace ardeno::studydb {
@@ -270,6 +271,10 @@ std::int64_t PostgresHandle::LastInsertedKey() {
 }
 
 bool PostgresHandle::StillCurrent() const { return PQstatus(get()) == CONNECTION_OK; }
+
+UnitWriter PostgresHandle::MakeUnitWriter() {
+  return {nullptr, std::make_unique<ServerUnitWriter>(*this), ServerUnitWriter::kRecordsPerCommit};
+}
 
 const PostgresHandle::ColumnSource& PostgresHandle::SourceOf(unsigned tableOid, int columnNumber) {
   const auto key = std::make_pair(tableOid, columnNumber);

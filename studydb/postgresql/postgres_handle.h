@@ -41,6 +41,7 @@ class PostgresHandle : public DatabaseHandle {
                                        const Parameters& values,
                                        const std::vector<std::string>& readColumns) override;
   bool StillCurrent() const override;
+  UnitWriter MakeUnitWriter() override;
 
   // A run of a batch that the server refused: which run, the server's
   // description, its SQLSTATE and the table it names (for a constraint).

@@ -83,18 +83,22 @@ Parameters UnitValues(const UploadUnit& unit) {
   return values;
 }
 
+// A ledger entry that another HotSync stored first.
+bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
+  return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
+}
+
 }  // namespace
 
-std::optional<PostgresHandle::Refusal> ServerUnitWriter::WriteAndCommit(
+std::optional<UnitRefusal> ServerUnitWriter::WriteAndCommit(
     const std::vector<const UploadUnit*>& units) {
   std::vector<Parameters> runs;
   runs.reserve(units.size());
   for (const UploadUnit* unit : units) runs.push_back(UnitValues(*unit));
-  return handle_.RunAllAndCommit(kAddUnit, runs);
-}
-
-bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
-  return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
+  const std::optional<PostgresHandle::Refusal> refusal = handle_.RunAllAndCommit(kAddUnit, runs);
+  if (!refusal) return std::nullopt;
+  return UnitRefusal{refusal->run, refusal->description, refusal->table,
+                     IsLedgerConflict(*refusal)};
 }
 
 }  // namespace ardeno::studydb

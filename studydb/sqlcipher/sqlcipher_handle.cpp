@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "studydb/insert_text.h"
 #include "studydb/key_settings.h"
+#include "studydb/sqlcipher/file_unit_writer.h"
 
 namespace ardeno::studydb {
 
@@ -262,6 +263,10 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
   std::vector<Value> row;
   for (int i = 0; i < stored.ColumnCount(); ++i) row.push_back(stored.ColumnValue(i));
   return row;
+}
+
+UnitWriter SqlCipherHandle::MakeUnitWriter() {
+  return {std::make_unique<FileUnitWriter>(*this), nullptr, FileUnitWriter::kRecordsPerCommit};
 }
 
 void SqlCipherHandle::BeginTransaction() { RunScript("BEGIN IMMEDIATE"); }

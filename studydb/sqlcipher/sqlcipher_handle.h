@@ -46,6 +46,7 @@ class SqlCipherHandle : public DatabaseHandle {
                                        const Parameters& values,
                                        const std::vector<std::string>& readColumns) override;
   bool StillCurrent() const override;
+  UnitWriter MakeUnitWriter() override;
 
   sqlite3* get() const { return db_.get(); }
   // The key settings the file opened with.
