@@ -4,14 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "studydb/added_tables_schema.h"
 #include "studydb/database_handle.h"
-#include "studydb/schema.h"
 
 namespace ardeno::studydb {
 
 UploadStore::UploadStore(Connection& connection) : connection_(connection) {
   DatabaseHandle& handle = *connection_.handle();
-  connection_.Execute(std::string(LedgerSql(handle.Kind())));
+  connection_.Execute(std::string(LedgerSql(handle.engine())));
   writer_ = handle.MakeUnitWriter();
 }
 

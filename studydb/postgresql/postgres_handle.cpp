@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "studydb/insert_text.h"
 #include "studydb/postgresql/postgres_results.h"
+#include "studydb/postgresql/postgresql_engine.h"
 #include "studydb/postgresql/server_sql.h"
 #include "studydb/postgresql/server_unit_writer.h"
 #include "studydb/postgresql/server_verification.h"
@@ -271,6 +272,8 @@ std::int64_t PostgresHandle::LastInsertedKey() {
 }
 
 bool PostgresHandle::StillCurrent() const { return PQstatus(get()) == CONNECTION_OK; }
+
+const Engine& PostgresHandle::engine() const { return PostgreSqlEngine(); }
 
 UnitWriter PostgresHandle::MakeUnitWriter() {
   return {nullptr, std::make_unique<ServerUnitWriter>(*this), ServerUnitWriter::kRecordsPerCommit};

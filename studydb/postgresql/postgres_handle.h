@@ -30,7 +30,7 @@ class PostgresHandle : public DatabaseHandle {
   // when the server asks for one.
   static std::unique_ptr<PostgresHandle> Open(const ConnectionTarget& target);
 
-  ServerKind Kind() const override { return ServerKind::PostgreSql; }
+  const Engine& engine() const override;
   std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
   void RunScript(const std::string& script) override;
   void BeginTransaction() override { RunScript("BEGIN"); }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <climits>
 
@@ -14,6 +13,7 @@
 #include "studydb/insert_text.h"
 #include "studydb/key_settings.h"
 #include "studydb/sqlcipher/file_unit_writer.h"
+#include "studydb/sqlcipher/sqlcipher_engine.h"
 
 namespace ardeno::studydb {
 
@@ -21,8 +21,6 @@ namespace {
 
 // How long a writer waits for another conduit's transaction on the same file.
 constexpr int kBusyTimeoutMs = 60000;
-
-std::atomic<std::size_t> keyDerivations{0};
 
 std::string TextOrEmpty(const char* text) { return text ? text : ""; }
 
@@ -35,7 +33,7 @@ bool DeclaredBoolean(const char* declaredType) {
 
 void ApplyKey(sqlite3* db, const std::string& password, KeySettings settings) {
   if (password.empty()) return;
-  ++keyDerivations;
+  CountKeyDerivation();
   if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
     ThrowEngineError(db);
   }
@@ -265,6 +263,8 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
   return row;
 }
 
+const Engine& SqlCipherHandle::engine() const { return SqlCipherEngine(); }
+
 UnitWriter SqlCipherHandle::MakeUnitWriter() {
   return {std::make_unique<FileUnitWriter>(*this), nullptr, FileUnitWriter::kRecordsPerCommit};
 }
@@ -281,7 +281,5 @@ bool SqlCipherHandle::StillCurrent() const {
   struct stat file {};
   return ::stat(path_.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_;
 }
-
-std::size_t KeyDerivationCount() { return keyDerivations.load(); }
 
 }  // namespace ardeno::studydb

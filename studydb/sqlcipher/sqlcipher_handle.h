@@ -35,7 +35,7 @@ class SqlCipherHandle : public DatabaseHandle {
   static std::unique_ptr<SqlCipherHandle> Open(const ConnectionTarget& target, bool create,
                                                KeySettings settings);
 
-  ServerKind Kind() const override { return ServerKind::SqlCipher; }
+  const Engine& engine() const override;
   std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
   void RunScript(const std::string& script) override;
   void BeginTransaction() override;
