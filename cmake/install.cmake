@@ -5,9 +5,7 @@
 # The folders themselves come from install_layout.cmake.
 install(TARGETS ardeno ardenosync RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${ARDENO_RUNTIME_FILES} DESTINATION ${ARDENO_INSTALL_DATADIR})
-install(FILES ${CMAKE_SOURCE_DIR}/samples/study.sql
-              ${CMAKE_SOURCE_DIR}/studydb/schema.sql
-              ${CMAKE_SOURCE_DIR}/studydb/schema_postgresql.sql
+install(FILES ${CMAKE_SOURCE_DIR}/samples/study.sql ${STUDYDB_SCHEMA_FILES}
         DESTINATION ${ARDENO_INSTALL_DATADIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/Backup DESTINATION ${ARDENO_INSTALL_DATADIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${ARDENO_INSTALL_DOCDIR})

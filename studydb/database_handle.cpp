@@ -1,49 +1,29 @@
-// Choosing the kind of study database a target names, and the run's shared handles.
+// Opening the kind of study database a target names, the run's shared handles,
+// and the count of key derivations.
 #include "studydb/database_handle.h"
 
-#include <cctype>
+#include <atomic>
 #include <map>
 #include <mutex>
 
 #include "platform/error.h"
 #include "platform/secret_mask.h"
 #include "platform/settings.h"
-#include "studydb/postgres_handle.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/engines.h"
 
 namespace ardeno::studydb {
 
-bool IsServerAddress(const std::string& dataSource) {
-  if (dataSource.rfind("postgresql://", 0) == 0 || dataSource.rfind("postgres://", 0) == 0) {
-    return true;
-  }
-  // A libpq connection string starts with a keyword and "=", which no file name
-  // the program builds does.
-  const auto equals = dataSource.find('=');
-  if (equals == std::string::npos || equals == 0) return false;
-  for (std::size_t i = 0; i < equals; ++i) {
-    const char c = dataSource[i];
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ')) return false;
-  }
-  return true;
-}
-
 namespace {
 
-std::string PasswordSource(const ConnectionTarget& target) {
+std::atomic<std::size_t> keyDerivations{0};
+
+std::string PasswordSource(const Engine& engine, const ConnectionTarget& target) {
   if (!target.passwordSource.empty()) return target.passwordSource;
-  if (IsServerAddress(target.dataSource) && platform::AddressHoldsPassword(target.dataSource)) {
-    return "the server address";
-  }
+  if (engine.AddressHoldsPassword(target.dataSource)) return "the server address";
   if (target.password.empty()) return "no password";
   const platform::Settings settings = platform::LoadSettings();
   if (settings.databasePassword == target.password) return settings.databasePasswordSource;
   return "the connection string";
-}
-
-std::unique_ptr<DatabaseHandle> OpenUnnamed(const ConnectionTarget& target, bool create) {
-  if (IsServerAddress(target.dataSource)) return PostgresHandle::Open(target);
-  return SqlCipherHandle::Open(target, create);
 }
 
 }  // namespace
@@ -54,12 +34,13 @@ std::unique_ptr<DatabaseHandle> OpenUnnamed(const ConnectionTarget& target, bool
 std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create) {
   platform::RememberSecret(target.password);
   platform::RememberAddressSecrets(target.dataSource);
+  const Engine& engine = EngineFor(target.dataSource);
   try {
-    return OpenUnnamed(target, create);
+    return engine.Open(target, create);
   } catch (const Error& failure) {
     throw Error(failure.number(), platform::MaskSecrets("Study database " + target.dataSource +
                                                           " (password from " +
-                                                          PasswordSource(target) + "): " +
+                                                          PasswordSource(engine, target) + "): " +
                                                           failure.description()));
   }
 }
@@ -78,5 +59,9 @@ std::shared_ptr<DatabaseHandle> AcquireSharedHandle(const ConnectionTarget& targ
   handles.emplace(key, handle);
   return handle;
 }
+
+void CountKeyDerivation() { ++keyDerivations; }
+
+std::size_t KeyDerivationCount() { return keyDerivations.load(); }
 
 }  // namespace ardeno::studydb

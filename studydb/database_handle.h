@@ -1,7 +1,8 @@
 // An open study database, whichever kind holds it: an encrypted SQLCipher file
 // or a PostgreSQL server. Everything the study database layer asks of the
 // database goes through this narrow interface, so the routines above it run
-// unchanged on both; the dialect differences live in the two implementations.
+// unchanged on every kind; the dialect differences live in the kinds' own
+// folders, each with its engine (engine.h).
 #pragma once
 
 #include <cstddef>
@@ -12,10 +13,12 @@
 
 #include "platform/error.h"
 #include "studydb/connection_string.h"
-#include "studydb/server_kind.h"
 #include "studydb/value.h"
 
 namespace ardeno::studydb {
+
+class Engine;
+struct UnitWriter;
 
 // The database went away under the handle (a server stopped or out of reach):
 // nothing more can be done on it in this run.
@@ -52,7 +55,8 @@ class DatabaseHandle {
   DatabaseHandle(const DatabaseHandle&) = delete;
   DatabaseHandle& operator=(const DatabaseHandle&) = delete;
 
-  virtual ServerKind Kind() const = 0;
+  // The kind of database the handle opened.
+  virtual const Engine& engine() const = 0;
   // Prepares exactly one statement and binds params to its "?" placeholders in
   // order. Throws ardeno::Error for a statement the database rejects, for text
   // after the statement and for a number of values that does not match.
@@ -76,25 +80,26 @@ class DatabaseHandle {
   // False once the database this handle opened is no longer the one its target
   // names (a study database file replaced on disk).
   virtual bool StillCurrent() const = 0;
+  // The upload's writer of units on this database, in the kind's own way.
+  virtual UnitWriter MakeUnitWriter() = 0;
 
  protected:
   DatabaseHandle() = default;
 };
 
-// True when a data source names a PostgreSQL server (a postgresql:// URL or a
-// libpq "key=value" connection string) rather than a database file.
-bool IsServerAddress(const std::string& dataSource);
-
-// Opens the database the target names; with `create` a missing SQLCipher file
-// is made. Throws ardeno::Error whose description names the database and where
-// the password came from, and ends with the database's own words; it never
-// holds the password.
+// Opens the database the target names, through the engine of its kind; with
+// `create` a missing SQLCipher file is made. Throws ardeno::Error whose
+// description names the database and where the password came from, and ends
+// with the database's own words; it never holds the password.
 std::unique_ptr<DatabaseHandle> OpenDatabase(const ConnectionTarget& target, bool create);
 
 // The run's handle for this target, opened on first use and shared by every
 // logical connection with the same target. A file replaced since is opened afresh.
 std::shared_ptr<DatabaseHandle> AcquireSharedHandle(const ConnectionTarget& target);
 
+// Counts one derivation of a database key from its password, the costly part
+// of opening a keyed database.
+void CountKeyDerivation();
 // How many times this process has derived a database key.
 std::size_t KeyDerivationCount();
 

@@ -1,4 +1,7 @@
-// The two kinds of home a study database has.
+// The two kinds of study database the program ships, by name, for code that
+// sets one up on purpose rather than from an address, as the test stages do to
+// run a case on both. The program itself finds an address's kind through the
+// registry (engines.h).
 #pragma once
 
 namespace ardeno::studydb {

@@ -6,7 +6,7 @@
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/settings.h"
-#include "studydb/connection_string.h"
+#include "studydb/engines.h"
 #include "studydb/number_text.h"
 #include "studydb/recordset.h"
 #include "logs/logs.h"
@@ -50,17 +50,15 @@ std::string GetConnectionString(bool& debugMode) {
                                    "so it is not used. Fix: chmod 600 " +
                                    settings.databaseUrlRefusedIn);
     }
-    // A server holds the database wherever the program runs from.
-    if (!settings.databaseUrl.empty()) {
-      return "Provider=PostgreSQL; Data Source=" + ConnectionStringValue(settings.databaseUrl) +
-             "; Database Password=" + ConnectionStringValue(settings.databasePassword);
+    // A server holds the database wherever the program runs from; else it is
+    // the file of the folder.
+    std::string address = settings.databaseUrl;
+    if (address.empty()) {
+      if (folder.empty() || folder.back() != '/') folder += '/';
+      address = folder + kPreferredDatabaseFile;
+      if (!FileExists(address)) address = folder + kFallbackDatabaseFile;
     }
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    std::string path = folder + kPreferredDatabaseFile;
-    if (!FileExists(path)) path = folder + kFallbackDatabaseFile;
-    // A value that would not read back as itself (one holding ";") is quoted.
-    return "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + ConnectionStringValue(path) + "; " +
-           " Jet OLEDB:Database Password=" + ConnectionStringValue(settings.databasePassword);
+    return EngineFor(address).ConnectionString(address, settings.databasePassword);
   } catch (const std::exception& failure) {
     ShowOk(failure.what());
     return "";

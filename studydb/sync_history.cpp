@@ -3,8 +3,8 @@
 
 #include <exception>
 
+#include "studydb/added_tables_schema.h"
 #include "studydb/database_handle.h"
-#include "studydb/schema.h"
 
 namespace ardeno::studydb {
 
@@ -28,7 +28,7 @@ void InOwnTransaction(Connection& connection, Writes writes) {
 std::int64_t RecordSyncStart(Connection& connection, const SyncStart& start) {
   std::int64_t historyId = 0;
   InOwnTransaction(connection, [&] {
-    connection.Execute(std::string(SyncHistorySql(connection.handle()->Kind())));
+    connection.Execute(std::string(SyncHistorySql(connection.handle()->engine())));
     connection.Execute(
         "INSERT INTO tbl_SyncHistory (ParticipantCode, StartTime, HostName, ConduitVersion) "
         "VALUES (?, ?, ?, ?)",

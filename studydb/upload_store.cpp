@@ -2,22 +2,17 @@
 #include "studydb/upload_store.h"
 
 #include <string>
+#include <utility>
 
+#include "studydb/added_tables_schema.h"
 #include "studydb/database_handle.h"
-#include "studydb/postgres_handle.h"
-#include "studydb/schema.h"
-#include "studydb/sqlcipher_handle.h"
 
 namespace ardeno::studydb {
 
 UploadStore::UploadStore(Connection& connection) : connection_(connection) {
   DatabaseHandle& handle = *connection_.handle();
-  connection_.Execute(std::string(LedgerSql(handle.Kind())));
-  if (handle.Kind() == ServerKind::PostgreSql) {
-    server_.emplace(static_cast<PostgresHandle&>(handle));
-  } else {
-    file_.emplace(static_cast<SqlCipherHandle&>(handle));
-  }
+  connection_.Execute(std::string(LedgerSql(handle.engine())));
+  writer_ = handle.MakeUnitWriter();
 }
 
 UploadStore::~UploadStore() {
@@ -31,7 +26,7 @@ UploadStore::~UploadStore() {
 
 std::optional<std::int64_t> UploadStore::FindInLedger(const LedgerKey& key) {
   if (participantCode_.empty()) participantCode_ = key.participantCode;
-  if (file_ && !inTransaction_) OpenTransaction();
+  if (writer_.rows && !inTransaction_) OpenTransaction();
   if (!ledger_.HasRead()) ledger_.Read(*connection_.handle(), participantCode_);
   return ledger_.Find(key);
 }
@@ -51,17 +46,17 @@ void UploadStore::RollBack() {
 void UploadStore::BeginUnit() {
   unit_ = {};
   unitWritten_ = false;
-  if (file_ && !inTransaction_) OpenTransaction();
+  if (writer_.rows && !inTransaction_) OpenTransaction();
 }
 
 void UploadStore::AddSession(const DeviceSessionRow& row,
                              const std::optional<LedgerEntry>& record) {
   unit_.newSession = row;
   unit_.sessionRecord = record;
-  if (!file_) return;
+  if (!writer_.rows) return;
   unitWritten_ = true;
-  unit_.sessionId = file_->AddSession(row);
-  if (record) file_->AddToLedger(*record, unit_.sessionId);
+  unit_.sessionId = writer_.rows->AddSession(row);
+  if (record) writer_.rows->AddToLedger(*record, unit_.sessionId);
 }
 
 void UploadStore::UseStoredSession(std::int64_t sessionId) { unit_.sessionId = sessionId; }
@@ -69,10 +64,10 @@ void UploadStore::UseStoredSession(std::int64_t sessionId) { unit_.sessionId = s
 void UploadStore::AddResult(const ResultRow& row, const LedgerEntry& record) {
   unit_.results.push_back(row);
   unit_.resultRecords.push_back(record);
-  if (!file_) return;
+  if (!writer_.rows) return;
   unitWritten_ = true;
-  file_->AddResult(row, unit_.sessionId);
-  file_->AddToLedger(record, unit_.sessionId);
+  writer_.rows->AddResult(row, unit_.sessionId);
+  writer_.rows->AddToLedger(record, unit_.sessionId);
 }
 
 void UploadStore::KeepUnit() {
@@ -95,7 +90,7 @@ void UploadStore::RedoKeptUnits() {
     OpenTransaction();
     DropWhatIsStored();
     for (std::size_t i = 0; i < kept_.size(); ++i) {
-      if (!outcomes_[i].refused) file_->Rewrite(kept_[i]);
+      if (!outcomes_[i].refused) writer_.rows->Rewrite(kept_[i]);
     }
   } catch (const ConnectionLost&) {
     throw;
@@ -145,7 +140,7 @@ bool UploadStore::DropWhatIsStored() {
 }
 
 std::vector<UnitOutcome> UploadStore::Commit() {
-  if (server_) return CommitOnServer();
+  if (writer_.batches) return CommitTogether();
   std::vector<UnitOutcome> outcomes = std::move(outcomes_);
   kept_.clear();
   outcomes_.clear();
@@ -161,7 +156,7 @@ std::vector<UnitOutcome> UploadStore::Commit() {
   return outcomes;
 }
 
-std::vector<UnitOutcome> UploadStore::CommitOnServer() {
+std::vector<UnitOutcome> UploadStore::CommitTogether() {
   for (;;) {
     std::vector<const UploadUnit*> units;
     std::vector<std::size_t> positions;
@@ -171,20 +166,20 @@ std::vector<UnitOutcome> UploadStore::CommitOnServer() {
       positions.push_back(i);
     }
     if (units.empty()) break;
-    std::optional<PostgresHandle::Refusal> refusal;
+    std::optional<UnitRefusal> refusal;
     try {
-      refusal = server_->WriteAndCommit(units);
+      refusal = writer_.batches->WriteAndCommit(units);
     } catch (...) {
       kept_.clear();
       outcomes_.clear();
       throw;
     }
     if (!refusal) break;
-    if (IsLedgerConflict(*refusal)) {
+    if (refusal->ledgerConflict) {
       ledger_.Read(*connection_.handle(), participantCode_, true);
       if (DropWhatIsStored()) continue;
     }
-    UnitOutcome& refused = outcomes_[positions[refusal->run]];
+    UnitOutcome& refused = outcomes_[positions[refusal->unit]];
     refused.refused = true;
     refused.refusal = refusal->description;
     refused.refusedTable = refusal->table;

@@ -2,18 +2,19 @@
 // row with its ledger entry, in units (a session with its answers, or the
 // alarm audit session with its entries) stored whole or not at all, many units
 // to a transaction. The participant's ledger is read once and kept in memory.
+// The database's kind decides how the rows go in (unit_writer.h).
 //
-// On the file each row is written as it comes, and the ledger is brought up to
-// date when a transaction begins, which holds the file's write lock: no other
-// HotSync can store a record meanwhile. A unit that fails half-way is taken
-// back by rolling back and writing the transaction's kept units again, which
-// costs nothing on the path where nothing fails (a savepoint per unit would
-// cost every page it touches written twice).
+// Row by row (the file), each row is written as it comes, and the ledger is
+// brought up to date when a transaction begins, which holds the file's write
+// lock: no other HotSync can store a record meanwhile. A unit that fails
+// half-way is taken back by rolling back and writing the transaction's kept
+// units again, which costs nothing on the path where nothing fails (a
+// savepoint per unit would cost every page it touches written twice).
 //
-// On a server the kept units go out together at the commit, one statement
-// each, in one pipeline. A unit the server refuses is left out and the rest
-// sent again; a ledger entry another HotSync committed first means a lost
-// race: the ledger is read again and what it now holds counts as stored.
+// All together (a server), the kept units go out at the commit. A unit the
+// database refuses is left out and the rest sent again; a ledger entry another
+// HotSync committed first means a lost race: the ledger is read again and what
+// it now holds counts as stored.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,7 @@
 #include <vector>
 
 #include "studydb/connection.h"
-#include "studydb/file_unit_writer.h"
-#include "studydb/server_unit_writer.h"
+#include "studydb/unit_writer.h"
 #include "studydb/upload_ledger.h"
 #include "studydb/upload_unit.h"
 
@@ -42,9 +42,9 @@ class UploadStore {
   // first call reads the participant's ledger.
   std::optional<std::int64_t> FindInLedger(const LedgerKey& key);
 
-  // A unit: Begin starts it (and on the file the transaction, waiting for
+  // A unit: Begin starts it (and row by row the transaction, waiting for
   // another writer of the file), the Adds fill it, Keep makes it part of the
-  // transaction and Undo takes back all of it. On the file an Add throws
+  // transaction and Undo takes back all of it. Row by row an Add throws
   // ardeno::Error when the row is refused; the unit is then to be undone.
   void BeginUnit();
   // The unit's new session; record is its handheld record, when it has one.
@@ -56,10 +56,8 @@ class UploadStore {
   void KeepUnit();
   void UndoUnit();
 
-  // Records kept before a commit is made: on the file few flushes and short
-  // waits for another conduit that wants its write lock; on a server, where
-  // conduits wait for no lock of a whole database, a commit for a whole diary.
-  std::size_t RecordsPerCommit() const { return server_ ? 50000 : 1000; }
+  // Records kept before a commit is made, as suits the database's kind.
+  std::size_t RecordsPerCommit() const { return writer_.recordsPerCommit; }
 
   bool HasPending() const { return !kept_.empty() || inTransaction_; }
   // Makes every kept unit durable and tells, in the order they were kept, what
@@ -70,22 +68,21 @@ class UploadStore {
  private:
   void OpenTransaction();
   void RollBack();
-  std::vector<UnitOutcome> CommitOnServer();
+  std::vector<UnitOutcome> CommitTogether();
   // What the ledger now holds leaves the kept units and counts as found
   // stored. False when
   // nothing changed.
   bool DropWhatIsStored();
-  // On the file, after a unit failed: the transaction again without it.
+  // Row by row, after a unit failed: the transaction again without it.
   void RedoKeptUnits();
 
   Connection& connection_;
   UploadLedger ledger_;
   std::string participantCode_;
-  std::optional<FileUnitWriter> file_;
-  std::optional<ServerUnitWriter> server_;
+  UnitWriter writer_;
   bool inTransaction_ = false;
   UploadUnit unit_;
-  bool unitWritten_ = false;  // on the file: rows of the unit reached the transaction
+  bool unitWritten_ = false;  // row by row: rows of the unit reached the transaction
   std::vector<UploadUnit> kept_;
   std::vector<UnitOutcome> outcomes_;  // one for each of kept_
 };

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/error.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/server_kinds.h"
 #include "tests/support/study_fixture.h"

@@ -1,12 +1,13 @@
-// The schema of a new study database: the one SQL file, every catalogue column,
-// keys the database assigns, and the indexes the lookups rely on.
+// The schema of a new study database: the one SQL file of each kind, every
+// catalogue column, keys the database assigns, and the indexes the lookups rely on.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "studydb/postgresql/postgresql_engine.h"
 #include "studydb/recordset.h"
-#include "studydb/schema.h"
+#include "studydb/sqlcipher/sqlcipher_engine.h"
 #include "tests/studydb/study_database_fixture.h"
 
 namespace ardeno::testing {
@@ -14,11 +15,21 @@ namespace {
 
 using studydb::Recordset;
 
-TEST(SchemaText, IsTheSqlFileOfTheProject) {
-  std::ifstream file(std::string(ARDENO_SOURCE_DIR) + "/studydb/schema.sql", std::ios::binary);
-  ASSERT_TRUE(file);
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(studydb::SchemaSql(), text);
+TEST(SchemaText, IsTheSqlFileOfTheKindsFolder) {
+  const struct {
+    const char* file;
+    const studydb::Engine& engine;
+  } cases[] = {
+      {"/studydb/sqlcipher/schema.sql", studydb::SqlCipherEngine()},
+      {"/studydb/postgresql/schema_postgresql.sql", studydb::PostgreSqlEngine()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ifstream file(std::string(ARDENO_SOURCE_DIR) + c.file, std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(c.engine.Schema(), text);
+  }
 }
 
 class SchemaTest : public StudyDatabaseTest {};

@@ -3,8 +3,6 @@
 // conduit beside it would not use.
 #include "tools/studydb/studydb_command.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <filesystem>
 #include <iostream>
 
@@ -12,7 +10,7 @@
 #include "platform/secret_mask.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
-#include "studydb/database_handle.h"
+#include "studydb/engines.h"
 #include "studydb/recordset.h"
 #include "studydb/tab_separated_rows.h"
 #include "tools/studydb/study_password.h"
@@ -56,7 +54,7 @@ int StudyDbInitCommand(const Arguments& arguments) {
     throw UsageError("init takes one FILE");
   }
   const std::string& database = parsed.positional[0];
-  if (studydb::IsServerAddress(database)) {
+  if (!studydb::EngineFor(database).KeyedWithPassword()) {
     const StudyPassword password = ResolveStudyPassword(parsed, database);
     studydb::CreateStudyDatabase(database, password.password);
     std::cout << "created the study tables in " << platform::MaskSecrets(database) << "\n";

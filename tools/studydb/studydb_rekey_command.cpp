@@ -9,10 +9,11 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "platform/error.h"
-#include "studydb/database_handle.h"
-#include "studydb/rekey.h"
+#include "studydb/engines.h"
 #include "tools/studydb/study_password.h"
 #include "tools/studydb/studydb_command.h"
 
@@ -71,14 +72,12 @@ int StudyDbRekeyCommand(const Arguments& arguments) {
     throw UsageError("rekey takes one FILE");
   }
   const std::string& database = parsed.positional[0];
-  if (studydb::IsServerAddress(database)) {
-    throw UsageError("rekey changes the key of a SQLCipher file; on a PostgreSQL server change "
-                     "the user's password with ALTER ROLE … PASSWORD");
-  }
+  const studydb::Engine& engine = studydb::EngineFor(database);
+  if (const std::optional<std::string> refusal = engine.RekeyRefusal()) throw UsageError(*refusal);
   const StudyPassword old = ResolveStudyPassword(parsed, database);
   try {
     const std::string password = NewPassword(parsed);
-    studydb::RekeyStudyFile(StudyTarget(database, old), password);
+    engine.Rekey(StudyTarget(database, old), password);
   } catch (const std::exception& failure) {
     throw Error(kErrRunTime, database + " (password from " + old.source + "): " + failure.what());
   }

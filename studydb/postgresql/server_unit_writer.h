@@ -4,27 +4,27 @@
 // a transaction go out in one pipeline with the commit.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
-#include "studydb/postgres_handle.h"
+#include "studydb/postgresql/postgres_handle.h"
+#include "studydb/unit_writer.h"
 #include "studydb/upload_unit.h"
 
 namespace ardeno::studydb {
 
-class ServerUnitWriter {
+class ServerUnitWriter : public BatchWriter {
  public:
+  // Conduits wait for no lock of a whole database: a commit for a whole diary.
+  static constexpr std::size_t kRecordsPerCommit = 50000;
+
   explicit ServerUnitWriter(PostgresHandle& handle) : handle_(handle) {}
 
-  // Stores the units and commits. On a refusal nothing of them stays and the
-  // refusal tells which of them. Throws ConnectionLost or ardeno::Error.
-  std::optional<PostgresHandle::Refusal> WriteAndCommit(const std::vector<const UploadUnit*>& units);
+  std::optional<UnitRefusal> WriteAndCommit(const std::vector<const UploadUnit*>& units) override;
 
  private:
   PostgresHandle& handle_;
 };
-
-// True when the refusal is a ledger entry that another HotSync stored first.
-bool IsLedgerConflict(const PostgresHandle::Refusal& refusal);
 
 }  // namespace ardeno::studydb

@@ -1,5 +1,5 @@
 // What the PostgreSQL handle and its pipeline share.
-#include "studydb/postgres_results.h"
+#include "studydb/postgresql/postgres_results.h"
 
 #include "studydb/database_handle.h"
 

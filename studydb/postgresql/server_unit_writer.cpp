@@ -1,5 +1,5 @@
 // How a PostgreSQL server takes the upload's units.
-#include "studydb/server_unit_writer.h"
+#include "studydb/postgresql/server_unit_writer.h"
 
 namespace ardeno::studydb {
 
@@ -17,7 +17,8 @@ constexpr const char* kAddUnit =
     " results AS ("
     " INSERT INTO tbl_Result (SessionID, ResultTime, Item, result, LastServerUpdateTime, Dirty)"
     " SELECT s.SessionID, r.t, r.i, r.v, r.u, 1 FROM unit_session s,"
-    " unnest(?::timestamp[], ?::text[], ?::text[], ?::timestamp[]) WITH ORDINALITY AS r(t, i, v, u, n)"
+    " unnest(?::timestamp[], ?::text[], ?::text[], ?::timestamp[])"
+    " WITH ORDINALITY AS r(t, i, v, u, n)"
     " ORDER BY r.n)"
     " INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId,"
     " RecordDigest, SessionID, UploadTime)"
@@ -83,18 +84,22 @@ Parameters UnitValues(const UploadUnit& unit) {
   return values;
 }
 
+// A ledger entry that another HotSync stored first.
+bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
+  return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
+}
+
 }  // namespace
 
-std::optional<PostgresHandle::Refusal> ServerUnitWriter::WriteAndCommit(
+std::optional<UnitRefusal> ServerUnitWriter::WriteAndCommit(
     const std::vector<const UploadUnit*>& units) {
   std::vector<Parameters> runs;
   runs.reserve(units.size());
   for (const UploadUnit* unit : units) runs.push_back(UnitValues(*unit));
-  return handle_.RunAllAndCommit(kAddUnit, runs);
-}
-
-bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
-  return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
+  const std::optional<PostgresHandle::Refusal> refusal = handle_.RunAllAndCommit(kAddUnit, runs);
+  if (!refusal) return std::nullopt;
+  return UnitRefusal{refusal->run, refusal->description, refusal->table,
+                     IsLedgerConflict(*refusal)};
 }
 
 }  // namespace ardeno::studydb

@@ -1,5 +1,5 @@
 // How the file takes the upload's rows.
-#include "studydb/file_unit_writer.h"
+#include "studydb/sqlcipher/file_unit_writer.h"
 
 namespace ardeno::studydb {
 
@@ -46,17 +46,6 @@ void FileUnitWriter::AddToLedger(const LedgerEntry& entry, std::int64_t sessionI
   Run(addLedger_, kAddLedger,
       {key.participantCode, key.handheldDatabase, key.uniqueId, key.digest, sessionId,
        entry.uploadTime});
-}
-
-void FileUnitWriter::Rewrite(UploadUnit& unit) {
-  if (unit.newSession) {
-    unit.sessionId = AddSession(*unit.newSession);
-    if (unit.sessionRecord) AddToLedger(*unit.sessionRecord, unit.sessionId);
-  }
-  for (std::size_t i = 0; i < unit.results.size(); ++i) {
-    AddResult(unit.results[i], unit.sessionId);
-    AddToLedger(unit.resultRecords[i], unit.sessionId);
-  }
 }
 
 }  // namespace ardeno::studydb

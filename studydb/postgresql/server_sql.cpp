@@ -1,5 +1,5 @@
 // Numbering the placeholders of a statement for the server.
-#include "studydb/server_sql.h"
+#include "studydb/postgresql/server_sql.h"
 
 #include "studydb/sql_scan.h"
 

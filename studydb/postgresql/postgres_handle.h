@@ -30,7 +30,7 @@ class PostgresHandle : public DatabaseHandle {
   // when the server asks for one.
   static std::unique_ptr<PostgresHandle> Open(const ConnectionTarget& target);
 
-  ServerKind Kind() const override { return ServerKind::PostgreSql; }
+  const Engine& engine() const override;
   std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
   void RunScript(const std::string& script) override;
   void BeginTransaction() override { RunScript("BEGIN"); }
@@ -41,6 +41,7 @@ class PostgresHandle : public DatabaseHandle {
                                        const Parameters& values,
                                        const std::vector<std::string>& readColumns) override;
   bool StillCurrent() const override;
+  UnitWriter MakeUnitWriter() override;
 
   // A run of a batch that the server refused: which run, the server's
   // description, its SQLSTATE and the table it names (for a constraint).

@@ -4,9 +4,9 @@
 // run.
 #include <libpq-fe.h>
 
-#include "studydb/postgres_handle.h"
-#include "studydb/postgres_results.h"
-#include "studydb/server_sql.h"
+#include "studydb/postgresql/postgres_handle.h"
+#include "studydb/postgresql/postgres_results.h"
+#include "studydb/postgresql/server_sql.h"
 
 namespace ardeno::studydb {
 

@@ -1,6 +1,6 @@
 // Statements on a PostgreSQL server: "?" placeholders numbered for the server,
 // values sent as text for the server to type, rows read back as typed values.
-#include "studydb/postgres_handle.h"
+#include "studydb/postgresql/postgres_handle.h"
 
 #include <libpq-fe.h>
 
@@ -11,9 +11,11 @@
 #include "platform/error.h"
 #include "platform/settings.h"
 #include "studydb/insert_text.h"
-#include "studydb/postgres_results.h"
-#include "studydb/server_sql.h"
-#include "studydb/server_verification.h"
+#include "studydb/postgresql/postgres_results.h"
+#include "studydb/postgresql/postgresql_engine.h"
+#include "studydb/postgresql/server_sql.h"
+#include "studydb/postgresql/server_unit_writer.h"
+#include "studydb/postgresql/server_verification.h"
 
 namespace ardeno::studydb {
 
@@ -270,6 +272,12 @@ std::int64_t PostgresHandle::LastInsertedKey() {
 }
 
 bool PostgresHandle::StillCurrent() const { return PQstatus(get()) == CONNECTION_OK; }
+
+const Engine& PostgresHandle::engine() const { return PostgreSqlEngine(); }
+
+UnitWriter PostgresHandle::MakeUnitWriter() {
+  return {nullptr, std::make_unique<ServerUnitWriter>(*this), ServerUnitWriter::kRecordsPerCommit};
+}
 
 const PostgresHandle::ColumnSource& PostgresHandle::SourceOf(unsigned tableOid, int columnNumber) {
   const auto key = std::make_pair(tableOid, columnNumber);

@@ -7,9 +7,6 @@
 
 namespace ardeno::studydb {
 
-// The fewest characters a new study database password may have.
-inline constexpr std::size_t kMinimumPasswordLength = 12;
-
 // Copies the file's whole content into a new file beside it, keyed with
 // newPassword and the current key settings, proves that it opens, and renames
 // it over the old file, which keeps its mode. A file made with the earlier key

@@ -1,5 +1,5 @@
 // Telling this machine from another one in a server address, and the sslmode rule.
-#include "studydb/server_verification.h"
+#include "studydb/postgresql/server_verification.h"
 
 #include <libpq-fe.h>
 

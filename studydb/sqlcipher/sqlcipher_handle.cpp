@@ -1,18 +1,19 @@
 // Open, keyed SQLCipher files and the statements run on them.
 #define SQLITE_HAS_CODEC 1
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <climits>
 
 #include "platform/error.h"
 #include "studydb/insert_text.h"
 #include "studydb/key_settings.h"
+#include "studydb/sqlcipher/file_unit_writer.h"
+#include "studydb/sqlcipher/sqlcipher_engine.h"
 
 namespace ardeno::studydb {
 
@@ -20,8 +21,6 @@ namespace {
 
 // How long a writer waits for another conduit's transaction on the same file.
 constexpr int kBusyTimeoutMs = 60000;
-
-std::atomic<std::size_t> keyDerivations{0};
 
 std::string TextOrEmpty(const char* text) { return text ? text : ""; }
 
@@ -34,7 +33,7 @@ bool DeclaredBoolean(const char* declaredType) {
 
 void ApplyKey(sqlite3* db, const std::string& password, KeySettings settings) {
   if (password.empty()) return;
-  ++keyDerivations;
+  CountKeyDerivation();
   if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK) {
     ThrowEngineError(db);
   }
@@ -264,6 +263,12 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
   return row;
 }
 
+const Engine& SqlCipherHandle::engine() const { return SqlCipherEngine(); }
+
+UnitWriter SqlCipherHandle::MakeUnitWriter() {
+  return {std::make_unique<FileUnitWriter>(*this), nullptr, FileUnitWriter::kRecordsPerCommit};
+}
+
 void SqlCipherHandle::BeginTransaction() { RunScript("BEGIN IMMEDIATE"); }
 
 bool SqlCipherHandle::InTransaction() const { return !sqlite3_get_autocommit(get()); }
@@ -276,7 +281,5 @@ bool SqlCipherHandle::StillCurrent() const {
   struct stat file {};
   return ::stat(path_.c_str(), &file) == 0 && file.st_dev == device_ && file.st_ino == inode_;
 }
-
-std::size_t KeyDerivationCount() { return keyDerivations.load(); }
 
 }  // namespace ardeno::studydb

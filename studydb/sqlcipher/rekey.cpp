@@ -1,6 +1,6 @@
 // A new key for a study file, by copying it into a freshly keyed file.
 #define SQLITE_HAS_CODEC 1
-#include "studydb/rekey.h"
+#include "studydb/sqlcipher/rekey.h"
 
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
@@ -14,7 +14,7 @@
 #include "platform/error.h"
 #include "platform/private_files.h"
 #include "studydb/key_settings.h"
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 #include "studydb/statement.h"
 
 namespace ardeno::studydb {

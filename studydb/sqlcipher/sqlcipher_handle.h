@@ -35,7 +35,7 @@ class SqlCipherHandle : public DatabaseHandle {
   static std::unique_ptr<SqlCipherHandle> Open(const ConnectionTarget& target, bool create,
                                                KeySettings settings);
 
-  ServerKind Kind() const override { return ServerKind::SqlCipher; }
+  const Engine& engine() const override;
   std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
   void RunScript(const std::string& script) override;
   void BeginTransaction() override;
@@ -46,6 +46,7 @@ class SqlCipherHandle : public DatabaseHandle {
                                        const Parameters& values,
                                        const std::vector<std::string>& readColumns) override;
   bool StillCurrent() const override;
+  UnitWriter MakeUnitWriter() override;
 
   sqlite3* get() const { return db_.get(); }
   // The key settings the file opened with.

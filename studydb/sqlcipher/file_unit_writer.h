@@ -2,26 +2,28 @@
 // statements prepared once, so a failing row is known at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "studydb/sqlcipher_handle.h"
+#include "studydb/sqlcipher/sqlcipher_handle.h"
 #include "studydb/statement.h"
+#include "studydb/unit_writer.h"
 #include "studydb/upload_unit.h"
 
 namespace ardeno::studydb {
 
-class FileUnitWriter {
+class FileUnitWriter : public RowWriter {
  public:
+  // Few flushes, and short waits for another conduit that wants the file's
+  // write lock.
+  static constexpr std::size_t kRecordsPerCommit = 1000;
+
   explicit FileUnitWriter(SqlCipherHandle& handle) : handle_(handle) {}
 
-  // Each throws ardeno::Error when the database refuses the row.
-  std::int64_t AddSession(const DeviceSessionRow& row);
-  void AddResult(const ResultRow& row, std::int64_t sessionId);
-  void AddToLedger(const LedgerEntry& entry, std::int64_t sessionId);
-
-  // Writes the whole unit, as after a rollback; a new session's id is set anew.
-  void Rewrite(UploadUnit& unit);
+  std::int64_t AddSession(const DeviceSessionRow& row) override;
+  void AddResult(const ResultRow& row, std::int64_t sessionId) override;
+  void AddToLedger(const LedgerEntry& entry, std::int64_t sessionId) override;
 
  private:
   void Run(std::unique_ptr<Statement>& statement, const char* sql, const Parameters& params);
