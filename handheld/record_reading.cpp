@@ -11,10 +11,8 @@ void CSolvaneUtil::RequireWholeLastRecord(platform::RecordAdapter& adapter,
                                           const std::string& dbname) {
   const std::optional<platform::HandheldRecord> last = adapter.ReadLast();
   if (!last) return;
-  const bool deleted = (last->attributes & platform::kRecordDeleted) != 0;
-  if (const auto why = CutShortLastRecord(dbname, last->bytes, deleted)) {
-    throw Error(kErrHandheld, DamagedDatabaseText(dbname, *why));
-  }
+  ardeno::RequireWholeLastRecord(dbname, last->bytes,
+                                 (last->attributes & platform::kRecordDeleted) != 0);
 }
 
 std::vector<std::string> CSolvaneUtil::FirstRecordFields(const std::string& dbname) {

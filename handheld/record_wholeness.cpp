@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "handheld/diary_databases.h"
+#include "platform/error.h"
 #include "vocabulary/handheld_tables.h"
 
 namespace ardeno {
@@ -54,8 +55,11 @@ std::optional<std::string> CutShortLastRecord(const std::string& dbname,
   return std::nullopt;
 }
 
-std::string DamagedDatabaseText(const std::string& dbname, const std::string& why) {
-  return "Database " + dbname + " is damaged: " + why;
+void RequireWholeLastRecord(const std::string& dbname, const platform::Bytes& lastRecord,
+                            bool markedDeleted) {
+  if (const auto why = CutShortLastRecord(dbname, lastRecord, markedDeleted)) {
+    throw Error(kErrHandheld, "Database " + dbname + " is damaged: " + *why);
+  }
 }
 
 }  // namespace ardeno

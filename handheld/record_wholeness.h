@@ -19,7 +19,9 @@ std::optional<std::string> CutShortLastRecord(const std::string& dbname,
                                               const platform::Bytes& lastRecord,
                                               bool markedDeleted);
 
-// "Database NAME is damaged: WHY": the description of a damaged database.
-std::string DamagedDatabaseText(const std::string& dbname, const std::string& why);
+// Throws ardeno::Error "Database NAME is damaged: WHY" when CutShortLastRecord
+// finds the record cut short.
+void RequireWholeLastRecord(const std::string& dbname, const platform::Bytes& lastRecord,
+                            bool markedDeleted);
 
 }  // namespace ardeno

@@ -54,13 +54,13 @@ struct BoundLabels {
   std::string increment;
 };
 
-// Lower and upper bound rows of a numeric item: codes -9991 and -9992.
+// Lower and upper bound rows of a numeric item, under their reserved codes.
 std::string BoundRows(const ItemContext& context, pugi::xml_node response,
                       const BoundLabels& labels) {
   std::string rows =
-      context.Row(kLowerBoundText, {Bare(response, "lower"), labels.lower, labels.increment, "0"});
+      context.Row(AnswerCodeText(kLowerBoundCode), {Bare(response, "lower"), labels.lower, labels.increment, "0"});
   return rows +
-         context.Row(kUpperBoundText, {Bare(response, "upper"), labels.upper, labels.increment, "0"});
+         context.Row(AnswerCodeText(kUpperBoundCode), {Bare(response, "upper"), labels.upper, labels.increment, "0"});
 }
 
 // One row per range element below the response element, codes 0, 1, ...
@@ -84,7 +84,7 @@ std::string BinaryRows(const ItemContext& context) {
   const pugi::xml_node response = context.item.child("binaryresponse");
   std::string rows;
   if (const pugi::xml_node dontKnow = response.child("dontknow"); context.dontKnowAllowed && dontKnow) {
-    rows += context.Row(kDontKnowText, {"0", WrappedText(dontKnow), Wrapped(dontKnow, "nextitem"), "-1"});
+    rows += context.Row(AnswerCodeText(kDontKnowCode), {"0", WrappedText(dontKnow), Wrapped(dontKnow, "nextitem"), "-1"});
   }
   if (const pugi::xml_node first = response.child("first")) {
     rows += context.Row("1", {"1", WrappedText(first), Wrapped(first, "nextitem"), Wrapped(first, "value")});
@@ -194,7 +194,7 @@ std::string DontKnowXml(pugi::xml_node node, const std::string& wrappedItemId,
                         const std::string& qid, DontKnowSource source) {
   return RunWithErrorHandler("Error in DontKnowXml : ", "DontKnowXml", std::string(), [&] {
     const auto row = [&](std::string value, std::string text, std::string nextItem) {
-      return TableRow({qid + "-" + wrappedItemId + "-" + kDontKnowText, std::move(value),
+      return TableRow({qid + "-" + wrappedItemId + "-" + AnswerCodeText(kDontKnowCode), std::move(value),
                        std::move(text), std::move(nextItem), "-1"});
     };
     if (source == DontKnowSource::DateTime) {

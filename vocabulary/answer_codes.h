@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace ardeno {
 
@@ -14,9 +15,11 @@ inline constexpr std::int64_t kUpperBoundCode = -9992;
 inline constexpr std::array<std::int64_t, 3> kReservedAnswerCodes = {
     kDontKnowCode, kLowerBoundCode, kUpperBoundCode};
 
-// As the response keys and the stored answers write them.
-inline constexpr const char* kDontKnowText = "-9999";
-inline constexpr const char* kLowerBoundText = "-9991";
-inline constexpr const char* kUpperBoundText = "-9992";
+// A code as the response keys and the stored answers write it.
+std::string AnswerCodeText(std::int64_t code);
+
+// The three reserved codes for a message: "-9999, -9991" then `lastSeparator`
+// and "-9992".
+std::string ReservedAnswerCodesText(const std::string& lastSeparator);
 
 }  // namespace ardeno

@@ -26,7 +26,7 @@ enum class QuestionType {
 enum class Answering {
   Acknowledged,  // the participant taps OK; nothing is stored
   PickOne,       // one of the item's rows, whose value is stored
-  Number,        // a number between the bound rows (codes -9991, -9992)
+  Number,        // a number between the bound rows (their reserved codes)
   DateOrTime,    // a date, a time or both, as the item's row asks
   FreeText,
   Ends,          // the questionnaire ends here

@@ -2,6 +2,7 @@
 #include "tools/check/check_command_table.h"
 
 #include "tools/check/check_command.h"
+#include "vocabulary/answer_codes.h"
 
 namespace ardeno::tools {
 
@@ -18,7 +19,7 @@ Backup/ (readable and well-formed, else the line, column and reason; questionnai
 names and first items present in the database; alert types known, with alarm times
 in tbl_AlertTime for scheduled and perdevice alerts and their parameters for the
 others; item types exact; every nextitem naming an item; answer codes unique and
-clear of -9999, -9991 and -9992). With a HANDHELD also its participant code (USER in
+clear of )" + ReservedAnswerCodesText(" and ") + R"(). With a HANDHELD also its participant code (USER in
 Personalization-Tqvs) and that participant in the database.
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url

@@ -20,7 +20,7 @@ namespace {
 
 bool IsReservedCode(const std::string& code) {
   return std::any_of(kReservedAnswerCodes.begin(), kReservedAnswerCodes.end(),
-                     [&](std::int64_t reserved) { return code == std::to_string(reserved); });
+                     [&](std::int64_t reserved) { return code == AnswerCodeText(reserved); });
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -80,8 +80,10 @@ void CheckItems(CheckList& list, const std::string& label, pugi::xml_node items,
   list.Expect(faults.targets.empty(), label + " items lead only to items that exist",
               faults.targets + ": make each nextitem name an itemid of the questionnaire");
   list.Expect(faults.codes.empty(), label + " items give each answer its own code",
-              faults.codes + ": give every answer of an item its own value, none of -9999 "
-                             "(don't know), -9991 and -9992 (the bounds)");
+              faults.codes + ": give every answer of an item its own value, none of " +
+                  AnswerCodeText(kDontKnowCode) + " (don't know), " +
+                  AnswerCodeText(kLowerBoundCode) + " and " + AnswerCodeText(kUpperBoundCode) +
+                  " (the bounds)");
 }
 
 void CheckAlert(CheckList& list, const std::string& label, pugi::xml_node alert,

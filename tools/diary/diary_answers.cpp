@@ -1,7 +1,7 @@
-// Answers by question type. Numeric answers come from the bounds rows (codes
-// -9991 and -9992) and go on along the range row (codes 0, 1, ...) that holds
+// Answers by question type. Numeric answers come from the bound rows (their
+// reserved codes) and go on along the range row (codes 0, 1, ...) that holds
 // them; choices and binary answers go on along their own row; "don't know"
-// (code -9999) is taken now and then where the item offers it.
+// (its reserved code) is taken now and then where the item offers it.
 #include "tools/diary/diary_answers.h"
 
 #include <array>
@@ -89,7 +89,7 @@ class ItemAnswerer {
   std::optional<Step> DontKnow() {
     const DiaryResponse* row = question_.Find(kDontKnowCode);
     if (row == nullptr || !random_.Chance(kDontKnowChance)) return std::nullopt;
-    return Step{kDontKnowText, row->f4};
+    return Step{AnswerCodeText(kDontKnowCode), row->f4};
   }
 
   // One of the rows with a code from low to high, uniformly.

@@ -71,12 +71,9 @@ std::string Hex(unsigned value) {
 // Throws naming the database when its last record is cut short.
 void RequireWholeLastRecord(const platform::PalmDatabase& database) {
   if (database.records.empty()) return;
-  const std::string name = platform::Cp1252ToUtf8(database.header.name);
   const platform::PalmRecord& last = database.records.back();
-  const bool deleted = (last.storedAttributes & platform::kRecordDeleted) != 0;
-  if (const auto why = CutShortLastRecord(name, last.data, deleted)) {
-    throw Error(kErrHandheld, DamagedDatabaseText(name, *why));
-  }
+  ardeno::RequireWholeLastRecord(platform::Cp1252ToUtf8(database.header.name), last.data,
+                                 (last.storedAttributes & platform::kRecordDeleted) != 0);
 }
 
 }  // namespace

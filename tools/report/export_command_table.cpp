@@ -4,6 +4,7 @@
 
 #include "tools/report/export_formats.h"
 #include "tools/report/report_commands.h"
+#include "vocabulary/answer_codes.h"
 
 namespace ardeno::tools {
 
@@ -33,7 +34,7 @@ Options:
                        default csv; sav is an SPSS system file, dta a Stata file
                        (both need --out): variable labels from the question texts,
                        value labels from the response options, the reserved codes
-                       -9999, -9991, -9992 declared missing (see
+                       )" + ReservedAnswerCodesText(", ") + R"( declared missing (see
                        docs/statistics-packages.md)
   --out FILE           write to FILE instead of standard output
   --wide               one row per session

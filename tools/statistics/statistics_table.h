@@ -22,7 +22,7 @@ struct StatisticsVariable {
   std::string label;  // the question, or what the column holds
   VariableKind kind = VariableKind::Text;
   std::vector<ValueLabel> valueLabels;  // numbers only
-  bool reservedCodes = false;           // -9999, -9991 and -9992 are missing, not values
+  bool reservedCodes = false;           // the reserved answer codes are missing, not values
 };
 
 using StatisticsRow = std::vector<std::optional<std::string>>;  // a Null is a missing value
