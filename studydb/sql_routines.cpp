@@ -65,20 +65,25 @@ std::string GetConnectionString(bool& debugMode) {
   }
 }
 
-std::string GetSqlResult(Connection& connection, const std::string& sql,
-                         const Parameters& values) {
-  if (sql.empty()) return "";
+FirstValue QueryFirstValue(Connection& connection, const std::string& sql,
+                           const Parameters& values) {
+  if (sql.empty()) return {};
   try {
     Recordset result;
     result.Open(connection, sql, values);
-    if (result.RecordCount() == 0) return "";
-    return ResultText(result.Field(0));
+    if (result.RecordCount() == 0) return {};
+    return {FirstValue::Found::Value, ResultText(result.Field(0))};
   } catch (const std::exception& failure) {
     const std::string description = failure.what();
     ShowOk("Error - GetSqlResult " + description);
     WriteSqlErrorLog(sql, description, "GetSqlResult");
-    return "";
+    return {FirstValue::Found::Failed, ""};
   }
+}
+
+std::string GetSqlResult(Connection& connection, const std::string& sql,
+                         const Parameters& values) {
+  return QueryFirstValue(connection, sql, values).text;
 }
 
 bool ExecuteSql(Connection& connection, const std::string& sql, bool useTransaction,

@@ -21,6 +21,21 @@ inline constexpr const char* kFallbackDatabaseFile = "ARDENO.cldf";
 // shows "Debug mode ON". The empty text after a failure, which has been shown.
 std::string GetConnectionString(bool& debugMode);
 
+// What a query's first value came to. An outcome value: a failure (shown and
+// logged as GetSqlResult does) and a query without rows are told apart.
+struct FirstValue {
+  enum class Found { Value, NoRow, Failed };
+  Found found = Found::NoRow;
+  std::string text;  // the value as GetSqlResult gives it; empty unless found
+
+  bool failed() const { return found == Found::Failed; }
+};
+
+// The first column of the first row of the query, as GetSqlResult gives it, with
+// what was found.
+FirstValue QueryFirstValue(Connection& connection, const std::string& sql,
+                           const Parameters& values = {});
+
 // The first column of the first row of the query as text: a number (or text that
 // reads as one) as plain decimal with a leading blank or "-", anything else as
 // its text. The empty text when the query has no row, when sql is empty (the

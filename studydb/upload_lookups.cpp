@@ -5,25 +5,26 @@
 
 namespace ardeno::studydb {
 
-std::string ProtocolIdBySyncId(Connection& connection, const std::string& syncId) {
-  return GetSqlResult(connection, "SELECT ProtocolId FROM tbl_Protocol WHERE SyncId = ?",
-                      {syncId});
+FirstValue ProtocolIdBySyncId(Connection& connection, const std::string& syncId) {
+  return QueryFirstValue(connection, "SELECT ProtocolId FROM tbl_Protocol WHERE SyncId = ?",
+                         {syncId});
 }
 
-std::string ProtocolIdOfParticipant(Connection& connection, const std::string& participantCode) {
-  return GetSqlResult(connection,
-                      "SELECT ProtocolId FROM tbl_Participant WHERE ParticipantCode = ? AND "
-                      "Active = 1",
-                      {participantCode});
+FirstValue ProtocolIdOfParticipant(Connection& connection, const std::string& participantCode) {
+  return QueryFirstValue(connection,
+                         "SELECT ProtocolId FROM tbl_Participant WHERE ParticipantCode = ? AND "
+                         "Active = 1",
+                         {participantCode});
 }
 
-std::string QuestionnaireNameBySyncId(Connection& connection, const std::string& syncId) {
-  return GetSqlResult(connection, "SELECT Name FROM tbl_Questionnaire WHERE SyncId = ?", {syncId});
+FirstValue QuestionnaireNameBySyncId(Connection& connection, const std::string& syncId) {
+  return QueryFirstValue(connection, "SELECT Name FROM tbl_Questionnaire WHERE SyncId = ?",
+                         {syncId});
 }
 
-std::string QuestionnaireIdBySyncId(Connection& connection, const std::string& syncId) {
-  return GetSqlResult(connection, "SELECT QuestionnaireId FROM tbl_Questionnaire WHERE SyncId = ?",
-                      {syncId});
+FirstValue QuestionnaireIdBySyncId(Connection& connection, const std::string& syncId) {
+  return QueryFirstValue(connection,
+                         "SELECT QuestionnaireId FROM tbl_Questionnaire WHERE SyncId = ?", {syncId});
 }
 
 }  // namespace ardeno::studydb

@@ -117,13 +117,16 @@ class SessionImport {
     const auto cached = questionnaires_.find(syncId);
     if (cached != questionnaires_.end()) return cached->second;
     Questionnaire found;
-    found.name = studydb::QuestionnaireNameBySyncId(*state_.connection, syncId);
+    const studydb::FirstValue name =
+        studydb::QuestionnaireNameBySyncId(*state_.connection, syncId);
     // A server gone away is not a questionnaire missing: the failure has been
     // told, and nothing more can be stored.
-    if (found.name.empty() && !state_.connection->handle()->StillCurrent()) {
+    if (name.failed() && !state_.connection->handle()->StillCurrent()) {
       throw studydb::ConnectionLost(kErrRunTime, "The connection to the study database was lost.");
     }
-    found.known = !studydb::QuestionnaireIdBySyncId(*state_.connection, syncId).empty();
+    found.name = name.text;
+    found.known = studydb::QuestionnaireIdBySyncId(*state_.connection, syncId).found ==
+                  studydb::FirstValue::Found::Value;
     return questionnaires_.emplace(syncId, found).first->second;
   }
 

@@ -7,6 +7,7 @@
 
 #include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
+#include "logs/logs.h"
 #include "platform/kill_point.h"
 #include "studydb/utc_time.h"
 #include "upload/dirty_flags.h"
@@ -115,6 +116,13 @@ void UploadBatch::Settled::Take(Pending& unit, const studydb::FoundStored& found
   alreadyStored += unit.alreadyStored;
 }
 
+void UploadBatch::ClearFlagsOf(const std::vector<std::int32_t>& ids, const std::string& dbname) {
+  if (ClearDirtyFlags(state_.util(), ids, dbname)) return;
+  WriteSyncLogEntry("The dirty flags of " + std::to_string(ids.size()) + " stored records of " +
+                        dbname + " were not cleared: the next HotSync finds them stored",
+                    false);
+}
+
 void UploadBatch::Commit() {
   std::vector<Pending> committed = std::move(kept_);
   kept_ = {};
@@ -134,9 +142,9 @@ void UploadBatch::Commit() {
     }
   }
   // Answers first: a session still dirty brings its answers' flags along next time.
-  ClearDirtyFlags(state_.util(), settled.answerIds, kAnswerDatabase);
+  ClearFlagsOf(settled.answerIds, kAnswerDatabase);
   platform::PassKillPoint("answer flags cleared");
-  ClearDirtyFlags(state_.util(), settled.sessionIds, kSessionDatabase);
+  ClearFlagsOf(settled.sessionIds, kSessionDatabase);
   platform::PassKillPoint("session flags cleared");
   tally_.stored += settled.stored;
   tally_.alreadyStored += settled.alreadyStored;

@@ -76,6 +76,8 @@ class UploadBatch {
   };
 
   void Note(RecordKind kind, const studydb::LedgerKey& key, bool stored);
+  // Clears the flags of stored records; records left dirty are said in the sync log.
+  void ClearFlagsOf(const std::vector<std::int32_t>& ids, const std::string& dbname);
   studydb::LedgerEntry EntryOf(const studydb::LedgerKey& key) const;
 
   SessionState& state_;

@@ -49,7 +49,7 @@ std::int64_t AsProtocolId(const std::string& found) {
 ProtocolSearch ParticipantsProtocol(SessionState& state, UploadTally& tally,
                                     const std::string& damage) {
   const std::string found =
-      studydb::ProtocolIdOfParticipant(*state.connection, state.participantCode);
+      studydb::ProtocolIdOfParticipant(*state.connection, state.participantCode).text;
   if (studydb::ReadsAsNumber(found) && AsProtocolId(found) > 0) {
     WriteSyncLogEntry(damage + "; the sessions are stored under the participant's protocol", true);
     return AsProtocolId(found);
@@ -75,7 +75,7 @@ ProtocolSearch FindProtocol(SessionState& state, UploadTally& tally) {
   };
   const std::string protocolName = field(0);
   const std::string syncId = field(5);
-  const std::string found = studydb::ProtocolIdBySyncId(*state.connection, syncId);
+  const std::string found = studydb::ProtocolIdBySyncId(*state.connection, syncId).text;
   if (!studydb::ReadsAsNumber(found)) {
     if (syncId.empty()) return UploadEnds{true};
     platform::dialogs().Show("Could not find Protocol Id for " + protocolName +

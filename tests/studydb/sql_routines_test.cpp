@@ -101,6 +101,29 @@ TEST_P(SqlRoutinesTest, QueryOnAClosedConnectionFailsAsAQuery) {
   EXPECT_EQ(dialogs.Texts()[0].rfind("Error - GetSqlResult The connection cannot be used", 0), 0u);
 }
 
+TEST_P(SqlRoutinesTest, FirstValueTellsNoRowFromAFailure) {
+  using Found = studydb::FirstValue::Found;
+  struct Case {
+    const char* sql;
+    Found found;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"SELECT ''", Found::Value, ""},
+      {"SELECT 7", Found::Value, " 7"},
+      {"SELECT Name FROM tbl_Account", Found::NoRow, ""},
+      {"", Found::NoRow, ""},
+      {"SELECT Nme FROM tbl_Account", Found::Failed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const studydb::FirstValue first = studydb::QueryFirstValue(connection(), c.sql);
+    EXPECT_EQ(first.found, c.found);
+    EXPECT_EQ(first.text, c.text);
+  }
+  EXPECT_EQ(dialogs.boxes().size(), 1u);
+}
+
 TEST_P(SqlRoutinesTest, ExecuteRunsOneStatementWithItsValues) {
   EXPECT_TRUE(ExecuteSql(connection(), "INSERT INTO tbl_Account (Name) VALUES (?)", false,
                          {"O'Hara"}));
