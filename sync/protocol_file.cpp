@@ -18,9 +18,9 @@
 
 namespace ardeno {
 
-std::string GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& lsProtocolName,
-                                   std::string& lsModifiedDate) {
-  RunWithErrorHandler("GetProtocolInfoFromXml:  ", "GetProtocolInfoFromXml", 0, [&] {
+void GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& lsProtocolName,
+                            std::string& lsModifiedDate) {
+  RunWithErrorHandler("GetProtocolInfoFromXml:  ", "GetProtocolInfoFromXml", false, [&] {
     XmlDocument document;
     std::string name, modified;
     if (document.LoadFile(xmlfileName)) {
@@ -39,9 +39,8 @@ std::string GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& 
     }
     lsProtocolName = name;
     lsModifiedDate = modified;
-    return 0;
+    return true;
   });
-  return "";
 }
 
 bool ProtocolDiffers(SessionState& state, const std::string& documentName,

@@ -9,8 +9,7 @@ namespace ardeno {
 
 // Reads the first protocol element's "name" and "datemodified" from the
 // document; both stay as passed when the document cannot be read or has none.
-// Its own result is always the empty text.
-std::string GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& lsProtocolName,
+void GetProtocolInfoFromXml(const std::string& xmlfileName, std::string& lsProtocolName,
                                    std::string& lsModifiedDate);
 
 // True when the protocol on the handheld must be replaced by the one the

@@ -11,7 +11,7 @@
 
 namespace ardeno::transform {
 
-bool GetProtocolInfoFromDB(SessionState& state, const std::string& protocolName,
+void GetProtocolInfoFromDB(SessionState& state, const std::string& protocolName,
                            std::string& version, std::string& password, std::string& syncid) {
   studydb::Recordset protocol;
   protocol.Open(StudyDatabase(state),
@@ -23,7 +23,6 @@ bool GetProtocolInfoFromDB(SessionState& state, const std::string& protocolName,
     password = CSolvaneUtil::XmlCDATA(protocol.Field("WirelessPassword").ToText());
     syncid = CSolvaneUtil::XmlCDATA(protocol.Field("SyncId").ToText());
   }
-  return true;
 }
 
 bool GetQuestionnaireInfoFromDB(SessionState& state, const std::string& QuestionnaireName2,

@@ -18,8 +18,8 @@ std::string TranformTqvesXml(SessionState& state, const std::string& xmlfileName
 
 // The tbl_Protocol row of that name (blanks trimmed): version as text, password
 // and syncid wrapped by XmlCDATA. Without a row the three keep their values.
-// Always true; database failures and Null columns are thrown.
-bool GetProtocolInfoFromDB(SessionState& state, const std::string& protocolName,
+// Database failures and Null columns are thrown.
+void GetProtocolInfoFromDB(SessionState& state, const std::string& protocolName,
                            std::string& version, std::string& password, std::string& syncid);
 
 // The questionnaire of that name (blanks trimmed) in the participant's protocol

@@ -33,7 +33,7 @@ TEST_F(ProtocolFileTest, ProtocolInfoComesFromTheFirstProtocolElement) {
         "<study><x><protocol name=\"Diary\" datemodified=\"2004-05-06T13:45:10\"/></x>"
         "<protocol name=\"Other\" datemodified=\"1999-01-01T00:00:00\"/></study>");
   std::string name = "old", date = "old";
-  EXPECT_EQ(GetProtocolInfoFromXml(InBackup("Diary.tqv"), name, date), "");
+  GetProtocolInfoFromXml(InBackup("Diary.tqv"), name, date);
   EXPECT_EQ(name, "Diary");
   EXPECT_EQ(date, "2004-05-06T13:45:10");
   EXPECT_TRUE(dialogs_.boxes().empty());
