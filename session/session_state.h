@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "handheld/solvane_util.h"
@@ -22,6 +23,8 @@ struct SessionState {
   std::int64_t participantId = 0;
   std::string accountName;
   std::shared_ptr<studydb::Connection> connection;
+  // This HotSync's row of the study database's HotSync history, once written.
+  std::optional<std::int64_t> historyId;
 
   // The shared utility and import objects, created on first use.
   CSolvaneUtil& util() {

@@ -1,28 +1,75 @@
-// The statements of the tables added to the study database after its first
-// schema, each taken out of the schema script of its kind.
+// The added tables and columns, and bringing an older study database up to date.
 #include "studydb/added_tables_schema.h"
 
-#include <string>
+#include <exception>
+
+#include "studydb/database_handle.h"
 
 namespace ardeno::studydb {
 
 namespace {
 
-std::string_view CreateIfMissing(const Engine& engine, const std::string& table) {
+bool HasColumns(Connection& connection, const std::string& table, const std::string& columns) {
+  try {
+    connection.Execute("SELECT " + columns + " FROM " + table + " WHERE 1 = 0");
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void AddColumn(Connection& connection, const AddedColumn& added) {
+  if (HasColumns(connection, added.table, added.column)) return;
+  try {
+    connection.Execute(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " +
+                       added.column + " " + added.type);
+  } catch (const std::exception&) {
+    // Another program may have added it first; only a column still missing fails.
+    if (!HasColumns(connection, added.table, added.column)) throw;
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& AddedTables() {
+  static const std::vector<std::string> tables = {"tbl_UploadLedger", "tbl_SyncHistory",
+                                                  "tbl_ParticipantZone"};
+  return tables;
+}
+
+std::string_view AddedTableSql(const Engine& engine, const std::string& table) {
   const std::string_view schema = engine.Schema();
   const auto start = schema.find("CREATE TABLE IF NOT EXISTS " + table + " (");
   const auto end = schema.find(';', start);
   return schema.substr(start, end - start + 1);
 }
 
-}  // namespace
-
-std::string_view LedgerSql(const Engine& engine) {
-  return CreateIfMissing(engine, "tbl_UploadLedger");
+const std::vector<AddedColumn>& AddedColumns() {
+  static const std::vector<AddedColumn> columns = {
+      {"tbl_UploadLedger", "HistoryId", "BIGINT"},
+      {"tbl_SyncHistory", "DesktopTimeZone", "TEXT"},
+      {"tbl_SyncHistory", "DesktopUtcOffset", "INTEGER"},
+      {"tbl_SyncHistory", "ProtocolVersion", "TEXT"},
+      {"tbl_SyncHistory", "ClockSuspectSessions", "BIGINT"},
+  };
+  return columns;
 }
 
-std::string_view SyncHistorySql(const Engine& engine) {
-  return CreateIfMissing(engine, "tbl_SyncHistory");
+void EnsureAddedTables(Connection& connection) {
+  const Engine& engine = connection.handle()->engine();
+  for (const std::string& table : AddedTables()) {
+    connection.Execute(std::string(AddedTableSql(engine, table)));
+  }
+  std::string columns, tables;
+  for (const AddedColumn& added : AddedColumns()) {
+    columns += std::string(columns.empty() ? "" : ", ") + added.table + "." + added.column;
+    if (tables.find(added.table) == std::string::npos) {
+      tables += std::string(tables.empty() ? "" : ", ") + added.table;
+    }
+  }
+  // One probe on the path where the database is up to date.
+  if (HasColumns(connection, tables, columns)) return;
+  for (const AddedColumn& added : AddedColumns()) AddColumn(connection, added);
 }
 
 }  // namespace ardeno::studydb

@@ -1,19 +1,36 @@
-// The tables added to the study database after its first schema, each created
-// by a statement taken out of the schema script of the database's kind.
+// The tables and columns added to the study database after its first schema.
+// Each table is created by a statement taken out of the schema script of the
+// database's kind; a column added to a table that an older database already
+// holds is added to it where it is missing.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "studydb/connection.h"
 #include "studydb/engine.h"
 
 namespace ardeno::studydb {
 
-// The upload ledger's CREATE statement. It leaves an existing ledger be, so it
-// also brings a database made before the ledger existed up to date.
-std::string_view LedgerSql(const Engine& engine);
+// The added tables, in the order they are made.
+const std::vector<std::string>& AddedTables();
 
-// The HotSync history's CREATE statement, which likewise leaves an existing
-// history be and adds one to an older database.
-std::string_view SyncHistorySql(const Engine& engine);
+// The table's CREATE statement, which leaves an existing table be.
+std::string_view AddedTableSql(const Engine& engine, const std::string& table);
+
+// A column of a table, added after the table first went out.
+struct AddedColumn {
+  const char* table;
+  const char* column;
+  const char* type;  // a type both kinds read alike
+};
+const std::vector<AddedColumn>& AddedColumns();
+
+// Makes every added table and column the database lacks, also when another
+// program makes them at the same moment. Outside any transaction: a server
+// abandons a transaction in which a probe for a missing column fails. Throws
+// ardeno::Error.
+void EnsureAddedTables(Connection& connection);
 
 }  // namespace ardeno::studydb

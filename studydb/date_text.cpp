@@ -49,4 +49,16 @@ std::optional<std::string> IsoUtcTime(const Value& value) {
   return match[1].str() + "T" + match[2].str() + "Z";
 }
 
+std::optional<DesktopDateTime> StoredDateTime(const Value& value) {
+  if (value.IsNull()) return std::nullopt;
+  if (value.kind() == Value::Kind::DateTime) return value.AsDateTime().days;
+  static const std::regex stored(
+      "(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?");
+  std::smatch match;
+  const std::string text = value.ToText();
+  if (!std::regex_match(text, match, stored)) return std::nullopt;
+  const auto number = [&](int group) { return std::stoi(match[group].str()); };
+  return FromCalendar({number(1), number(2), number(3), number(4), number(5), number(6)});
+}
+
 }  // namespace ardeno::studydb

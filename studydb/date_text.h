@@ -26,4 +26,8 @@ long DaysBetween(const std::string& from, const std::string& to);
 // form comes back as it is.
 std::optional<std::string> IsoUtcTime(const Value& value);
 
+// A stored date-time as a desktop date-time, whole seconds; nothing for Null
+// or a text in another form.
+std::optional<DesktopDateTime> StoredDateTime(const Value& value);
+
 }  // namespace ardeno::studydb

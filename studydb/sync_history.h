@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "studydb/connection.h"
@@ -21,6 +22,8 @@ struct SyncStart {
   DateTime startTime;  // UTC
   std::string hostName;
   std::string conduitVersion;
+  std::string desktopZone;  // IANA name; empty when TZ holds a rule, not a zone's name
+  std::int64_t desktopUtcOffsetMinutes = 0;  // east of UTC
 };
 
 struct SyncEnd {
@@ -31,9 +34,12 @@ struct SyncEnd {
   std::int64_t recordsAlreadyStored = 0;
   std::int64_t recordsLeft = 0;
   bool protocolLoaded = false;
+  // What the handheld's protocol table held when the upload read it.
+  std::optional<std::string> protocolVersion;
+  std::int64_t clockSuspectSessions = 0;
 };
 
-// Adds the history table when the database has none yet, then the row of a
+// Brings an older database's added tables up to date, then adds the row of a
 // starting HotSync; returns the row's key. Throws ardeno::Error on failure.
 std::int64_t RecordSyncStart(Connection& connection, const SyncStart& start);
 

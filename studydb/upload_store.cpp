@@ -10,9 +10,8 @@
 namespace ardeno::studydb {
 
 UploadStore::UploadStore(Connection& connection) : connection_(connection) {
-  DatabaseHandle& handle = *connection_.handle();
-  connection_.Execute(std::string(LedgerSql(handle.engine())));
-  writer_ = handle.MakeUnitWriter();
+  EnsureAddedTables(connection_);
+  writer_ = connection_.handle()->MakeUnitWriter();
 }
 
 UploadStore::~UploadStore() {

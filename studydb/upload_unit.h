@@ -16,6 +16,7 @@ namespace ardeno::studydb {
 struct LedgerEntry {
   LedgerKey key;
   DateTime uploadTime;
+  std::optional<std::int64_t> historyId;  // the HotSync's history row, when it has one
 };
 
 struct UploadUnit {

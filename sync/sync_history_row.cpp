@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <exception>
 
 #include "logs/logs.h"
+#include "platform/time_zones.h"
 #include "studydb/sync_history.h"
 #include "studydb/utc_time.h"
 
@@ -35,8 +37,10 @@ const char* ConduitVersion() { return ARDENO_VERSION; }
 SyncHistoryRow::SyncHistoryRow(SessionState& state) : state_(state) {
   try {
     historyId_ = studydb::RecordSyncStart(
-        *state_.connection, {state_.participantCode, studydb::LocalNowPlusBias(state_.zoneBias),
-                             HostName(), ConduitVersion()});
+        *state_.connection,
+        {state_.participantCode, studydb::LocalNowPlusBias(state_.zoneBias), HostName(),
+         ConduitVersion(), platform::DesktopZoneName(), std::llround(-state_.zoneBias)});
+    state_.historyId = historyId_;
   } catch (const std::exception& failure) {
     NoteUnwritten(failure);
   }
@@ -63,6 +67,8 @@ void SyncHistoryRow::Finish(const SyncNotes& notes, const UploadTally& tally) {
   end.recordsAlreadyStored = Total(tally.alreadyStored);
   end.recordsLeft = Total(tally.Left());
   end.protocolLoaded = notes.protocolLoaded;
+  end.protocolVersion = tally.protocolVersion;
+  end.clockSuspectSessions = static_cast<std::int64_t>(tally.clockSuspectSessions);
   const std::int64_t id = *historyId_;
   historyId_.reset();
   try {

@@ -103,6 +103,7 @@ class SessionImport {
     row.lastServerUpdateTime = studydb::LocalNowPlusBias(state_.zoneBias);
     StoreUnit(answers, [&] {
       batch_.AddSession(row, key);
+      batch_.NoteSessionTime(beginTime);
       marker_ = 8;
     });
   }

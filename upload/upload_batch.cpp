@@ -59,7 +59,7 @@ std::optional<std::int64_t> UploadBatch::FindStored(const studydb::LedgerKey& ke
 }
 
 studydb::LedgerEntry UploadBatch::EntryOf(const studydb::LedgerKey& key) const {
-  return {key, studydb::LocalNowPlusBias(state_.zoneBias)};
+  return {key, studydb::LocalNowPlusBias(state_.zoneBias), state_.historyId};
 }
 
 void UploadBatch::BeginUnit(RecordKind resultKind) {
@@ -79,6 +79,11 @@ void UploadBatch::AddSession(const studydb::DeviceSessionRow& row,
   store_.AddSession(row, key ? std::optional(EntryOf(*key)) : std::nullopt);
   if (key) Note(RecordKind::Session, *key, true);
   platform::PassKillPoint("record stored");
+}
+
+void UploadBatch::NoteSessionTime(DesktopDateTime handheldLocal) {
+  if (!clock_) clock_.emplace(state_);
+  unit_.clockSuspect = clock_->Suspect(handheldLocal);
 }
 
 void UploadBatch::UseStoredSession(std::int64_t sessionId) { store_.UseStoredSession(sessionId); }
@@ -114,6 +119,8 @@ void UploadBatch::Settled::Take(Pending& unit, const studydb::FoundStored& found
   answerIds.insert(answerIds.end(), unit.answerIds.begin(), unit.answerIds.end());
   stored += unit.stored;
   alreadyStored += unit.alreadyStored;
+  // A session another HotSync stored first was counted there.
+  if (unit.clockSuspect && found.sessions == 0) ++clockSuspect;
 }
 
 void UploadBatch::ClearFlagsOf(const std::vector<std::int32_t>& ids, const std::string& dbname) {
@@ -148,6 +155,7 @@ void UploadBatch::Commit() {
   platform::PassKillPoint("session flags cleared");
   tally_.stored += settled.stored;
   tally_.alreadyStored += settled.alreadyStored;
+  tally_.clockSuspectSessions += settled.clockSuspect;
 }
 
 }  // namespace ardeno

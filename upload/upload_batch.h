@@ -17,6 +17,7 @@
 #include "handheld/solvane_util.h"
 #include "session/session_state.h"
 #include "studydb/upload_store.h"
+#include "upload/handheld_clock.h"
 #include "upload/upload_tally.h"
 
 namespace ardeno {
@@ -38,6 +39,9 @@ class UploadBatch {
   // the alarm audit session).
   void AddSession(const studydb::DeviceSessionRow& row,
                   const std::optional<studydb::LedgerKey>& key);
+  // The unit's new session began at this handheld time; a time the handheld's
+  // clock cannot have given is counted once the unit is committed.
+  void NoteSessionTime(DesktopDateTime handheldLocal);
   // The unit's rows go under a session stored before.
   void UseStoredSession(std::int64_t sessionId);
   // A row under the unit's session.
@@ -63,6 +67,7 @@ class UploadBatch {
     std::vector<std::int32_t> answerIds;
     RecordCounts stored;
     RecordCounts alreadyStored;
+    bool clockSuspect = false;
   };
 
   // The committed units' records: flags to clear and counts to add.
@@ -71,6 +76,7 @@ class UploadBatch {
     std::vector<std::int32_t> answerIds;
     RecordCounts stored;
     RecordCounts alreadyStored;
+    std::size_t clockSuspect = 0;
 
     void Take(Pending& unit, const studydb::FoundStored& found);
   };
@@ -83,6 +89,7 @@ class UploadBatch {
   SessionState& state_;
   UploadTally& tally_;
   studydb::UploadStore store_;
+  std::optional<HandheldClock> clock_;  // read at the first new session
   Pending unit_;
   std::vector<Pending> kept_;
   std::size_t keptRecords_ = 0;

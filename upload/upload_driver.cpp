@@ -75,6 +75,7 @@ ProtocolSearch FindProtocol(SessionState& state, UploadTally& tally) {
   };
   const std::string protocolName = field(0);
   const std::string syncId = field(5);
+  tally.protocolVersion = field(1);
   const std::string found = studydb::ProtocolIdBySyncId(*state.connection, syncId).text;
   if (!studydb::ReadsAsNumber(found)) {
     if (syncId.empty()) return UploadEnds{true};

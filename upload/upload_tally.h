@@ -52,6 +52,10 @@ struct UploadTally {
   // on the handheld is what `onHandheld` found there.
   bool countedByUpload = false;
   std::vector<HandheldCount> onHandheld;
+  // The version the handheld's protocol table held, once the upload read it.
+  std::optional<std::string> protocolVersion;
+  // Sessions stored whose times the handheld's clock cannot have given.
+  std::size_t clockSuspectSessions = 0;
 
   RecordCounts Left() const;
   bool Complete() const;

@@ -21,9 +21,10 @@ constexpr const char* kAddUnit =
     " WITH ORDINALITY AS r(t, i, v, u, n)"
     " ORDER BY r.n)"
     " INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId,"
-    " RecordDigest, SessionID, UploadTime)"
-    " SELECT l.p, l.d, l.k, l.g, s.SessionID, l.u FROM unit_session s,"
-    " unnest(?::text[], ?::text[], ?::bigint[], ?::text[], ?::timestamp[]) AS l(p, d, k, g, u)";
+    " RecordDigest, SessionID, UploadTime, HistoryId)"
+    " SELECT l.p, l.d, l.k, l.g, s.SessionID, l.u, l.h FROM unit_session s,"
+    " unnest(?::text[], ?::text[], ?::bigint[], ?::text[], ?::timestamp[], ?::bigint[])"
+    " AS l(p, d, k, g, u, h)";
 
 // A PostgreSQL array literal: each element quoted, backslash and quote escaped.
 class ArrayText {
@@ -69,18 +70,20 @@ Parameters UnitValues(const UploadUnit& unit) {
   }
   values.insert(values.end(), {times.Done(), items.Done(), texts.Done(), updates.Done()});
 
-  ArrayText codes, databases, ids, digests, uploads;
+  ArrayText codes, databases, ids, digests, uploads, histories;
   const auto addEntry = [&](const LedgerEntry& entry) {
     codes.Add(entry.key.participantCode);
     databases.Add(entry.key.handheldDatabase);
     ids.Add(entry.key.uniqueId);
     digests.Add(entry.key.digest);
     uploads.Add(entry.uploadTime);
+    histories.Add(entry.historyId ? Value(*entry.historyId) : Value());
   };
   if (unit.newSession && unit.sessionRecord) addEntry(*unit.sessionRecord);
   for (const LedgerEntry& entry : unit.resultRecords) addEntry(entry);
   values.insert(values.end(),
-                {codes.Done(), databases.Done(), ids.Done(), digests.Done(), uploads.Done()});
+                {codes.Done(), databases.Done(), ids.Done(), digests.Done(), uploads.Done(),
+                 histories.Done()});
   return values;
 }
 

@@ -14,7 +14,7 @@ constexpr const char* kAddResult =
     "VALUES (?, ?, ?, ?, ?, 1)";
 constexpr const char* kAddLedger =
     "INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId, "
-    "RecordDigest, SessionID, UploadTime) VALUES (?, ?, ?, ?, ?, ?)";
+    "RecordDigest, SessionID, UploadTime, HistoryId) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void FileUnitWriter::AddToLedger(const LedgerEntry& entry, std::int64_t sessionI
   const LedgerKey& key = entry.key;
   Run(addLedger_, kAddLedger,
       {key.participantCode, key.handheldDatabase, key.uniqueId, key.digest, sessionId,
-       entry.uploadTime});
+       entry.uploadTime, entry.historyId ? Value(*entry.historyId) : Value()});
 }
 
 }  // namespace ardeno::studydb

@@ -108,6 +108,7 @@ CREATE INDEX idx_Result_SessionID ON tbl_Result (SessionID);
 -- from. The digest is taken over the record's bytes, so a unique id the
 -- handheld reuses for new content is new data. Written in the transaction that
 -- stores the rows, it is what keeps a record from being stored twice.
+-- HistoryId is the HotSync (tbl_SyncHistory) that stored the record.
 CREATE TABLE IF NOT EXISTS tbl_UploadLedger (
   LedgerId             INTEGER PRIMARY KEY AUTOINCREMENT,
   ParticipantCode      TEXT NOT NULL COLLATE NOCASE,
@@ -116,6 +117,7 @@ CREATE TABLE IF NOT EXISTS tbl_UploadLedger (
   RecordDigest         TEXT NOT NULL,
   SessionID            INTEGER NOT NULL,
   UploadTime           DATETIME,
+  HistoryId            BIGINT,
   UNIQUE (ParticipantCode, HandheldDatabase, RecordUniqueId, RecordDigest)
 );
 
@@ -124,7 +126,11 @@ CREATE TABLE IF NOT EXISTS tbl_UploadLedger (
 -- its own. A row without an EndTime belongs to a HotSync that never finished.
 -- Outcome is "succeeded", "incomplete" (records stayed on the handheld) or
 -- "failed"; Detail says why when it is not "succeeded", and names the sessions
--- deleted on the handheld, which were not uploaded.
+-- deleted on the handheld, which were not uploaded. DesktopTimeZone (its IANA
+-- name) and DesktopUtcOffset (minutes east of UTC) are the desktop's zone as the
+-- HotSync started; ProtocolVersion is the version the handheld's protocol table
+-- held at the upload; ClockSuspectSessions counts the sessions uploaded whose
+-- times lie after the HotSync or long before their protocol reached the handheld.
 CREATE TABLE IF NOT EXISTS tbl_SyncHistory (
   HistoryId            INTEGER PRIMARY KEY AUTOINCREMENT,
   ParticipantCode      TEXT COLLATE NOCASE,
@@ -137,5 +143,18 @@ CREATE TABLE IF NOT EXISTS tbl_SyncHistory (
   RecordsLeft          INTEGER,
   ProtocolLoaded       BOOLEAN,
   HostName             TEXT,
-  ConduitVersion       TEXT
+  ConduitVersion       TEXT,
+  DesktopTimeZone      TEXT,
+  DesktopUtcOffset     INTEGER,
+  ProtocolVersion      TEXT,
+  ClockSuspectSessions BIGINT
+);
+
+-- The time zone a participant lives in, by its IANA name ("Europe/Berlin"),
+-- set by the study team. The handheld's times are its local wall-clock times;
+-- this zone says which instants they are. A participant without a row is
+-- taken to live in the zone of the desktop of their HotSyncs.
+CREATE TABLE IF NOT EXISTS tbl_ParticipantZone (
+  ParticipantCode      TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
+  TimeZone             TEXT NOT NULL
 );

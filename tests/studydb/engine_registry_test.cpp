@@ -70,19 +70,12 @@ TEST(EngineRegistry, EachKindsConnectionStringReadsBackWhole) {
 
 TEST(AddedTables, AreTheirStatementsInEachKindsSchema) {
   for (const KindCase& kind : kKinds) {
-    const struct {
-      const char* table;
-      std::string_view statement;
-    } cases[] = {
-        {"tbl_UploadLedger", studydb::LedgerSql(kind.engine)},
-        {"tbl_SyncHistory", studydb::SyncHistorySql(kind.engine)},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(kind.name) + ": " + c.table);
-      EXPECT_TRUE(c.statement.starts_with(std::string("CREATE TABLE IF NOT EXISTS ") + c.table +
-                                          " ("));
-      EXPECT_EQ(c.statement.find(';'), c.statement.size() - 1);
-      EXPECT_NE(kind.engine.Schema().find(c.statement), std::string_view::npos);
+    for (const std::string& table : studydb::AddedTables()) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + table);
+      const std::string_view statement = studydb::AddedTableSql(kind.engine, table);
+      EXPECT_TRUE(statement.starts_with("CREATE TABLE IF NOT EXISTS " + table + " ("));
+      EXPECT_EQ(statement.find(';'), statement.size() - 1);
+      EXPECT_NE(kind.engine.Schema().find(statement), std::string_view::npos);
     }
   }
 }

@@ -47,9 +47,9 @@ class UploadStoreTest : public EitherStudyDatabaseTest {
   static studydb::LedgerKey Key(std::int64_t id, const char* code = "P1") {
     return {code, "Session-Tqvs", id, "4:abc"};
   }
-  static studydb::LedgerEntry Entry(std::int64_t id) { return {Key(id), {}}; }
+  static studydb::LedgerEntry Entry(std::int64_t id) { return {Key(id), {}, {}}; }
   static studydb::LedgerEntry AnswerEntry(std::int64_t id) {
-    return {{"P1", "Answer-Tqvs", id, "4:abc"}, {}};
+    return {{"P1", "Answer-Tqvs", id, "4:abc"}, {}, {}};
   }
 };
 ARDENO_ON_BOTH_SERVER_KINDS(UploadStoreTest);
