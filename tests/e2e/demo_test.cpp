@@ -18,11 +18,12 @@
 #include "platform/desktop_date_time.h"
 #include "platform/palm_store.h"
 #include "studydb/connection.h"
-#include "studydb/database_file.h"
 #include "studydb/database_handle.h"
 #include "studydb/recordset.h"
+#include "tests/e2e/sample_study.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/scratch_server_database.h"
 
 namespace ardeno {
@@ -219,7 +220,7 @@ TEST_F(DemoTest, TheWeekArrivesInTheStudyDatabaseOnce) {
       Query(connection, "SELECT COUNT(*) FROM tbl_DeviceSession")[0][0] + "/" +
       Query(connection, "SELECT COUNT(*) FROM tbl_Result")[0][0];
   ProcessOptions options;
-  options.environment["ARDENO_DATABASE_PASSWORD"] = std::nullopt;
+  options.environment = testing::ProgramEnvironment();
   options.environment["ARDENO_ANSWERS"] = "no,no";
   EXPECT_EQ(
       RunProcess({(program / "ardeno").string(), "hotsync", handheld.string()}, options).exitStatus,
@@ -272,20 +273,15 @@ TEST_F(DemoTest, RefusesAFolderThatHoldsSomethingElse) {
 
 // The sample's SQL rows and protocol document describe the same study.
 TEST(SampleStudyTest, SqlRowsAndProtocolDocumentAgree) {
-  TemporaryHandheld folder;
-  const std::string path = (folder.path() / "study.cldf").string();
-  const std::string password = "sample check";
-  studydb::CreateStudyDatabase(path, password);
-  studydb::Connection connection;
-  connection.Open(studydb::ConnectionTarget{path, password});
-  const std::string script = "BEGIN;\n" + ReadFileText(kSamples / "study.sql") + "\nCOMMIT;";
-  ASSERT_NO_THROW(connection.ExecuteScript(script));
+  testing::SampleStudy sample;
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "the sample study did not load";
+  studydb::Connection& connection = sample.study().connection();
 
   pugi::xml_document document;
-  ASSERT_TRUE(document.load_file(kProtocolFile.c_str()));
+  ASSERT_TRUE(document.load_file(sample.protocolDocument().c_str()));
   const pugi::xml_node protocol = document.select_node("//protocol").node();
   const std::string protocol_name = protocol.attribute("name").value();
-  EXPECT_EQ(kProtocolFile.filename().string(), protocol_name + ".tqv");
+  EXPECT_EQ(sample.protocolDocument().filename().string(), protocol_name + ".tqv");
   const Rows protocols = Query(
       connection, "SELECT ProtocolId, SyncId FROM tbl_Protocol WHERE Name = ?", {protocol_name});
   ASSERT_EQ(protocols.size(), 1u);

@@ -11,49 +11,21 @@
 
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
-#include "tests/support/handheld_fixture.h"
-#include "tests/support/process_runner.h"
-#include "tests/support/study_fixture.h"
+#include "tests/e2e/hotsync_fixture.h"
 
 namespace ardeno::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kCode = "P042";
 constexpr int kSessions = 40;
 constexpr int kSettingsPerWriter = 12;
 
-class HandheldFolderHotSyncTest : public ::testing::Test {
+class HandheldFolderHotSyncTest : public HotSyncTest {
  protected:
-  HandheldFolderHotSyncTest() {
-    for (const char* program : {"ardenosync", "ardeno"}) {
-      fs::copy_file(BuiltProgram(program), study.folder().path() / program,
-                    fs::copy_options::overwrite_existing);
-    }
-    options_.environment = {{"ARDENO_ANSWERS", std::nullopt},
-                            {"ARDENO_DATABASE_PASSWORD", std::nullopt},
-                            {"ARDENO_DEBUG_FOLDER", std::nullopt},
-                            {"ARDENO_EXPORT_FOLDER", std::nullopt},
-                            {"ARDENO_HANDHELD", std::nullopt},
-                            {"TZ", "UTC0"},
-                            {"LC_ALL", "C"}};
-    const std::int64_t account = study.AddAccount("Acme Research");
-    const std::int64_t protocol = study.AddProtocol(account, "Mood Study", "SYNC-1");
-    study.AddParticipant(kCode, protocol);
-    study.AddQuestionnaire(protocol, "Morning", "Q-M");
-  }
-
-  ProcessResult Ardeno(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), (study.folder().path() / "ardeno").string());
-    return RunProcess(arguments, options_);
-  }
-
   // Writes its settings one command at a time; gives the exit status of each.
   std::vector<int> WriteSettings(const std::string& database, const std::string& prefix) {
     std::vector<int> statuses;
     for (int i = 0; i < kSettingsPerWriter; ++i) {
-      statuses.push_back(Ardeno({"handheld", "setting", handheld.path().string(), database,
+      statuses.push_back(Ardeno({"handheld", "setting", handheld().string(), database,
                                  prefix + std::to_string(i), "value " + std::to_string(i)})
                              .exitStatus);
     }
@@ -64,7 +36,7 @@ class HandheldFolderHotSyncTest : public ::testing::Test {
   std::map<std::string, std::string> Settings(const std::string& database) {
     std::map<std::string, std::string> settings;
     for (const platform::PalmRecord& record :
-         platform::PalmStore(handheld.path()).Load(database)->database().records) {
+         platform::PalmStore(handheld()).Load(database)->database().records) {
       const std::string text(record.data.begin(), record.data.end());
       const std::size_t zero = text.find('\0');
       settings[text.substr(0, zero)] = text.substr(zero + 1);
@@ -80,31 +52,22 @@ class HandheldFolderHotSyncTest : public ::testing::Test {
       sessions.push_back({static_cast<std::int16_t>(i + 1), time, "QM", "", "Q-M"});
       answers.push_back({static_cast<std::int16_t>(i + 1), time + 10, "", "mood", "calm"});
     }
-    AddDiaries(handheld.path(), "Session-Tqvs", sessions);
-    AddDiaries(handheld.path(), "Answer-Tqvs", answers);
-    platform::PalmStore(handheld.path()).Settle();
+    AddDiaries(handheld(), "Session-Tqvs", sessions);
+    AddDiaries(handheld(), "Answer-Tqvs", answers);
+    platform::PalmStore(handheld()).Settle();
   }
-
-  StudyFixture study;
-  TemporaryHandheld handheld;
-
- private:
-  ProcessOptions options_;
 };
 
 TEST_F(HandheldFolderHotSyncTest, WritersAndAHotSyncAtOnceLoseNoRecordAndNoClearedFlag) {
-  ASSERT_EQ(Ardeno({"handheld", "setting", handheld.path().string(), "Personalization-Tqvs",
-                    "USER", kCode})
-                .exitStatus,
-            0);
-  AddHandheldProtocol(handheld.path(), "Mood Study", "SYNC-1");
+  ASSERT_NO_FATAL_FAILURE(SetUser(kCode));
+  AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   AddSessions();
 
   std::vector<int> first_writer, second_writer;
   ProcessResult hotsync;
   std::thread first([&] { first_writer = WriteSettings("Personalization-Tqvs", "A"); });
   std::thread second([&] { second_writer = WriteSettings("Notes-Tqvs", "B"); });
-  std::thread session([&] { hotsync = Ardeno({"hotsync", handheld.path().string()}); });
+  std::thread session([&] { hotsync = HotSync(); });
   first.join();
   second.join();
   session.join();
@@ -124,26 +87,23 @@ TEST_F(HandheldFolderHotSyncTest, WritersAndAHotSyncAtOnceLoseNoRecordAndNoClear
   }
   EXPECT_EQ(study.Value("SELECT COUNT(*) FROM tbl_DeviceSession"), std::to_string(kSessions));
   EXPECT_EQ(study.Value("SELECT COUNT(*) FROM tbl_Result"), std::to_string(kSessions));
-  EXPECT_TRUE(DirtyIds(handheld.path(), "Session-Tqvs").empty());
-  EXPECT_TRUE(DirtyIds(handheld.path(), "Answer-Tqvs").empty());
+  EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());
+  EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
 }
 
 TEST_F(HandheldFolderHotSyncTest, ADamagedDatabaseIsNamedAndNothingIsStoredFromIt) {
-  ASSERT_EQ(Ardeno({"handheld", "setting", handheld.path().string(), "Personalization-Tqvs",
-                    "USER", kCode})
-                .exitStatus,
-            0);
-  AddHandheldProtocol(handheld.path(), "Mood Study", "SYNC-1");
+  ASSERT_NO_FATAL_FAILURE(SetUser(kCode));
+  AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
   AddSessions();
   // The second record takes the unique id of the first.
-  const fs::path sessions = handheld.path() / "Session-Tqvs.pdb";
+  const fs::path sessions = handheld() / "Session-Tqvs.pdb";
   platform::Bytes image = platform::ReadFileBytes(sessions);
   constexpr std::size_t kFirstId = 78 + 5;
   constexpr std::size_t kSecondId = 78 + 8 + 5;
   std::copy(image.begin() + kFirstId, image.begin() + kFirstId + 3, image.begin() + kSecondId);
   platform::ReplaceFileAtomically(sessions, image);
 
-  const ProcessResult hotsync = Ardeno({"hotsync", handheld.path().string()});
+  const ProcessResult hotsync = HotSync();
   EXPECT_NE(hotsync.out.find(sessions.string() + " is not a valid Palm database file: record 1 "
                                                  "repeats the unique id"),
             std::string::npos)

@@ -13,6 +13,7 @@
 
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/server_kinds.h"
 #include "tests/support/study_fixture.h"
 
@@ -36,19 +37,9 @@ class HotSyncTest : public ::testing::Test {
                        const std::string& programSubfolder = "",
                        const std::string& password = StudyFixture::kPassword)
       : study(kind, programSubfolder, password) {
-    for (const char* program : {"ardenosync", "ardeno"}) {
-      fs::copy_file(BuiltProgram(program), ProgramFolder() / program,
-                    fs::copy_options::overwrite_existing);
-    }
-    options_.environment = {{"ARDENO_DIALOG_LOG", DialogLogPath().string()},
-                            {"ARDENO_ANSWERS", std::nullopt},
-                            {"ARDENO_DATABASE_PASSWORD", std::nullopt},
-                            {"ARDENO_DATABASE_URL", std::nullopt},
-                            {"ARDENO_DEBUG_FOLDER", std::nullopt},
-                            {"ARDENO_EXPORT_FOLDER", std::nullopt},
-                            {"ARDENO_HANDHELD", std::nullopt},
-                            {"TZ", "UTC0"},
-                            {"LC_ALL", "C"}};
+    CopyPrograms(ProgramFolder());
+    options_.environment = ProgramEnvironment();
+    options_.environment["ARDENO_DIALOG_LOG"] = DialogLogPath().string();
     const std::int64_t account = study.AddAccount(kAccount);
     protocolId = study.AddProtocol(account, "Mood Study", "SYNC-1");
     participantId = study.AddParticipant(kCode, protocolId);

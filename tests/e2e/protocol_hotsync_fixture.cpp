@@ -9,7 +9,7 @@
 #include "platform/palm_store.h"
 #include "platform/palm_file_name.h"
 #include "platform/text_encoding.h"
-#include "studydb/key_settings.h"
+#include "tests/support/program_folder.h"
 
 namespace ardeno::testing {
 
@@ -22,35 +22,11 @@ int Count(const std::string& text, const std::string& piece) {
 }
 
 void ProtocolHotSyncTest::SetUp() {
-  options_.environment["ARDENO_DATABASE_URL"] = std::nullopt;
-  InstallConduit(study_.folder().path());
-  LoadSampleStudy();
-  WriteProtocolDocument(ProtocolPath(),
-                        ReadFileText(fs::path(ARDENO_SOURCE_DIR) / "samples" / "Backup" /
-                                     kProtocolFile));
+  options_.environment = ProgramEnvironment();
+  BuildSampleStudy(study_);
   Ardeno({"handheld", "init", handheld_.path().string(), "--user", "P101"});
   Ardeno({"handheld", "setting", handheld_.path().string(), "Personalization-Tqvs", "USER",
           "P101"});
-}
-
-void ProtocolHotSyncTest::InstallConduit(const fs::path& folder) {
-  for (const char* program : {"ardenosync", "ardeno"}) {
-    fs::copy_file(BuiltProgram(program), folder / program, fs::copy_options::overwrite_existing);
-  }
-}
-
-void ProtocolHotSyncTest::LoadSampleStudy() {
-  const fs::path script = fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql";
-  if (study_.kind() == studydb::ServerKind::PostgreSql) {
-    study_.connection().ExecuteScript(ReadFileText(script));
-    return;
-  }
-  const auto loaded = RunProcess(
-      {"/usr/bin/sqlcipher", study_.DatabasePath().string(),
-       "PRAGMA key = '" + std::string(StudyFixture::kPassword) + "';",
-       studydb::KeySettingsSql(studydb::KeySettings::Current, "main"),
-       ".read " + script.string()});
-  ASSERT_EQ(loaded.exitStatus, 0) << loaded.err;
 }
 
 void ProtocolHotSyncTest::WriteProtocolDocument(const fs::path& path, const std::string& text) {
@@ -59,7 +35,7 @@ void ProtocolHotSyncTest::WriteProtocolDocument(const fs::path& path, const std:
 }
 
 fs::path ProtocolHotSyncTest::ProtocolPath() {
-  return study_.folder().path() / "Backup" / kProtocolFile;
+  return study_.folder().path() / "Backup" / kSampleProtocolFile;
 }
 
 std::string ProtocolHotSyncTest::ProtocolText() { return ReadFileText(ProtocolPath()); }

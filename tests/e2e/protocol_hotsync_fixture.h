@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/sample_study.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/server_kinds.h"
@@ -16,7 +17,6 @@
 
 namespace ardeno::testing {
 
-inline constexpr const char* kProtocolFile = "Mood and Sleep.tqv";
 inline constexpr const char* kNineTables[] = {
     "Protocol-Tqvs",  "Questionaire-Tqvs", "Question-Tqvs",    "Response-Tqvs",   "FAlarm-Tqvs",
     "FInterval-Tqvs", "RInterval-Tqvs",    "AUnprompted-Tqvs", "AContingent-Tqvs"};
@@ -30,8 +30,6 @@ class ProtocolHotSyncTest : public ::testing::Test {
       : study_(kind) {}
   void SetUp() override;
 
-  static void InstallConduit(const std::filesystem::path& folder);
-  void LoadSampleStudy();
   static void WriteProtocolDocument(const std::filesystem::path& path, const std::string& text);
   // The sample protocol document's path and text.
   std::filesystem::path ProtocolPath();

@@ -8,18 +8,12 @@
 #include <fstream>
 
 #include "tests/e2e/sample_study.h"
+#include "tests/support/headless_chromium.h"
 
 namespace ardeno::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-ProcessResult Chromium(const fs::path& page, const std::string& action, const fs::path& profile) {
-  return RunProcess({"/usr/bin/timeout", "120", "/usr/bin/chromium", "--headless", "--no-sandbox",
-                     "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--user-data-dir=" + profile.string(), "--window-size=1200,1400", action,
-                     "file://" + page.string()});
-}
 
 TEST(ProtocolPreviewTest, TheBrowserShowsEachQuestionItsOptionsAndTheAlarmWeek) {
   SampleStudy sample;
@@ -30,7 +24,8 @@ TEST(ProtocolPreviewTest, TheBrowserShowsEachQuestionItsOptionsAndTheAlarmWeek) 
   const std::string html = ReadFileText(page);
   EXPECT_EQ(html.find("<script"), std::string::npos);
 
-  const ProcessResult dom = Chromium(page, "--dump-dom", sample.folder() / "p1");
+  const HeadlessChromium chromium;
+  const ProcessResult dom = chromium.Open(page, "--dump-dom", sample.folder() / "p1");
   ASSERT_EQ(dom.exitStatus, 0) << "chromium (scripts/install-deps.sh): " << dom.err;
   for (const char* shown : {
            "<p id=\"problems\">None found.</p>",
@@ -57,7 +52,7 @@ TEST(ProtocolPreviewTest, TheBrowserShowsEachQuestionItsOptionsAndTheAlarmWeek) 
 
   const fs::path shot = sample.folder() / "preview.png";
   const ProcessResult drawn =
-      Chromium(page, "--screenshot=" + shot.string(), sample.folder() / "p2");
+      chromium.Open(page, "--screenshot=" + shot.string(), sample.folder() / "p2");
   ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
   const std::string png = ReadFileText(shot);
   ASSERT_GT(png.size(), 10000u);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/e2e/protocol_hotsync_fixture.h"
+#include "tests/support/program_folder.h"
 
 namespace ardeno {
 namespace {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 using testing::ReadFileText;
 using testing::RunProcess;
 using testing::kNineTables;
-using testing::kProtocolFile;
+using testing::kSampleProtocolFile;
 using ProtocolUpdateTest = testing::EitherProtocolHotSyncTest;
 ARDENO_ON_BOTH_SERVER_KINDS(ProtocolUpdateTest);
 
@@ -47,7 +48,7 @@ TEST_P(ProtocolUpdateTest, TheSameProtocolIsLeftAsItIs) {
 
 TEST_P(ProtocolUpdateTest, AChangedModificationDateReloadsTheProtocol) {
   HotSync();
-  const fs::path document = study_.folder().path() / "Backup" / kProtocolFile;
+  const fs::path document = study_.folder().path() / "Backup" / kSampleProtocolFile;
   const std::string changed = std::regex_replace(
       ReadFileText(document), std::regex("datemodified=\"[^\"]*\""),
       "datemodified=\"2026-12-01T08:00:00\"");
@@ -60,7 +61,7 @@ TEST_P(ProtocolUpdateTest, AChangedModificationDateReloadsTheProtocol) {
 TEST_P(ProtocolUpdateTest, UnprocessedSessionsAreKeptUnlessTheUserAgrees) {
   HotSync();
   AddUnprocessedSession();
-  const fs::path document = study_.folder().path() / "Backup" / kProtocolFile;
+  const fs::path document = study_.folder().path() / "Backup" / kSampleProtocolFile;
   WriteProtocolDocument(document, std::regex_replace(ReadFileText(document),
                                                      std::regex("datemodified=\"[^\"]*\""),
                                                      "datemodified=\"2026-12-01T08:00:00\""));
@@ -84,7 +85,8 @@ TEST_P(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
   AddUnprocessedSession();
   const std::string protocolBefore =
       Ardeno({"handheld", "dump", handheld_.path().string(), "Protocol-Tqvs"}).out;
-  WriteProtocolDocument(study_.folder().path() / "Backup" / kProtocolFile, "<protocol name=");
+  WriteProtocolDocument(study_.folder().path() / "Backup" / kSampleProtocolFile,
+                        "<protocol name=");
 
   const std::string log = HotSync("yes");
   EXPECT_EQ(log.find("Created DB: "), std::string::npos) << log;
@@ -99,10 +101,10 @@ TEST_P(ProtocolUpdateTest, AFailedTransformationLeavesTheHandheldAsItWas) {
 }
 
 TEST_P(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice) {
-  fs::remove(study_.folder().path() / "Backup" / kProtocolFile);
+  fs::remove(study_.folder().path() / "Backup" / kSampleProtocolFile);
   const std::string log = HotSync();
   EXPECT_EQ(log.find("Created DB: "), std::string::npos);
-  const std::string path = (study_.folder().path() / "Backup" / kProtocolFile).string();
+  const std::string path = (study_.folder().path() / "Backup" / kSampleProtocolFile).string();
   EXPECT_NE(Dialogs().find("\"Could not find the protocol at " + path + "\""), std::string::npos)
       << Dialogs();
   EXPECT_FALSE(OnHandheld("Protocol-Tqvs"));
@@ -110,7 +112,8 @@ TEST_P(ProtocolUpdateTest, AMissingProtocolDocumentIsReportedWithTheSecondChoice
 
 TEST_P(ProtocolUpdateTest, TheAccountQualifiedDocumentComesFirst) {
   const fs::path backup = study_.folder().path() / "Backup";
-  fs::rename(backup / kProtocolFile, backup / (std::string("Sleep Lab-") + kProtocolFile));
+  fs::rename(backup / kSampleProtocolFile,
+             backup / (std::string("Sleep Lab-") + kSampleProtocolFile));
   const std::string log = HotSync();
   EXPECT_NE(log.find("Created DB: Protocol-Tqvs\n"), std::string::npos) << log;
 }
@@ -120,7 +123,7 @@ TEST_P(ProtocolUpdateTest, DebugModeReloadsOnEveryHotSync) {
   // documents from the debug folder: here, the study fixture's folder.
   const fs::path projects = study_.folder().root() / "Projects" / "ArdenoSync";
   fs::create_directories(projects);
-  InstallConduit(projects);
+  testing::CopyPrograms(projects);
   options_.environment["ARDENO_DEBUG_FOLDER"] = study_.folder().path().string() + "/";
   options_.environment["ARDENO_DATABASE_PASSWORD"] = testing::StudyFixture::kPassword;
   options_.environment["ARDENO_DIALOG_LOG"] = (handheld_.path() / "dialogs.jsonl").string();

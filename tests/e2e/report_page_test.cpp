@@ -8,32 +8,13 @@
 #include <regex>
 
 #include "tests/e2e/sample_study.h"
+#include "tests/support/headless_chromium.h"
 #include "tests/support/server_kinds.h"
 
 namespace ardeno::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Chromium() {
-  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
-    if (fs::exists(path)) return path;
-  }
-  return "";
-}
-
-// The page's text as the browser laid it out, and a screenshot beside it.
-ProcessResult OpenInChromium(const std::string& chromium, const fs::path& page,
-                             const std::vector<std::string>& action, const fs::path& profile) {
-  std::vector<std::string> argv = {"/usr/bin/timeout", "120", chromium, "--headless",
-                                   "--no-sandbox", "--disable-gpu", "--disable-quic",
-                                   "--no-first-run", "--disable-background-networking",
-                                   "--disable-component-update", "--disable-sync",
-                                   "--user-data-dir=" + profile.string(), "--window-size=1200,1400"};
-  argv.insert(argv.end(), action.begin(), action.end());
-  argv.push_back("file://" + page.string());
-  return RunProcess(argv);
-}
 
 class ReportPageTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
@@ -85,8 +66,8 @@ std::string Between(const std::string& page, const std::string& from, const std:
 }
 
 TEST_P(ReportPageTest, TheBrowserShowsEachParticipantsNumbers) {
-  const std::string chromium = Chromium();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh)";
+  const HeadlessChromium chromium;
+  if (!chromium.found()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh)";
   const fs::path page = sample.folder() / "report.html";
   const ProcessResult made = sample.Ardeno({"report", sample.folder().string(), "--out",
                                             page.string(), "--until", "2024-03-10", "--days",
@@ -97,7 +78,7 @@ TEST_P(ReportPageTest, TheBrowserShowsEachParticipantsNumbers) {
   EXPECT_EQ(html.find("https://"), std::string::npos);
   EXPECT_EQ(html.find("<script"), std::string::npos);
 
-  const ProcessResult dom = OpenInChromium(chromium, page, {"--dump-dom"}, sample.folder() / "p1");
+  const ProcessResult dom = chromium.Open(page, "--dump-dom", sample.folder() / "p1");
   ASSERT_EQ(dom.exitStatus, 0) << dom.err;
   // The rows of the status table as the browser parsed them.
   const struct {
@@ -156,8 +137,8 @@ TEST_P(ReportPageTest, TheBrowserShowsEachParticipantsNumbers) {
   }
 
   const fs::path shot = sample.folder() / "report.png";
-  const ProcessResult drawn = OpenInChromium(
-      chromium, page, {"--screenshot=" + shot.string()}, sample.folder() / "p2");
+  const ProcessResult drawn =
+      chromium.Open(page, "--screenshot=" + shot.string(), sample.folder() / "p2");
   ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
   const std::string png = ReadFileText(shot);
   ASSERT_GT(png.size(), 10000u);

@@ -3,31 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/program_folder.h"
+
 namespace ardeno::testing {
 
 namespace fs = std::filesystem;
 
-SampleStudy::SampleStudy(studydb::ServerKind kind) : study_(kind) {
-  for (const char* program : {"ardenosync", "ardeno"}) {
-    fs::copy_file(BuiltProgram(program), folder() / program, fs::copy_options::overwrite_existing);
-  }
-  fs::create_directories(folder() / "Backup");
-  fs::copy_file(fs::path(ARDENO_SOURCE_DIR) / "samples" / "Backup" / kSampleProtocolFile,
-                protocolDocument());
-  options_.environment = {{"ARDENO_ANSWERS", std::nullopt},
-                          {"ARDENO_DIALOG_LOG", std::nullopt},
-                          {"ARDENO_DATABASE_PASSWORD", std::nullopt},
-                          {"ARDENO_DATABASE_URL", std::nullopt},
-                          {"ARDENO_DEBUG_FOLDER", std::nullopt},
-                          {"ARDENO_EXPORT_FOLDER", std::nullopt},
-                          {"ARDENO_HANDHELD", std::nullopt},
-                          {"ARDENO_PROGRESS_FILE", std::nullopt},
-                          {"TZ", "UTC0"},
-                          {"LC_ALL", "C"}};
-  const ProcessResult loaded =
-      Ardeno({"studydb", "load", databaseAddress(),
-              (fs::path(ARDENO_SOURCE_DIR) / "samples" / "study.sql").string()});
+void BuildSampleStudy(StudyFixture& study) {
+  const fs::path samples = fs::path(ARDENO_SOURCE_DIR) / "samples";
+  const fs::path folder = study.folder().path();
+  CopyPrograms(folder);
+  fs::create_directories(folder / "Backup");
+  fs::copy_file(samples / "Backup" / kSampleProtocolFile, folder / "Backup" / kSampleProtocolFile,
+                fs::copy_options::overwrite_existing);
+  ProcessOptions options;
+  options.environment = ProgramEnvironment();
+  const ProcessResult loaded = RunProcess({(folder / "ardeno").string(), "studydb", "load",
+                                           study.DatabaseAddress(),
+                                           (samples / "study.sql").string()},
+                                          options);
   EXPECT_EQ(loaded.exitStatus, 0) << loaded.err;
+}
+
+SampleStudy::SampleStudy(studydb::ServerKind kind) : study_(kind) {
+  BuildSampleStudy(study_);
+  options_.environment = ProgramEnvironment();
 }
 
 ProcessResult SampleStudy::Ardeno(std::vector<std::string> arguments) {

@@ -16,10 +16,15 @@ namespace ardeno::testing {
 
 inline constexpr const char* kSampleProtocolFile = "Mood and Sleep.tqv";
 
+// Makes the study's program folder the sample study: the programs, the study
+// database loaded from samples/study.sql and the protocol document in Backup/.
+void BuildSampleStudy(StudyFixture& study);
+
 class SampleStudy {
  public:
   // The database is a keyed file, or for PostgreSql a scratch database on the
-  // test server that the settings file names.
+  // test server that the settings file names. The programs run in
+  // ProgramEnvironment().
   explicit SampleStudy(studydb::ServerKind kind = studydb::ServerKind::SqlCipher);
 
   std::filesystem::path folder() { return study_.folder().path(); }

@@ -9,6 +9,7 @@
 
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_program_folder.h"
 
 namespace ardeno::testing {
@@ -35,9 +36,7 @@ TEST(SetupGuideTest, TheGuideLeadsFromAnEmptyFolderToAFirstUpload) {
   const fs::path study = root.path() / "sleep-study";
   const fs::path handheld = root.path() / "handhelds" / "S001";
   fs::create_directories(study / "Backup");
-  for (const char* program : {"ardeno", "ardenosync"}) {
-    fs::copy_file(BuiltProgram(program), study / program);
-  }
+  CopyPrograms(study);
   {
     std::ofstream settings(study / "ArdenoSync.conf");
     settings << "database_password = Choose-a-long-passphrase-7\n";
@@ -47,11 +46,7 @@ TEST(SetupGuideTest, TheGuideLeadsFromAnEmptyFolderToAFirstUpload) {
   std::ofstream(study / "Backup" / "Sleep diary.tqv") << protocol;
 
   ProcessOptions options;
-  options.environment = {{"ARDENO_DATABASE_PASSWORD", std::nullopt},
-                         {"ARDENO_DIALOG_LOG", std::nullopt},
-                         {"ARDENO_ANSWERS", std::nullopt},
-                         {"ARDENO_HANDHELD", std::nullopt},
-                         {"TZ", "UTC0"}};
+  options.environment = ProgramEnvironment();
   options.workingDirectory = root.path().string();
   const auto step = [&](std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), (study / "ardeno").string());

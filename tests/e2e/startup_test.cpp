@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/process_runner.h"
+#include "tests/support/program_folder.h"
 
 namespace ardeno {
 namespace {
@@ -22,8 +23,8 @@ class StartUpTest : public ::testing::Test {
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
+    options_.environment = testing::ProgramEnvironment();
     options_.environment["ARDENO_DIALOG_LOG"] = (root_ / "dialogs.jsonl").string();
-    options_.environment["ARDENO_ANSWERS"] = std::nullopt;
   }
   void TearDown() override { fs::remove_all(root_); }
 

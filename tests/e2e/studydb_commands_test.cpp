@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "studydb/sqlcipher/sqlcipher_handle.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/server_kinds.h"
 #include "tests/support/study_fixture.h"
 #include "tests/support/temp_program_folder.h"
@@ -25,7 +26,7 @@ constexpr const char* kNewPassword = "Ember:lattice#93";
 class StudyDbCommandsTest : public ::testing::Test {
  protected:
   StudyDbCommandsTest() {
-    options_.environment = {{"ARDENO_DATABASE_PASSWORD", std::nullopt}, {"LC_ALL", "C"}};
+    options_.environment = ProgramEnvironment();
   }
 
   fs::path Database() const { return folder_.path() / "ARDENO.cldf"; }
@@ -218,7 +219,7 @@ TEST_F(StudyDbCommandsTest, LoadRunsAScriptWholeOrNotAtAll) {
 class StudyDbLoadTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
   StudyDbLoadTest() : study(AvailableKind(GetParam())) {
-    options.environment = {{"ARDENO_DATABASE_PASSWORD", std::nullopt}, {"LC_ALL", "C"}};
+    options.environment = ProgramEnvironment();
   }
   void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
   ProcessResult Load(const std::string& script) {

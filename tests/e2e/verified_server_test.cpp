@@ -15,6 +15,7 @@
 
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/program_folder.h"
 
 namespace ardeno::testing {
 namespace {
@@ -38,11 +39,10 @@ int FreeLoopbackPort() {
 ProcessResult RunAtHome(const std::vector<std::string>& argv, const fs::path& home,
                   std::map<std::string, std::optional<std::string>> more = {}) {
   ProcessOptions options;
-  options.environment = {{"HOME", home.string()},
-                         {"PGSSLMODE", std::nullopt},
-                         {"PGSSLROOTCERT", std::nullopt},
-                         {"ARDENO_ALLOW_UNVERIFIED_SERVER", std::nullopt},
-                         {"ARDENO_DATABASE_URL", std::nullopt}};
+  options.environment = ProgramEnvironment();
+  options.environment["HOME"] = home.string();
+  options.environment["PGSSLMODE"] = std::nullopt;
+  options.environment["PGSSLROOTCERT"] = std::nullopt;
   for (const auto& [name, value] : more) options.environment[name] = value;
   return RunProcess(argv, options);
 }

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "tests/package/unpacked_package.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/scratch_server_database.h"
 
 namespace ardeno::package_testing {
@@ -60,9 +61,7 @@ TEST_F(UnpackedProgramsTest, TheDemoRunsOnItsOwnServerFoundBesideTheProgram) {
 TEST_F(UnpackedProgramsTest, AProgramCutOffFromItsDataFolderSaysWhatIsMissing) {
   const fs::path work = package_.NewWorkFolder("alone");
   fs::create_directories(work / "bin");
-  for (const char* program : {"ardeno", "ardenosync"}) {
-    fs::copy_file(package_.root() / ARDENO_PACKAGE_BINDIR / program, work / "bin" / program);
-  }
+  testing::CopyPrograms(work / "bin", package_.root() / ARDENO_PACKAGE_BINDIR);
   const auto run = package_.Run({(work / "bin" / "ardeno").string(), "demo", "--server"}, work);
   EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
   EXPECT_NE(run.err.find("cannot find pg-test-cluster.sh in " + (work / "share" / "ardeno").string()),

@@ -1,0 +1,53 @@
+// Finding and running the headless browser.
+#include "tests/support/headless_chromium.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace ardeno::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (folder.empty()) continue;
+    const fs::path candidate = fs::path(folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate)) {
+      return candidate.string();
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+HeadlessChromium::HeadlessChromium() {
+  if (const char* chosen = std::getenv("ARDENO_TEST_CHROMIUM"); chosen && *chosen) {
+    path_ = chosen;
+    return;
+  }
+  for (const char* name : {"chromium", "chromium-browser"}) {
+    path_ = OnPath(name);
+    if (found()) return;
+  }
+}
+
+ProcessResult HeadlessChromium::Open(const fs::path& page, const std::string& action,
+                                     const fs::path& profile) const {
+  if (!found()) {
+    return {127, "", "no chromium on PATH and ARDENO_TEST_CHROMIUM is not set"};
+  }
+  return RunProcess({"/usr/bin/timeout", "120", path_, "--headless", "--no-sandbox",
+                     "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--user-data-dir=" + profile.string(),
+                     "--window-size=1200,1400", action, "file://" + page.string()});
+}
+
+}  // namespace ardeno::testing

@@ -1,0 +1,28 @@
+// Debian's chromium, headless, for the tests that open a generated page in a
+// real browser. The browser is ARDENO_TEST_CHROMIUM when set, else chromium or
+// chromium-browser found on PATH.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/process_runner.h"
+
+namespace ardeno::testing {
+
+class HeadlessChromium {
+ public:
+  HeadlessChromium();
+
+  bool found() const { return !path_.empty(); }
+  // Opens the page, doing `action` (--dump-dom, --screenshot=FILE), with
+  // `profile` a fresh folder for the browser's own files; bounded at 120 s.
+  // Without a browser, a failed run that says why.
+  ProcessResult Open(const std::filesystem::path& page, const std::string& action,
+                     const std::filesystem::path& profile) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace ardeno::testing
