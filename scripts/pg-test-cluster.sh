@@ -6,6 +6,8 @@
 #                                  also listens on 127.0.0.1:PORT with TLS only,
 #                                  presenting CERT (its key in KEY)
 #   pg-test-cluster.sh stop DIR    stops the server and removes DIR
+# Every local user is trusted but one: ardeno_login must give its password
+# (scram-sha-256, a random one nobody is told), for tests of a wrong password.
 # The server refuses to run as root, so root runs it as the postgres user.
 set -euo pipefail
 action="${1:-}"; dir="${2:-}"
@@ -35,6 +37,10 @@ case "$action" in
     fi
     as_owner "$bindir/initdb" -D "$dir/data" -U ardeno --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
+    # The first line that matches decides.
+    printf 'local all ardeno_login scram-sha-256\n' \
+      | cat - "$dir/data/pg_hba.conf" > "$dir/pg_hba.conf.new"
+    cp "$dir/pg_hba.conf.new" "$dir/data/pg_hba.conf"
     listen="''"
     if [ -n "${tls_cert:-}" ]; then
       # The server reads its key only when the key is its own and private.
@@ -51,6 +57,9 @@ case "$action" in
       -o "-k $dir -c listen_addresses=$listen -c fsync=on -c max_connections=100" start >/dev/null \
       || { cat "$dir/server.log" >&2; exit 1; }
     as_owner "$bindir/createdb" -h "$dir" -p "${tls_port:-5432}" -U ardeno ardeno_test
+    login_password="$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')"
+    as_owner "$bindir/psql" -h "$dir" -p "${tls_port:-5432}" -U ardeno -d ardeno_test -qAt \
+      -v ON_ERROR_STOP=1 -c "CREATE ROLE ardeno_login LOGIN PASSWORD '$login_password'" >/dev/null
     echo "host=$dir user=ardeno dbname=ardeno_test${tls_port:+ port=$tls_port}"
     ;;
   stop)

@@ -13,4 +13,5 @@ chmod 755 "$server_dir"
 trap 'scripts/pg-test-cluster.sh stop "$server_dir/cluster"; rmdir "$server_dir" 2>/dev/null || true' EXIT
 address="$(scripts/pg-test-cluster.sh start "$server_dir/cluster")"
 export ARDENO_TEST_POSTGRES="$address dbname=postgres"
+export ARDENO_TEST_POSTGRES_PASSWORD_USER=ardeno_login
 ctest --test-dir build --output-on-failure -j"$(nproc)"

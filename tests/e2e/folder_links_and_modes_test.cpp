@@ -105,10 +105,20 @@ TEST_P(FolderWritesTest, NewFilesArePrivateAndExistingOnesKeepTheirModes) {
     const bool keptMode = entry.path().filename() == "Session-Tqvs.pdb";
     EXPECT_EQ(ModeOf(entry.path()), keptMode ? 0640u : 0600u);
   }
-  for (const char* log : {"Hotsync.txt", "sql.txt"}) {
-    if (fs::exists(ProgramFolder() / log)) {
-      EXPECT_EQ(ModeOf(ProgramFolder() / log), 0600u) << log;
-    }
+
+  // The program folder's error logs come new from their error paths: a query
+  // that fails (sql.txt) and a study database that cannot be opened (Hotsync.txt).
+  const std::vector<std::string> logs = {"Hotsync.txt", "sql.txt"};
+  for (const std::string& log : logs) EXPECT_FALSE(fs::exists(ProgramFolder() / log)) << log;
+  study.connection().Execute("ALTER TABLE tbl_Account RENAME TO tbl_AccountGone");
+  EXPECT_NE(Ardeno({"hotsync", fresh.string()}).exitStatus, 0);
+  study.folder().WriteFile("ArdenoSync.conf",
+                           OnServer() ? "database_url = host=/nonexistent dbname=none\n"
+                                      : "database_password = not the key at all\n");
+  EXPECT_NE(Ardeno({"hotsync", fresh.string()}).exitStatus, 0);
+  for (const std::string& log : logs) {
+    ASSERT_TRUE(fs::exists(ProgramFolder() / log)) << log;
+    EXPECT_EQ(ModeOf(ProgramFolder() / log), 0600u) << log;
   }
   if (!OnServer()) {
     for (const fs::directory_entry& entry : fs::directory_iterator(ProgramFolder())) {

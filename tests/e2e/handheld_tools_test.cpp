@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "handheld/solvane_util.h"
@@ -12,6 +15,7 @@
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
 #include "tests/support/handheld_fixture.h"
+#include "tests/support/lock_waiters.h"
 #include "tests/support/process_runner.h"
 
 namespace ardeno {
@@ -189,20 +193,43 @@ TEST(HandheldToolsTest, WritingCommandsWaitForTheHotSyncOrRefuseWithNoWait) {
   }
   EXPECT_FALSE(fs::exists(handheld.path() / "Personalization-Tqvs.pdb"));
 
+  // The lock is let go only once the command has said it waits and the kernel
+  // has it waiting for the lock.
+  constexpr const char* kWaiting = "waiting for the HotSync of P042 to end\u2026";
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool told = false;
   std::atomic<bool> done{false};
   ProcessResult waited;
   std::thread waiter([&] {
-    waited = Ardeno({"handheld", "setting", dir, "Personalization-Tqvs", "USER", "P042"});
+    testing::ProcessOptions options;
+    options.onError = [&](const std::string& err) {
+      if (err.find(kWaiting) == std::string::npos) return;
+      const std::lock_guard<std::mutex> lock(mutex);
+      told = true;
+      changed.notify_all();
+    };
+    waited = RunProcess({BuiltProgram("ardeno"), "handheld", "setting", dir,
+                         "Personalization-Tqvs", "USER", "P042"},
+                        options);
+    const std::lock_guard<std::mutex> lock(mutex);
     done = true;
+    changed.notify_all();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(30), [&] { return told || done; });
+    EXPECT_TRUE(told) << "the command did not say it waits";
+  }
+  EXPECT_TRUE(testing::SomeoneWaitsForTheLock(handheld.path() / platform::kWriterLockFileName,
+                                              [&] { return done.load(); }))
+      << "the command did not wait for the lock";
   EXPECT_FALSE(done) << "the command did not wait for the HotSync";
   EXPECT_FALSE(fs::exists(handheld.path() / "Personalization-Tqvs.pdb"));
   session.reset();
   waiter.join();
   EXPECT_EQ(waited.exitStatus, 0) << waited.err;
-  EXPECT_NE(waited.err.find("waiting for the HotSync of P042 to end\u2026"), std::string::npos)
-      << waited.err;
+  EXPECT_NE(waited.err.find(kWaiting), std::string::npos) << waited.err;
   EXPECT_TRUE(fs::exists(handheld.path() / "Personalization-Tqvs.pdb"));
 }
 

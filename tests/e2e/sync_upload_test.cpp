@@ -1,6 +1,7 @@
 // A HotSync through the real toolbox and conduit: the HotSync manager stand-in
 // runs ardenosync from a program folder that holds the keyed study database,
 // on a handheld folder filled through the store.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,19 @@ TEST_P(SyncUploadTest, UnknownParticipantIsToldToCheckTheHandheldsSettings) {
 }
 
 TEST_P(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
-  if (OnServer()) GTEST_SKIP() << "the test server trusts its local users: no password is asked";
   constexpr const char* kWrongPassword = "Wrong#Secret99";
+  // The engine's own words: the file's key does not open it; the server's user is refused.
+  std::string refusal = "not a database";
+  if (OnServer()) {
+    const std::optional<std::string> user = TestServerPasswordUser();
+    if (!user) GTEST_SKIP() << "the test server names no user that must give a password";
+    ASSERT_EQ(study.Value("SELECT count(*) FROM pg_authid WHERE rolname = ? AND rolcanlogin "
+                          "AND rolpassword LIKE 'SCRAM-SHA-256$%'",
+                          {*user}),
+              "1");
+    SetEnvironment("ARDENO_DATABASE_URL", study.DatabaseAddress() + " user=" + *user);
+    refusal = "password authentication failed for user \"" + *user + "\"";
+  }
   SetEnvironment("ARDENO_DATABASE_PASSWORD", kWrongPassword);
   SetUser(kCode);
   AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
@@ -96,10 +108,15 @@ TEST_P(SyncUploadTest, WrongPasswordEndsThroughTheDriversErrorPath) {
   EXPECT_EQ(result.exitStatus, 4);
   const std::vector<std::string> boxes = DialogTexts();
   ASSERT_EQ(boxes.size(), 1u) << DialogLog();
-  EXPECT_TRUE(boxes[0].ends_with("not a database")) << boxes[0];  // the engine's own words
+  // The dialog log holds the box as a JSON string, its quotes escaped.
+  std::string box = boxes[0];
+  for (auto at = box.find("\\\""); at != std::string::npos; at = box.find("\\\"", at + 1)) {
+    box.erase(at, 1);
+  }
+  EXPECT_TRUE(box.ends_with(refusal)) << box;
   const std::string hotSyncLog = ReadFileText(ProgramFolder() / "Hotsync.txt");
   EXPECT_NE(hotSyncLog.find("Hotsync:  Function: LocalDBSync at "), std::string::npos);
-  EXPECT_NE(hotSyncLog.find("\r\n" + boxes[0] + "\r\n Position -  0\r\n"), std::string::npos)
+  EXPECT_NE(hotSyncLog.find("\r\n" + box + "\r\n Position -  0\r\n"), std::string::npos)
       << hotSyncLog;
 
   std::string everything = result.out + result.err + DialogLog() + SyncLog();
@@ -213,11 +230,14 @@ TEST_P(SyncUploadTest, AnswerThatCannotBeStoredLeavesItsSessionDirty) {
   EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
 }
 
+// A file has no connection to lose.
+using SyncUploadOnServerTest = EitherHotSyncTest;
+ARDENO_ON_SERVER_KIND(SyncUploadOnServerTest, PostgreSql);
+
 // The server's connection ends as the answers are stored (the server process
 // serving it goes away): the HotSync says the connection was lost, and nothing
 // else that did not happen; nothing is stored and every record stays dirty.
-TEST_P(SyncUploadTest, ALostConnectionIsToldAsSuchAndLeavesEverythingDirty) {
-  if (!OnServer()) GTEST_SKIP() << "a file has no connection to lose";
+TEST_P(SyncUploadOnServerTest, ALostConnectionIsToldAsSuchAndLeavesEverythingDirty) {
   study.connection().ExecuteScript(
       "CREATE FUNCTION end_connection() RETURNS trigger AS $$ BEGIN "
       "IF NEW.Item = 'energy' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "

@@ -27,6 +27,17 @@ void ReplaceInFile(const fs::path& path, const std::string& from, const std::str
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// Root reads every file: run as root, the command is left without that power,
+// so a file it may not read is refused to it as to anyone else.
+std::vector<std::string> WithoutRootsReadOverride(const std::vector<std::string>& command) {
+  if (::geteuid() != 0) return command;
+  const std::string capabilities = "-dac_override,-dac_read_search";
+  std::vector<std::string> wrapped = {"/usr/bin/setpriv", "--inh-caps=" + capabilities,
+                                      "--bounding-set=" + capabilities, "--"};
+  wrapped.insert(wrapped.end(), command.begin(), command.end());
+  return wrapped;
+}
+
 class ToolsCheckTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
   void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
@@ -183,13 +194,11 @@ TEST_P(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mistake);
     if (c.fileOnly && Kind() != studydb::ServerKind::SqlCipher) continue;
-    if (std::string(c.mistake) == "protocol document that cannot be read" && ::geteuid() == 0) {
-      continue;  // root reads every file
-    }
     SampleStudy sample(Kind());
     c.make(sample);
-    const ProcessResult run =
-        sample.Ardeno({"check", sample.folder().string(), sample.handheld().string()});
+    const std::vector<std::string> check = {(sample.folder() / "ardeno").string(), "check",
+                                            sample.folder().string(), sample.handheld().string()};
+    const ProcessResult run = RunProcess(WithoutRootsReadOverride(check), sample.options());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     const auto failed = run.out.find("[FAIL] ");
     ASSERT_NE(failed, std::string::npos) << run.out;

@@ -14,6 +14,7 @@
 
 #include "platform/error.h"
 #include "tests/support/handheld_fixture.h"
+#include "tests/support/lock_waiters.h"
 
 namespace ardeno::platform {
 namespace {
@@ -66,7 +67,9 @@ TEST(HandheldFolderLockTest, OneHolderAtATimeAndTheWaiterIsToldWho) {
     taken = true;
   });
   while (!told) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(testing::SomeoneWaitsForTheLock(handheld.path() / kWriterLockFileName,
+                                              [&] { return taken.load(); }))
+      << "the waiter does not wait for the lock";
   EXPECT_FALSE(taken) << "the waiter took the lock while it was held";
   first.reset();
   waiter.join();

@@ -174,21 +174,35 @@ TEST_F(PalmJournalTest, ProcessEndingNormallyFoldsItsJournals) {
 }
 
 TEST_F(PalmJournalTest, ProcessKilledWhileWritingLeavesAWholeDatabase) {
+  // The writer says when it has written this many records, then writes on
+  // until it is killed.
+  constexpr int kWrittenBeforeTheKill = 300;
+  int written[2];
+  ASSERT_EQ(::pipe(written), 0);
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(written[0]);
     for (int i = 0;; ++i) {
+      if (i == kWrittenBeforeTheKill) {
+        [[maybe_unused]] const ssize_t said = ::write(written[1], "x", 1);
+      }
       store.WriteRecord(kName, 0, static_cast<std::uint8_t>(i % 16), kRecordDirty,
                         Bytes(static_cast<std::size_t>(i % 200), static_cast<std::uint8_t>(i)));
     }
   }
-  ::usleep(300000);
+  ::close(written[1]);
+  char byte = 0;
+  const ssize_t said = ::read(written[0], &byte, 1);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
+  ::close(written[0]);
+  ASSERT_EQ(said, 1) << "the writer ended before it had written its records";
 
   CopyFolder(handheld.path(), elsewhere.path());
   const auto database = PalmStore(elsewhere.path()).Load(kName);
   const std::vector<PalmRecord>& records = database->database().records;
   ASSERT_FALSE(records.empty());
+  EXPECT_GE(records.size(), static_cast<std::size_t>(kWrittenBeforeTheKill));
   std::set<std::uint32_t> ids;
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(records[i].data, Bytes(i % 200, static_cast<std::uint8_t>(i))) << "record " << i;

@@ -2,6 +2,7 @@
 // ledger (also in a database made before it existed), write-ahead logging,
 // and a second writer that is waited for instead of failing.
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/error.h"
@@ -51,6 +52,28 @@ class UploadStoreTest : public EitherStudyDatabaseTest {
   static studydb::LedgerEntry AnswerEntry(std::int64_t id) {
     return {{"P1", "Answer-Tqvs", id, "4:abc"}, {}, {}};
   }
+  // This upload stores session "mine" (record 1); then another upload, on a
+  // handle of its own, commits session 900 "theirs" with records 2 of both
+  // databases in the ledger.
+  void StoreMineThenTheirsFromAnotherUpload() {
+    store_.emplace(connection());
+    EXPECT_EQ(store_->FindInLedger(Key(1)), std::nullopt);
+    store_->BeginUnit();
+    store_->AddSession(Session("mine"), Entry(1));
+    store_->KeepUnit();
+    store_->Commit();
+
+    const auto other = studydb::OpenDatabase({DatabaseAddress(), kPassword}, false);
+    other->BeginTransaction();
+    other->RunScript(
+        "INSERT INTO tbl_DeviceSession (SessionID, UniqueName) VALUES (900, 'theirs');"
+        "INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId, "
+        "RecordDigest, SessionID) VALUES ('P1', 'Session-Tqvs', 2, '4:abc', 900), "
+        "('P1', 'Answer-Tqvs', 2, '4:abc', 900)");
+    other->RunScript("COMMIT");
+  }
+
+  std::optional<UploadStore> store_;
 };
 ARDENO_ON_BOTH_SERVER_KINDS(UploadStoreTest);
 
@@ -118,56 +141,46 @@ TEST_P(UploadStoreTest, TheLedgerRefusesTheSameRecordTwice) {
   EXPECT_EQ(Count("tbl_UploadLedger"), " 1");
 }
 
+// Each kind's own way with what another upload stores meanwhile, and with a
+// server that goes away.
+class UploadStoreOnFileTest : public UploadStoreTest {};
+ARDENO_ON_SERVER_KIND(UploadStoreOnFileTest, SqlCipher);
+class UploadStoreOnServerTest : public UploadStoreTest {};
+ARDENO_ON_SERVER_KIND(UploadStoreOnServerTest, PostgreSql);
+
 // Another HotSync of the same records commits while this one works: what it
-// stored is found (on the file when the next transaction begins, on the server
-// when the commit meets its ledger entries) and not stored again.
-TEST_P(UploadStoreTest, RecordsAnotherUploadStoredMeanwhileCountAsStored) {
-  UploadStore store(connection());
-  EXPECT_EQ(store.FindInLedger(Key(1)), std::nullopt);
-  store.BeginUnit();
-  store.AddSession(Session("mine"), Entry(1));
-  store.KeepUnit();
-  store.Commit();
-
-  const auto other = studydb::OpenDatabase({DatabaseAddress(), kPassword}, false);
-  other->BeginTransaction();
-  other->RunScript(
-      "INSERT INTO tbl_DeviceSession (SessionID, UniqueName) VALUES (900, 'theirs');"
-      "INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId, "
-      "RecordDigest, SessionID) VALUES ('P1', 'Session-Tqvs', 2, '4:abc', 900), "
-      "('P1', 'Answer-Tqvs', 2, '4:abc', 900)");
-  other->RunScript("COMMIT");
-
-  std::size_t found = 0;
-  if (const auto stored = store.FindInLedger(Key(2))) {
-    EXPECT_EQ(*stored, 900);
-    ++found;
-  } else {
-    store.BeginUnit();
-    store.AddSession(Session("again"), Entry(2));
-    store.AddResult(Answer("their answer"), AnswerEntry(2));
-    store.AddResult(Answer("a new answer"), AnswerEntry(3));
-    store.KeepUnit();
-  }
-  for (const studydb::UnitOutcome& outcome : store.Commit()) {
+// stored is found and not stored again.
+TEST_P(UploadStoreOnFileTest, RecordsAnotherUploadStoredMeanwhileAreFoundAtTheNextTransaction) {
+  StoreMineThenTheirsFromAnotherUpload();
+  EXPECT_EQ(store_->FindInLedger(Key(2)), 900);
+  for (const studydb::UnitOutcome& outcome : store_->Commit()) {
     EXPECT_FALSE(outcome.refused);
-    found += outcome.foundStored.sessions;
-    EXPECT_EQ(outcome.foundStored.results, 1u);
   }
-  EXPECT_EQ(found, 1u);
   EXPECT_EQ(Names(), "mine theirs ");
-  if (OnServer()) {
-    EXPECT_EQ(studydb::GetSqlResult(connection(), "SELECT SessionID FROM tbl_Result"), " 900")
-        << "the new answer hangs on the session the other upload stored";
-    EXPECT_EQ(Count("tbl_UploadLedger"), " 4");
-  } else {
-    EXPECT_EQ(Count("tbl_UploadLedger"), " 3");
-  }
+  EXPECT_EQ(Count("tbl_UploadLedger"), " 3");
+}
+
+TEST_P(UploadStoreOnServerTest, RecordsAnotherUploadStoredMeanwhileAreFoundAtTheCommit) {
+  StoreMineThenTheirsFromAnotherUpload();
+  EXPECT_EQ(store_->FindInLedger(Key(2)), std::nullopt) << "the ledger is read once";
+  store_->BeginUnit();
+  store_->AddSession(Session("again"), Entry(2));
+  store_->AddResult(Answer("their answer"), AnswerEntry(2));
+  store_->AddResult(Answer("a new answer"), AnswerEntry(3));
+  store_->KeepUnit();
+  const std::vector<studydb::UnitOutcome> outcomes = store_->Commit();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].refused);
+  EXPECT_EQ(outcomes[0].foundStored.sessions, 1u);
+  EXPECT_EQ(outcomes[0].foundStored.results, 1u);
+  EXPECT_EQ(Names(), "mine theirs ");
+  EXPECT_EQ(studydb::GetSqlResult(connection(), "SELECT SessionID FROM tbl_Result"), " 900")
+      << "the new answer hangs on the session the other upload stored";
+  EXPECT_EQ(Count("tbl_UploadLedger"), " 4");
 }
 
 // A server that goes away is told as that, not as a refused row.
-TEST_P(UploadStoreTest, ALostConnectionIsToldAsSuch) {
-  if (!OnServer()) GTEST_SKIP() << "a file has no connection to lose";
+TEST_P(UploadStoreOnServerTest, ALostConnectionIsToldAsSuch) {
   UploadStore store(connection());
   store.BeginUnit();
   store.AddSession(Session("never"), Entry(1));
@@ -192,7 +205,15 @@ TEST_P(UploadStoreTest, ADatabaseMadeBeforeTheLedgerGetsOne) {
   connection().Execute("DROP TABLE tbl_UploadLedger");
   UploadStore store(connection());
   EXPECT_EQ(Count("tbl_UploadLedger"), " 0");
+  store.BeginUnit();
+  store.AddSession(Session("stored"), Entry(1));
+  store.KeepUnit();
+  store.Commit();
+  ASSERT_EQ(Count("tbl_UploadLedger"), " 1");
+
   UploadStore again(connection());  // an existing ledger is left be
+  EXPECT_EQ(Count("tbl_UploadLedger"), " 1");
+  EXPECT_EQ(again.FindInLedger(Key(1)), std::stoll(SessionOf("stored")));
 }
 
 class FileUploadStoreTest : public StudyDatabaseTest {};

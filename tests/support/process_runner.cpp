@@ -33,7 +33,7 @@ std::vector<std::string> ChildEnvironment(const ProcessOptions& options) {
   return result;
 }
 
-void Collect(int out_fd, int err_fd, ProcessResult& result) {
+void Collect(int out_fd, int err_fd, const ProcessOptions& options, ProcessResult& result) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
@@ -45,6 +45,7 @@ void Collect(int out_fd, int err_fd, ProcessResult& result) {
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        if (i == 1 && options.onError) options.onError(result.err);
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;
@@ -86,7 +87,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   }
   close(in_pipe[1]);
   ProcessResult result;
-  Collect(out_pipe[0], err_pipe[0], result);
+  Collect(out_pipe[0], err_pipe[0], options, result);
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

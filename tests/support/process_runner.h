@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct ProcessOptions {
   std::map<std::string, std::optional<std::string>> environment;
   std::string workingDirectory;
   std::string input;  // fed to standard input, which is never a terminal
+  // Called with all the child wrote to standard error so far, each time it writes more:
+  // a test can act the moment the child says something, before the child ends.
+  std::function<void(const std::string&)> onError;
 };
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});

@@ -27,6 +27,12 @@ std::optional<std::string> TestServerAddress() {
   return std::string(address);
 }
 
+std::optional<std::string> TestServerPasswordUser() {
+  const char* user = std::getenv("ARDENO_TEST_POSTGRES_PASSWORD_USER");
+  if (!user || !*user) return std::nullopt;
+  return std::string(user);
+}
+
 ScratchServerDatabase::ScratchServerDatabase() {
   static std::atomic<int> counter{0};
   name_ = "scratch_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);

@@ -11,6 +11,10 @@ namespace ardeno::testing {
 // The maintenance database's connection string, when the run has a server.
 std::optional<std::string> TestServerAddress();
 
+// A user of the test server that must give a password (ARDENO_TEST_POSTGRES_PASSWORD_USER),
+// when the run names one.
+std::optional<std::string> TestServerPasswordUser();
+
 class ScratchServerDatabase {
  public:
   ScratchServerDatabase();

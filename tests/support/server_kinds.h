@@ -20,6 +20,11 @@ std::string ServerKindName(const ::testing::TestParamInfo<studydb::ServerKind>& 
                                              ::ardeno::studydb::ServerKind::PostgreSql), \
                            ::ardeno::testing::ServerKindName)
 
+// For tests of what only one kind does (kind: SqlCipher or PostgreSql).
+#define ARDENO_ON_SERVER_KIND(suite, kind)                                               \
+  INSTANTIATE_TEST_SUITE_P(, suite, ::testing::Values(::ardeno::studydb::ServerKind::kind), \
+                           ::ardeno::testing::ServerKindName)
+
 // The kind asked for, or the file when the run has no server to test on.
 studydb::ServerKind AvailableKind(studydb::ServerKind wanted);
 
