@@ -211,8 +211,9 @@ TEST_P(SyncUploadTest, ARefusedSessionOrAuditUnitIsToldAndStaysDirtyWhole) {
     fs::remove(DialogLogPath());
     fs::remove(handheld() / "sync.log");
     const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
-    const auto sessionIds = AddDiaries(handheld(), "Session-Tqvs",
-                                       {{1, time, "QM", "", "Q-M"}, {2, time + 60, "QE", "", "Q-E"}});
+    const auto sessionIds =
+        AddDiaries(handheld(), "Session-Tqvs",
+                   {{1, time, "QM", "", "Q-M"}, {2, time + 60, "QE", "", "Q-E"}});
     const auto answerIds = AddDiaries(handheld(), "Answer-Tqvs",
                                       {{0, time - 600, "", "A", "B"},
                                        {0, time - 599, "", "C", "D"},
