@@ -4,6 +4,8 @@
 // run.
 #include <libpq-fe.h>
 
+#include <optional>
+
 #include "studydb/postgresql/postgres_handle.h"
 #include "studydb/postgresql/postgres_results.h"
 #include "studydb/postgresql/server_sql.h"
@@ -99,9 +101,12 @@ std::optional<PostgresHandle::Refusal> PostgresHandle::RunAllAndCommit(
         const char* table = PQresultErrorField(result.get(), PG_DIAG_TABLE_NAME);
         refusal = Refusal{run, FailureOf(result.get()), state ? state : "", table ? table : ""};
       }
-      if (last && !refusal) CheckedResult(get(), NextResult(get()).release());
-      if (last && refusal) NextResult(get());
+      std::optional<Result> commit;
+      if (last) commit = NextResult(get());
+      // Read to the sync before the commit's failure is told: until then the
+      // pipeline is busy and cannot be left, and the connection stays unusable.
       ReadSync(get());
+      if (commit && !refusal) CheckedResult(get(), commit->release());
       if (refusal || last) break;
     }
   }

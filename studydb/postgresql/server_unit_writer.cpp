@@ -1,6 +1,11 @@
 // How a PostgreSQL server takes the upload's units.
 #include "studydb/postgresql/server_unit_writer.h"
 
+#include <string>
+
+#include "platform/error.h"
+#include "studydb/database_handle.h"
+
 namespace ardeno::studydb {
 
 namespace {
@@ -87,6 +92,33 @@ Parameters UnitValues(const UploadUnit& unit) {
   return values;
 }
 
+constexpr const char* kTrySession =
+    "INSERT INTO tbl_DeviceSession (ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode,"
+    " SourceQuestionnaire, SourceAccount, LastServerUpdateTime, Dirty)"
+    " VALUES (?::bigint, ?::text, ?::timestamp, ?::timestamp, ?::text, ?::text, ?::text,"
+    " ?::timestamp, 1)";
+
+// The table of a refusal that names none, as a trigger's exception does: the
+// unit's session row is tried alone, in a transaction rolled back, so that a
+// refused session is told as one and not as a refused answer.
+std::string RefusedTable(PostgresHandle& handle, const UploadUnit& unit) {
+  if (!unit.newSession) return "";
+  const DeviceSessionRow& row = *unit.newSession;
+  handle.RunScript("BEGIN");
+  bool refused = false;
+  try {
+    handle.Run(kTrySession, {row.protocolId, row.uniqueName, row.beginTime, row.endTime,
+                             row.participantCode, row.sourceQuestionnaire, row.sourceAccount,
+                             row.lastServerUpdateTime});
+  } catch (const ConnectionLost&) {
+    throw;
+  } catch (const Error&) {
+    refused = true;
+  }
+  handle.RunScript("ROLLBACK");
+  return refused ? "tbl_devicesession" : "";
+}
+
 // A ledger entry that another HotSync stored first.
 bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
   return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
@@ -101,8 +133,9 @@ std::optional<UnitRefusal> ServerUnitWriter::WriteAndCommit(
   for (const UploadUnit* unit : units) runs.push_back(UnitValues(*unit));
   const std::optional<PostgresHandle::Refusal> refusal = handle_.RunAllAndCommit(kAddUnit, runs);
   if (!refusal) return std::nullopt;
-  return UnitRefusal{refusal->run, refusal->description, refusal->table,
-                     IsLedgerConflict(*refusal)};
+  const std::string table =
+      refusal->table.empty() ? RefusedTable(handle_, *units[refusal->run]) : refusal->table;
+  return UnitRefusal{refusal->run, refusal->description, table, IsLedgerConflict(*refusal)};
 }
 
 }  // namespace ardeno::studydb

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "tests/e2e/sample_study.h"
+#include "tests/support/refusing_trigger.h"
 #include "tests/support/server_kinds.h"
 
 namespace ardeno::testing {
@@ -59,6 +60,45 @@ TEST_P(HotSyncHistoryTest, AGoodAFailedAndAKilledHotSyncEachLeaveTheirRow) {
                  "0", "0", "0", "False", Host(), version},
                 {"P102", "set", "none", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", Host(),
                  version}}));
+}
+
+// A history row the study database refuses, at the start or at the end, costs
+// the HotSync nothing else: the sync log says the history was not written, the
+// upload and the protocol load go on, and the history holds what it could.
+TEST_P(HotSyncHistoryTest, AHistoryRowTheDatabaseRefusesIsSaidAndTheHotSyncGoesOn) {
+  const std::string version = ARDENO_PROJECT_VERSION;
+  const struct {
+    const char* code;
+    const char* event;
+    const char* logged;  // the sync log's line of the run's main work
+    const char* status;
+    std::vector<std::vector<std::string>> history;
+  } cases[] = {
+      {"P101", "INSERT", "Downloaded New Ardeno Protocol", "Downloaded New Protocol.", {}},
+      {"P102", "UPDATE", "Success Uploading Ardeno Data to Desktop", "Uploaded Data",
+       {{"P102", "set", "none", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", Host(),
+         version}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.event);
+    sample.study().connection().Execute("DELETE FROM tbl_SyncHistory");
+    RefuseRows(sample.study(), c.event, "tbl_SyncHistory", "NEW.ParticipantCode = '" +
+                                                               std::string(c.code) + "'",
+               "history refused");
+    sample.SetParticipant(c.code);
+    const std::string logBefore = ReadFileText(sample.handheld() / "sync.log");
+    const ProcessResult run = sample.HotSync();
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    const std::string log = ReadFileText(sample.handheld() / "sync.log").substr(logBefore.size());
+    EXPECT_NE(log.find("HotSync history not written: history refused"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(sample.study().Value(
+                  "SELECT LastSyncStatus FROM tbl_Participant WHERE ParticipantCode = ?",
+                  {std::string(c.code)}),
+              c.status);
+    EXPECT_EQ(History(), c.history);
+    StopRefusingRows(sample.study(), "tbl_SyncHistory");
+  }
 }
 
 }  // namespace

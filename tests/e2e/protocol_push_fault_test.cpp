@@ -5,8 +5,10 @@
 // a clean push and no uploaded session or answer lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,15 +54,27 @@ class ProtocolPushFaultTest : public testing::ProtocolHotSyncTest {
     return rows.out;
   }
 
-  // One HotSync that the conduit does not survive past kill point `step`.
-  void KilledHotSync(long step) {
+  // One HotSync that the conduit does not survive past kill point `step`,
+  // which must be the point named `place`.
+  void KilledHotSync(long step, const std::string& place) {
     testing::ProcessOptions killing = options_;
     killing.environment["ARDENO_KILL_AT_STEP"] = std::to_string(step);
+    const fs::path trace = snapshot_.path() / "killed-steps.txt";
+    fs::remove(trace);
+    killing.environment["ARDENO_STEP_TRACE"] = trace.string();
     const auto run = RunProcess(
         {(study_.folder().path() / "ardeno").string(), "hotsync", handheld_.path().string()},
         killing);
     EXPECT_EQ(run.exitStatus, 128 + 9) << "step " << step << ": " << run.out << run.err;
     EXPECT_EQ(run.out.find("Downloaded New Ardeno Protocol"), std::string::npos) << step;
+    // The conduit's points come first; the HotSync manager's settling of the
+    // folder after the kill passes points of its own after them.
+    std::vector<std::string> passed;
+    std::ifstream steps(trace);
+    for (std::string line; std::getline(steps, line);) passed.push_back(line);
+    ASSERT_GE(passed.size(), static_cast<std::size_t>(step)) << "step " << step;
+    EXPECT_EQ(passed[static_cast<std::size_t>(step) - 1], place)
+        << "step " << step << " is not where the program was killed";
   }
 
   testing::TemporaryHandheld snapshot_;
@@ -74,18 +88,27 @@ TEST_F(ProtocolPushFaultTest, AKillAnywhereLeavesOneProtocolWholeAndARerunFinish
   options_.environment["ARDENO_STEP_TRACE"] = trace.string();
   const std::string clean = HotSync();
   options_.environment.erase("ARDENO_STEP_TRACE");
-  long uploadSteps = 0;
-  std::vector<std::string> pushSteps;
+  // The push's points, found by their names in the program's own list of the
+  // points it passed: a point moved, renamed or added fails here, by name.
+  const std::map<std::string, long> pushPoints{{"removing sessions", 1},
+                                               {"removing answers", 1},
+                                               {"writing the tables", 1},
+                                               {"writing a table beside the old ones", 9},
+                                               {"committing the switch", 1},
+                                               {"switching a table in", 9},
+                                               {"removing the switch record", 1}};
+  std::vector<std::string> places;
   {
     std::ifstream steps(trace);
-    for (std::string place; std::getline(steps, place);) {
-      if (place == "removing sessions" || !pushSteps.empty()) {
-        pushSteps.push_back(place);
-      } else {
-        ++uploadSteps;
-      }
-    }
+    for (std::string place; std::getline(steps, place);) places.push_back(place);
   }
+  const auto pushStart = std::find(places.begin(), places.end(), "removing sessions");
+  ASSERT_NE(pushStart, places.end()) << "the push's first point is not passed";
+  const long uploadSteps = pushStart - places.begin();
+  const std::vector<std::string> pushSteps(pushStart, places.end());
+  std::map<std::string, long> passed;
+  for (const std::string& place : pushSteps) ++passed[place];
+  ASSERT_EQ(passed, pushPoints) << "the push passes other points than these";
   ASSERT_NE(clean.find("Downloaded New Ardeno Protocol"), std::string::npos) << clean;
   const std::string tables = NineTables();
   const std::string uploaded = UploadedRows();
@@ -97,7 +120,7 @@ TEST_F(ProtocolPushFaultTest, AKillAnywhereLeavesOneProtocolWholeAndARerunFinish
   for (std::size_t step = 1; step <= pushSteps.size(); ++step) {
     const std::string where = "step " + std::to_string(step) + " (" + pushSteps[step - 1] + ")";
     Restore();
-    KilledHotSync(uploadSteps + static_cast<long>(step));
+    KilledHotSync(uploadSteps + static_cast<long>(step), pushSteps[step - 1]);
     const std::string afterKill = NineTables();
     EXPECT_TRUE(afterKill == before || afterKill == tables) << where << ":\n" << afterKill;
     HotSync();

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/e2e/protocol_hotsync_fixture.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/program_folder.h"
 
 namespace ardeno {
@@ -248,6 +249,48 @@ TEST_P(ProtocolUpdateTest, ATableThatCannotBeWrittenLeavesTheProtocolToLoadAgain
   EXPECT_EQ(Status(), "Downloaded New Protocol.");
   EXPECT_NE(ReadFileText(progress).find("Loading protocol tables 9 9\n"), std::string::npos)
       << ReadFileText(progress);
+}
+
+// The sessions cannot be removed (their file is immutable, which stops root
+// too). With unstored data among them the load stops, told, and nothing of
+// theirs is lost; with nothing unstored the new protocol goes on the handheld.
+TEST_P(ProtocolUpdateTest, SessionsThatCannotBeRemovedStopTheLoadOnlyWhenUnstored) {
+  HotSync();
+  AddUnprocessedSession();
+  const std::vector<std::uint32_t> unstored = testing::DirtyIds(handheld_.path(), "Session-Tqvs");
+  ASSERT_EQ(unstored.size(), 1u);
+  const std::string protocolBefore = NineTables();
+  SetModificationDate("2026-12-01T08:00:00");
+  const fs::path sessions = SettledFile("Session-Tqvs");
+  const std::string sessionsBefore = ReadFileText(sessions);
+  {
+    const testing::ImmutableFile fixed(sessions);
+    const std::string stopped = HotSync("yes");
+    EXPECT_NE(Dialogs().find("\"Error clearing Session Or Result data - New Protocol not "
+                             "loaded\""),
+              std::string::npos)
+        << Dialogs();
+    EXPECT_EQ(stopped.find("Created DB: "), std::string::npos) << stopped;
+    EXPECT_EQ(stopped.find("Downloaded New Ardeno Protocol"), std::string::npos) << stopped;
+    EXPECT_EQ(NineTables(), protocolBefore);
+    EXPECT_EQ(ReadFileText(sessions), sessionsBefore);
+    EXPECT_EQ(testing::DirtyIds(handheld_.path(), "Session-Tqvs"), unstored);
+  }
+
+  // Stored already, the sessions may stay: the push goes on without them removed.
+  fs::remove(sessions);
+  testing::AddDiaries(handheld_.path(), "Session-Tqvs",
+                      {{1, testing::PalmTime(2026, 12, 1, 7, 30, 0), "QM", "", "Q-M", false}});
+  const fs::path stored = SettledFile("Session-Tqvs");
+  const std::string storedBefore = ReadFileText(stored);
+  SetModificationDate("2026-12-02T08:00:00");
+  const testing::ImmutableFile fixed(stored);
+  const std::string pushed = HotSync();
+  EXPECT_NE(pushed.find("Downloaded New Ardeno Protocol"), std::string::npos) << pushed;
+  EXPECT_EQ(testing::Count(Dialogs(), "Error clearing"), 1) << Dialogs();
+  EXPECT_NE(NineTables(), protocolBefore);
+  EXPECT_EQ(ReadFileText(stored), storedBefore);
+  EXPECT_EQ(Status(), "Downloaded New Protocol.");
 }
 
 TEST_P(ProtocolUpdateTest, AProtocolNamedByANumberIsLookedForUnderItsText) {

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/error.h"
 #include "studydb/sqlcipher/sqlcipher_handle.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/server_kinds.h"
@@ -154,6 +156,47 @@ TEST_F(StudyDbCommandsTest, RekeyRefusesShortPasswordsAndEveryErrorNamesFileAndS
   }
   WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Sql("SELECT count(*) FROM tbl_Account").out, "count(*)\n0\n");
+}
+
+// Rekey writes a keyed copy beside the file and puts it in the file's place.
+// A copy that cannot be made (its name, longer than the file's, is too long
+// for the file system) or cannot replace the file (made immutable, which stops
+// root too) is said, and the file stays as it was under its old password, with
+// no copy left beside it.
+TEST_F(StudyDbCommandsTest, RekeyThatCannotMakeOrPlaceItsCopyLeavesTheFileAsItWas) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  const struct {
+    const char* name;
+    fs::path database;
+    bool immutable;
+    std::string says;
+  } cases[] = {
+      {"name too long for the copy", folder_.path() / (std::string(242, 's') + ".cldf"), false,
+       "Cannot make " + (folder_.path() / ("." + std::string(242, 's') + ".cldf.rekey-")).string()},
+      {"immutable file", Database(), true, "Cannot replace " + Database().string() + ": "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Ardeno({"studydb", "init", c.database.string()}).exitStatus, 0);
+    ASSERT_EQ(Ardeno({"studydb", "sql", c.database.string(),
+                      "INSERT INTO tbl_Account (Name) VALUES ('kept')"})
+                  .exitStatus,
+              0);
+    std::optional<ImmutableFile> fixed;
+    if (c.immutable) fixed.emplace(c.database);
+    const ProcessResult run =
+        Ardeno({"studydb", "rekey", c.database.string()}, std::string(kNewPassword) + "\n");
+    fixed.reset();
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(kNewPassword), std::string::npos) << run.err;
+    EXPECT_EQ(Ardeno({"studydb", "sql", c.database.string(), "SELECT Name FROM tbl_Account"}).out,
+              "Name\nkept\n");
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".rekey-"), std::string::npos)
+          << entry.path();
+    }
+  }
 }
 
 // A file keyed before the stronger key derivation still opens, and rekey moves it.

@@ -1,11 +1,14 @@
 // A HotSync through the real toolbox and conduit: the HotSync manager stand-in
 // runs ardenosync from a program folder that holds the keyed study database,
 // on a handheld folder filled through the store.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/palm_store.h"
 #include "tests/e2e/hotsync_fixture.h"
+#include "tests/support/refusing_trigger.h"
 
 namespace ardeno::testing {
 namespace {
@@ -172,6 +175,172 @@ TEST_P(SyncUploadTest, SessionOfAnUnknownQuestionnaireStaysOnTheHandheld) {
                            "audit entries (questionnaire QX not found in the study database)"),
             std::string::npos)
       << SyncLog();
+}
+
+// Each row of the study database as "questionnaire|item", sorted.
+std::vector<std::string> StoredItems(StudyFixture& study) {
+  std::vector<std::string> items;
+  for (const auto& row : study.Rows("SELECT s.SourceQuestionnaire, r.Item FROM tbl_Result r "
+                                    "JOIN tbl_DeviceSession s ON s.SessionID = r.SessionID")) {
+    items.push_back(row[0] + "|" + row[1]);
+  }
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// A session row or a part of the alarm audit the study database refuses: the
+// file refuses it as it is written, the server as the units are committed.
+// Either way the box names the import, the refused unit stays dirty whole, the
+// rest is stored, and the next HotSync stores what was left.
+TEST_P(SyncUploadTest, ARefusedSessionOrAuditUnitIsToldAndStaysDirtyWhole) {
+  const struct {
+    const char* name;
+    const char* table;
+    const char* condition;
+    const char* box;
+    const char* left;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"audit entry", "tbl_Result", "NEW.Item = 'C - D'",
+       "TransformAlarmAuditXmlToDB:  refused here", "0 sessions, 0 answers, 2 audit entries",
+       {"Evening|sleep", "Morning|mood"}},
+      {"audit session", "tbl_DeviceSession", "NEW.SourceQuestionnaire = 'Alarm Audit'",
+       "CreateSessionRecordForAlarmAudit:  refused here",
+       "0 sessions, 0 answers, 2 audit entries", {"Evening|sleep", "Morning|mood"}},
+      {"session", "tbl_DeviceSession", "NEW.SourceQuestionnaire = 'Evening'",
+       "TransformSessionXmlToDB: Error refused hereliLoc:7",
+       "1 sessions, 1 answers, 0 audit entries",
+       {"Alarm Audit|A - B", "Alarm Audit|C - D", "Morning|mood"}},
+  };
+  SetUser(kCode);
+  AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
+  const std::vector<std::string> everything{"Alarm Audit|A - B", "Alarm Audit|C - D",
+                                            "Evening|sleep", "Morning|mood"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"tbl_Result", "tbl_DeviceSession", "tbl_UploadLedger"}) {
+      study.connection().Execute(std::string("DELETE FROM ") + table);
+    }
+    platform::PalmStore store(handheld());
+    for (const char* name : {"Session-Tqvs", "Answer-Tqvs"}) {
+      if (store.Exists(name)) store.Remove(name);
+    }
+    fs::remove(DialogLogPath());
+    fs::remove(handheld() / "sync.log");
+    const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
+    const auto sessionIds =
+        AddDiaries(handheld(), "Session-Tqvs",
+                   {{1, time, "QM", "", "Q-M"}, {2, time + 60, "QE", "", "Q-E"}});
+    const auto answerIds = AddDiaries(handheld(), "Answer-Tqvs",
+                                      {{0, time - 600, "", "A", "B"},
+                                       {0, time - 599, "", "C", "D"},
+                                       {1, time + 1, "", "mood", "calm"},
+                                       {2, time + 61, "", "sleep", "7"}});
+    RefuseRows(study, "INSERT", c.table, c.condition, "refused here");
+
+    const ProcessResult refused = HotSync();
+    EXPECT_EQ(refused.exitStatus, kHotSyncNotDone) << refused.err;
+    EXPECT_EQ(UploadBoxes(), (std::vector<std::string>{c.box}));
+    EXPECT_EQ(StoredItems(study), c.stored);
+    const bool audit = c.left[0] == '0';
+    using Ids = std::vector<std::uint32_t>;
+    const Ids dirtySessions = audit ? Ids{} : Ids{sessionIds[1]};
+    const Ids dirtyAnswers = audit ? Ids{answerIds[0], answerIds[1]} : Ids{answerIds[3]};
+    EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), dirtySessions);
+    EXPECT_EQ(DirtyIds(handheld(), "Answer-Tqvs"), dirtyAnswers);
+    EXPECT_NE(SyncLog().find(std::string("left on the handheld ") + c.left), std::string::npos)
+        << SyncLog();
+    EXPECT_EQ(refused.out.find("Success Uploading"), std::string::npos) << refused.out;
+
+    StopRefusingRows(study, c.table);
+    EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
+    EXPECT_EQ(StoredItems(study), everything);
+    EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());
+    EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
+  }
+}
+
+// One commit of more units than the server takes in one go (its pipeline sends
+// them in chunks), refused in a later chunk: the refused session stays dirty
+// whole and every other one is stored once, on both kinds.
+TEST_P(SyncUploadTest, ARefusalLateInAThreeHundredSessionCommitLeavesOnlyItsSession) {
+  constexpr int kSessions = 300;
+  constexpr int kRefused = 289;
+  SetUser(kCode);
+  AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
+  std::vector<Diary> sessions;
+  std::vector<Diary> answers;
+  for (int s = 0; s < kSessions; ++s) {
+    const std::uint32_t begin = PalmTime(2004, 3, 1, 0, 0, 0) + static_cast<std::uint32_t>(s) * 600;
+    const auto key = static_cast<std::int16_t>(s + 1);
+    sessions.push_back({key, begin, "QM", "", "Q-M"});
+    answers.push_back({key, begin + 1, "", "s" + std::to_string(s), "calm"});
+  }
+  const auto sessionIds = AddDiaries(handheld(), "Session-Tqvs", sessions);
+  const auto answerIds = AddDiaries(handheld(), "Answer-Tqvs", answers);
+  RefuseRows(study, "INSERT", "tbl_Result", "NEW.Item = 's" + std::to_string(kRefused) + "'",
+             "refused late");
+
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
+  EXPECT_EQ(UploadBoxes(), (std::vector<std::string>{"TransformResponseXmlToDB:  refused late"}));
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), std::to_string(kSessions - 1));
+  EXPECT_EQ(study.Value("SELECT count(DISTINCT Item) FROM tbl_Result"),
+            std::to_string(kSessions - 1));
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_Result WHERE Item = 's" +
+                        std::to_string(kRefused) + "'"),
+            "0");
+  EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"),
+            (std::vector<std::uint32_t>{sessionIds[kRefused]}));
+  EXPECT_EQ(DirtyIds(handheld(), "Answer-Tqvs"), (std::vector<std::uint32_t>{answerIds[kRefused]}));
+  EXPECT_NE(SyncLog().find("Upload summary: stored 299 sessions, 299 answers, 0 audit entries; "
+                           "already stored 0 sessions, 0 answers, 0 audit entries; left on the "
+                           "handheld 1 sessions, 1 answers, 0 audit entries"),
+            std::string::npos)
+      << SyncLog();
+}
+
+// A commit the server refuses for another reason than a lost connection (a
+// check deferred to the commit): the sync log says the study database could
+// not commit, nothing is stored, every record stays dirty, and the protocol
+// stage runs after the upload as ever.
+using ServerSyncUploadTest = EitherHotSyncTest;
+INSTANTIATE_TEST_SUITE_P(, ServerSyncUploadTest,
+                         ::testing::Values(studydb::ServerKind::PostgreSql), ServerKindName);
+
+TEST_P(ServerSyncUploadTest, ACommitRefusedAtTheEndLeavesEverythingDirtyAndTheRunGoesOn) {
+  study.connection().ExecuteScript(
+      "CREATE FUNCTION refuse_commit() RETURNS trigger AS $$ BEGIN "
+      "RAISE EXCEPTION 'checked at the commit'; END $$ LANGUAGE plpgsql; "
+      "CREATE CONSTRAINT TRIGGER refuse_commit AFTER INSERT ON tbl_Result "
+      "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_commit()");
+  SetUser(kCode);
+  AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
+  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 30, 0);
+  const auto sessionIds = AddDiaries(handheld(), "Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
+  const auto answerIds = AddDiaries(handheld(), "Answer-Tqvs",
+                                    {{0, time - 600, "", "Alarm", "Fired"},
+                                     {1, time + 1, "", "mood", "calm"}});
+
+  const ProcessResult result = HotSync();
+  EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
+  const std::string protocolStageBox =
+      "Could not find the protocol at " + (ProgramFolder() / "Backup").string() + "/Mood Study.tqv";
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{protocolStageBox}));
+  EXPECT_NE(SyncLog().find("the study database could not commit: checked at the commit"),
+            std::string::npos)
+      << SyncLog();
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession"), "0");
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_Result"), "0");
+  EXPECT_EQ(DirtyIds(handheld(), "Session-Tqvs"), sessionIds);
+  EXPECT_EQ(DirtyIds(handheld(), "Answer-Tqvs"), answerIds);
+  EXPECT_EQ(ParticipantStatus(), (Rows{{"Performed Sync", "True", "1"}}));
+  EXPECT_EQ(result.out.find("Success Uploading"), std::string::npos) << result.out;
+
+  study.connection().Execute("DROP TRIGGER refuse_commit ON tbl_Result");
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_Result"), "2");
+  EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());
+  EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
 }
 
 // Answers by the ordinal of their session: a server does not give back the keys

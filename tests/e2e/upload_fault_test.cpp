@@ -23,7 +23,7 @@ constexpr int kAuditEntries = 30;
 // Few enough keys that the handheld's counter has wrapped: sessions share them.
 constexpr int kDistinctKeys = 16;
 
-class UploadFaultTest : public HotSyncTest {
+class UploadFaultTest : public EitherHotSyncTest {
  protected:
   UploadFaultTest() {
     SetUser(kCode);
@@ -121,7 +121,9 @@ class UploadFaultTest : public HotSyncTest {
     EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession s WHERE NOT EXISTS "
                           "(SELECT 1 FROM tbl_Result r WHERE r.SessionID = s.SessionID)"),
               "0");
-    EXPECT_EQ(study.Value("PRAGMA integrity_check"), "ok");
+    if (!OnServer()) {
+      EXPECT_EQ(study.Value("PRAGMA integrity_check"), "ok");
+    }
     EXPECT_TRUE(DirtyIds(handheld(), "Session-Tqvs").empty());
     EXPECT_TRUE(DirtyIds(handheld(), "Answer-Tqvs").empty());
     ExpectHandheldFilesWhole();
@@ -178,17 +180,22 @@ std::set<std::size_t> KillPoints(const std::vector<std::string>& places) {
   return points;
 }
 
-TEST_F(UploadFaultTest, KilledAnywhereTheNextHotSyncStoresEverythingExactlyOnce) {
+ARDENO_ON_BOTH_SERVER_KINDS(UploadFaultTest);
+
+// On the server as on the file the kill points are the same sample of the
+// trace (at most two a kind of place and seven spread, some twenty runs).
+TEST_P(UploadFaultTest, KilledAnywhereTheNextHotSyncStoresEverythingExactlyOnce) {
   FillHandheld();
   const std::vector<std::string> places = TracePlaces();
   ExpectEverythingStoredOnce();
-  // Every kind of place is passed, and the groups of records are committed more than once.
+  // Every kind of place is passed, and the file's groups of records are committed more than
+  // once (a server takes the whole diary in one commit).
   const std::set<std::string> kinds(places.begin(), places.end());
   EXPECT_EQ(kinds, (std::set<std::string>{"record stored", "session stored", "unit kept",
                                            "audit entries stored", "before commit",
                                            "after commit", "session flags cleared",
                                            "answer flags cleared"}));
-  EXPECT_GE(std::count(places.begin(), places.end(), "after commit"), 2);
+  EXPECT_GE(std::count(places.begin(), places.end(), "after commit"), OnServer() ? 1 : 2);
 
   for (const std::size_t point : KillPoints(places)) {
     SCOPED_TRACE("killed at step " + std::to_string(point) + ", " + places[point - 1]);

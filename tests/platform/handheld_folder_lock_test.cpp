@@ -3,7 +3,9 @@
 // writers (reaped or not) cleared when the folder is taken.
 #include "platform/handheld_folder_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +77,47 @@ TEST(HandheldFolderLockTest, OneHolderAtATimeAndTheWaiterIsToldWho) {
   waiter.join();
   EXPECT_TRUE(taken);
   EXPECT_EQ(HolderSeenBy(handheld.path()), std::nullopt);
+}
+
+// A holder that wrote no name into the lock file (one killed before it could)
+// is told as "another writer"; the taker waits for it and then holds the lock.
+TEST(HandheldFolderLockTest, AHolderThatLeftNoNameIsToldAsAnotherWriter) {
+  testing::TemporaryHandheld handheld;
+  const fs::path file = handheld.path() / kWriterLockFileName;
+  int nameless = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(nameless, 0);
+  ASSERT_EQ(::flock(nameless, LOCK_EX | LOCK_NB), 0);
+  std::optional<std::string> told;
+  {
+    HandheldFolderLock lock(handheld.path(), "the patient writer", [&](const std::string& holder) {
+      told = holder;
+      ::close(nameless);  // the nameless holder lets go only once the taker waits
+      nameless = -1;
+    });
+    EXPECT_EQ(told, "another writer");
+    EXPECT_EQ(HolderSeenBy(handheld.path()), "the patient writer");
+  }
+  EXPECT_EQ(HolderSeenBy(handheld.path()), std::nullopt);
+  if (nameless >= 0) ::close(nameless);
+}
+
+// The hand-over to the programs a HotSync starts fails loudly, naming the
+// lock file, when the lock is not this object's any more; the lock itself
+// stays with the object it moved to, which hands it over.
+TEST(HandheldFolderLockTest, AFailedHandOverIsReportedAndTheLockStaysHeld) {
+  testing::TemporaryHandheld handheld;
+  HandheldFolderLock moved(handheld.path(), HotSyncHolder("P042"), MustBeFree());
+  HandheldFolderLock holder(std::move(moved));
+  try {
+    moved.ShareWithChildren();
+    ADD_FAILURE() << "a lock that moved away was handed over";
+  } catch (const Error& failure) {
+    EXPECT_TRUE(failure.description().starts_with(std::string("Cannot share the lock of ") +
+                                                  kWriterLockFileName + ": "))
+        << failure.description();
+  }
+  EXPECT_NO_THROW(holder.ShareWithChildren());
+  EXPECT_EQ(HolderSeenBy(handheld.path()), "the HotSync of P042");
 }
 
 TEST(HandheldFolderLockTest, TheLockDiesWithItsHolder) {

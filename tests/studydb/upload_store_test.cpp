@@ -222,6 +222,50 @@ TEST_F(FileUploadStoreTest, TheFileUsesWriteAheadLogging) {
   EXPECT_EQ(studydb::GetSqlResult(connection(), "PRAGMA journal_mode"), "wal");
 }
 
+// Taking back a unit on the file rolls back and writes the kept units again;
+// when the file refuses a row the second time (the trigger counts what the
+// connection wrote, which a rollback does not take back), every kept unit is
+// refused, none of them is half stored, and the store takes new units after.
+// Only the file writes row by row and so writes units again.
+class RowByRowUploadStoreTest : public UploadStoreTest {};
+INSTANTIATE_TEST_SUITE_P(, RowByRowUploadStoreTest,
+                         ::testing::Values(studydb::ServerKind::SqlCipher), ServerKindName);
+
+TEST_P(RowByRowUploadStoreTest, AKeptUnitThatCannotBeWrittenAgainRefusesEveryKeptUnit) {
+  const std::string before = studydb::GetSqlResult(connection(), "SELECT total_changes()");
+  connection().Execute(
+      "CREATE TRIGGER refuse_rewrite BEFORE INSERT ON tbl_DeviceSession "
+      "WHEN NEW.UniqueName = 'first' AND total_changes() > " + before +
+      " BEGIN SELECT RAISE(ABORT, 'written twice'); END");
+  UploadStore store(connection());
+  for (const char* name : {"first", "second"}) {
+    store.BeginUnit();
+    store.AddSession(Session(name), std::nullopt);
+    store.AddResult(Answer(std::string(name) + " answer"), AnswerEntry(name[0]));
+    store.KeepUnit();
+  }
+  store.BeginUnit();
+  store.AddSession(Session("undone"), std::nullopt);
+  store.UndoUnit();
+  const std::vector<studydb::UnitOutcome> outcomes = store.Commit();
+  ASSERT_EQ(outcomes.size(), 2u);
+  for (const studydb::UnitOutcome& outcome : outcomes) {
+    EXPECT_TRUE(outcome.refused);
+    EXPECT_EQ(outcome.refusal, "written twice");
+  }
+  EXPECT_EQ(Names(), "");
+  EXPECT_EQ(Count("tbl_Result"), " 0");
+  EXPECT_EQ(Count("tbl_UploadLedger"), " 0");
+
+  store.BeginUnit();
+  store.AddSession(Session("later"), std::nullopt);
+  store.KeepUnit();
+  const std::vector<studydb::UnitOutcome> later = store.Commit();
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_FALSE(later[0].refused) << later[0].refusal;
+  EXPECT_EQ(Names(), "later ");
+}
+
 TEST_P(UploadStoreTest, AnotherWritersTransactionIsWaitedFor) {
   connection();
   // A handle of its own, as another conduit's process would have.

@@ -1,14 +1,21 @@
 // The upload driver over a real handheld folder and a keyed study database.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/palm_journaled_file.h"
+#include "platform/palm_store.h"
 #include "studydb/database_handle.h"
 #include "tests/upload/upload_fixture.h"
 
 namespace ardeno::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<std::string>>;
 
 class UploadDriverTest : public UploadTest {};
@@ -79,6 +86,45 @@ TEST_F(UploadDriverTest, EmptyDiaryDatabasesLogThatThereIsNothingToUpload) {
 }
 
 constexpr std::int64_t kChosenByDatabase = -1;
+
+// Sessions deleted on the handheld are purged after the upload; a purge that
+// cannot write the database (a folder where its journal's temporary file
+// belongs) is said in the sync log, the rest of the upload stands, and the
+// deleted session is still there for the next upload to purge.
+TEST_F(UploadDriverTest, DeletedRecordsThatCannotBePurgedAreSaidAndPurgedNextTime) {
+  AddHandheldProtocol(kProtocolSyncId);
+  AddDiaries("Answer-Tqvs", {{0, PalmTime(2004, 3, 5, 7, 0, 0), "", "Alarm", "Fired"}});
+  AddDiaries("Session-Tqvs", {});
+  platform::PalmStore(handheld.path())
+      .WriteRecord("Session-Tqvs", 0, 0, platform::kRecordDirty | platform::kRecordDeleted,
+                   DiaryRecord(1, PalmTime(2004, 3, 5, 7, 30, 0), "QM", "", "Q-M"));
+  const fs::path sessions = handheld.SettledFile("Session-Tqvs");
+  const fs::path obstacle =
+      handheld.path() / ("." + platform::JournalPathOf(sessions).filename().string() + ".tmp-" +
+                         std::to_string(::getpid()));
+  fs::create_directories(obstacle / "inside");
+
+  EXPECT_TRUE(Upload());
+  const auto log = handheld.SyncLog();
+  const std::string said = "Deleted records of Session-Tqvs could not be purged: Cannot create " +
+                           obstacle.string() + ": ";
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [&](const std::string& line) { return line.starts_with(said); }),
+            log.end())
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(study.Rows("SELECT Item FROM tbl_Result"), (Rows{{"Alarm - Fired"}}));
+  EXPECT_TRUE(DirtyIds("Answer-Tqvs").empty());
+  EXPECT_EQ(handheld.Load("Session-Tqvs")->records.size(), 1u);
+  EXPECT_TRUE(dialogs.boxes().empty()) << dialogs.Texts().front();
+
+  fs::remove_all(obstacle);
+  handheld.ClearSyncLog();
+  EXPECT_TRUE(Upload());
+  EXPECT_TRUE(handheld.Load("Session-Tqvs")->records.empty());
+  EXPECT_EQ(study.Value("SELECT count(*) FROM tbl_DeviceSession WHERE SourceQuestionnaire = "
+                        "'Morning'"),
+            "0");
+}
 
 // How the handheld's protocol is found in the study database, and what follows.
 struct ProtocolCase {
