@@ -255,6 +255,9 @@ TEST_P(ProtocolUpdateTest, ATableThatCannotBeWrittenLeavesTheProtocolToLoadAgain
 // too). With unstored data among them the load stops, told, and nothing of
 // theirs is lost; with nothing unstored the new protocol goes on the handheld.
 TEST_P(ProtocolUpdateTest, SessionsThatCannotBeRemovedStopTheLoadOnlyWhenUnstored) {
+  if (!testing::ImmutableFile::Possible(handheld_.path())) {
+    GTEST_SKIP() << "files cannot be made immutable here (CAP_LINUX_IMMUTABLE)";
+  }
   HotSync();
   AddUnprocessedSession();
   const std::vector<std::uint32_t> unstored = testing::DirtyIds(handheld_.path(), "Session-Tqvs");

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 
 #include "platform/error.h"
@@ -182,6 +183,10 @@ TEST_F(StudyDbCommandsTest, RekeyThatCannotMakeOrPlaceItsCopyLeavesTheFileAsItWa
                       "INSERT INTO tbl_Account (Name) VALUES ('kept')"})
                   .exitStatus,
               0);
+    if (c.immutable && !ImmutableFile::Possible(folder_.path())) {
+      std::cerr << "case \"" << c.name << "\" not run: files cannot be made immutable here\n";
+      continue;
+    }
     std::optional<ImmutableFile> fixed;
     if (c.immutable) fixed.emplace(c.database);
     const ProcessResult run =

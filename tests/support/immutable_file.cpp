@@ -44,4 +44,15 @@ ImmutableFile::ImmutableFile(std::filesystem::path file) : file_(std::move(file)
 
 ImmutableFile::~ImmutableFile() { SetImmutable(file_, false); }
 
+bool ImmutableFile::Possible(const std::filesystem::path& folder) {
+  const std::filesystem::path probe = folder / ".immutable-probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  const bool possible = SetImmutable(probe, true) == 0;
+  SetImmutable(probe, false);
+  std::filesystem::remove(probe);
+  return possible;
+}
+
 }  // namespace ardeno::testing

@@ -13,6 +13,10 @@ class ImmutableFile {
   // privileges do not allow it.
   explicit ImmutableFile(std::filesystem::path file);
   ~ImmutableFile();
+  // True when files in the folder can be made immutable here, which a
+  // container without CAP_LINUX_IMMUTABLE or a file system without the flag
+  // does not allow.
+  static bool Possible(const std::filesystem::path& folder);
   ImmutableFile(const ImmutableFile&) = delete;
   ImmutableFile& operator=(const ImmutableFile&) = delete;
 
