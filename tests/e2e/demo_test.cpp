@@ -16,7 +16,6 @@
 
 #include "handheld/solvane_util.h"
 #include "platform/desktop_date_time.h"
-#include "platform/palm_store.h"
 #include "studydb/connection.h"
 #include "studydb/database_handle.h"
 #include "studydb/recordset.h"
@@ -25,6 +24,7 @@
 #include "tests/support/process_runner.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scratch_server_database.h"
+#include "tests/support/study_fixture.h"
 
 namespace ardeno {
 namespace {
@@ -65,34 +65,10 @@ std::string SettingOf(const fs::path& settingsFile, const std::string& key) {
   return "";
 }
 
-struct DiaryRecord {
-  std::int16_t key;
-  std::uint32_t time;
-  std::string f3, f4, f5;
-  bool dirty;
-};
+using DiaryRecord = testing::StoredDiary;
 
 std::vector<DiaryRecord> HandheldRecords(const fs::path& handheld, const std::string& table) {
-  std::vector<DiaryRecord> records;
-  for (const platform::PalmRecord& stored :
-       platform::PalmStore(handheld).Load(table)->database().records) {
-    const platform::Bytes& b = stored.data;
-    std::vector<std::string> texts(1);
-    for (std::size_t i = 6; i < b.size(); ++i) {
-      if (b[i] == 0) {
-        texts.emplace_back();
-      } else {
-        texts.back() += static_cast<char>(b[i]);
-      }
-    }
-    texts.resize(4);
-    records.push_back({static_cast<std::int16_t>(b.at(0) << 8 | b.at(1)),
-                       std::uint32_t{b.at(2)} << 24 | std::uint32_t{b.at(3)} << 16 |
-                           std::uint32_t{b.at(4)} << 8 | b.at(5),
-                       texts[0], texts[1], texts[2],
-                       (stored.storedAttributes & platform::kRecordDirty) != 0});
-  }
-  return records;
+  return testing::ReadDiaries(handheld, table);
 }
 
 std::string DatabaseTime(std::uint32_t palmTime) {

@@ -15,6 +15,7 @@
 #include "platform/palm_store.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/study_fixture.h"
 
 namespace ardeno {
 namespace {
@@ -107,37 +108,12 @@ void WriteTables(const fs::path& folder, const std::vector<Table>& tables) {
   store.Settle();
 }
 
-struct Record {
-  std::uint8_t attributes = 0;
-  std::int16_t key = 0;
-  std::uint32_t time = 0;
-  std::string f3, f4, f5;
-};
+using Record = testing::StoredDiary;
 
 std::vector<Record> ReadRecords(const fs::path& folder, const std::string& table) {
-  std::vector<Record> records;
-  for (const platform::PalmRecord& stored :
-       platform::PalmStore(folder).Load(table)->database().records) {
-    const platform::Bytes& b = stored.data;
-    Record record;
-    record.attributes = stored.storedAttributes;
-    record.key = static_cast<std::int16_t>(b.at(0) << 8 | b.at(1));
-    record.time = std::uint32_t{b.at(2)} << 24 | std::uint32_t{b.at(3)} << 16 |
-                  std::uint32_t{b.at(4)} << 8 | b.at(5);
-    std::vector<std::string> texts(1);
-    for (std::size_t i = 6; i < b.size(); ++i) {
-      if (b[i] == 0) {
-        texts.emplace_back();
-      } else {
-        texts.back() += static_cast<char>(b[i]);
-      }
-    }
-    EXPECT_EQ(texts.size(), 4u) << "three zero-terminated texts, nothing after them";
-    texts.resize(4);
-    record.f3 = texts[0];
-    record.f4 = texts[1];
-    record.f5 = texts[2];
-    records.push_back(record);
+  std::vector<Record> records = testing::ReadDiaries(folder, table);
+  for (const Record& record : records) {
+    EXPECT_EQ(record.textCount, 3u) << "three zero-terminated texts, nothing after them";
   }
   return records;
 }

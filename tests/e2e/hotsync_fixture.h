@@ -91,6 +91,12 @@ class HotSyncTest : public ::testing::Test {
     return texts;
   }
   std::string SyncLog() const { return ReadFileText(handheld() / "sync.log"); }
+  // The protocol update stage's box when the study has no document for the
+  // handheld's protocol, "Mood Study".
+  std::string NoProtocolDocumentBox() {
+    return "Could not find the protocol at " + (ProgramFolder() / "Backup").string() +
+           "/Mood Study.tqv";
+  }
 
   Rows Sessions() {
     return study.Rows(

@@ -50,13 +50,7 @@ TEST(ProtocolPreviewTest, TheBrowserShowsEachQuestionItsOptionsAndTheAlarmWeek) 
   }
   EXPECT_EQ(prompts, 5u * 3u);  // 10:00, 13:00 and 16:00 on five weekdays
 
-  const fs::path shot = sample.folder() / "preview.png";
-  const ProcessResult drawn =
-      chromium.Open(page, "--screenshot=" + shot.string(), sample.folder() / "p2");
-  ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
-  const std::string png = ReadFileText(shot);
-  ASSERT_GT(png.size(), 10000u);
-  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  chromium.ExpectDrawn(page, sample.folder() / "preview.png", sample.folder() / "p2");
 }
 
 TEST(ProtocolPreviewTest, ABrokenDocumentListsTheProblemsCheckNames) {

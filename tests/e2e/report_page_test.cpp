@@ -136,13 +136,7 @@ TEST_P(ReportPageTest, TheBrowserShowsEachParticipantsNumbers) {
         << code;
   }
 
-  const fs::path shot = sample.folder() / "report.png";
-  const ProcessResult drawn =
-      chromium.Open(page, "--screenshot=" + shot.string(), sample.folder() / "p2");
-  ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
-  const std::string png = ReadFileText(shot);
-  ASSERT_GT(png.size(), 10000u);
-  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  chromium.ExpectDrawn(page, sample.folder() / "report.png", sample.folder() / "p2");
 }
 
 TEST(ReportUsageTest, ADayTheCalendarLacksIsAUsageError) {

@@ -32,8 +32,7 @@ TEST_P(SyncUploadTest, UploadsTheDiaryAndASecondHotSyncFindsNothingNew) {
   const ProcessResult first = HotSync();
   EXPECT_EQ(first.exitStatus, kHotSyncNotDone) << first.err;
   // The upload shows nothing; the protocol update stage follows without a question.
-  const std::string protocolStageBox =
-      "Could not find the protocol at " + (ProgramFolder() / "Backup").string() + "/Mood Study.tqv";
+  const std::string protocolStageBox = NoProtocolDocumentBox();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{protocolStageBox}));
 
   const std::string id = std::to_string(protocolId);
@@ -323,8 +322,7 @@ TEST_P(ServerSyncUploadTest, ACommitRefusedAtTheEndLeavesEverythingDirtyAndTheRu
 
   const ProcessResult result = HotSync();
   EXPECT_EQ(result.exitStatus, kHotSyncNotDone) << result.err;
-  const std::string protocolStageBox =
-      "Could not find the protocol at " + (ProgramFolder() / "Backup").string() + "/Mood Study.tqv";
+  const std::string protocolStageBox = NoProtocolDocumentBox();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{protocolStageBox}));
   EXPECT_NE(SyncLog().find("the study database could not commit: checked at the commit"),
             std::string::npos)

@@ -1,10 +1,13 @@
 // Finding and running the headless browser.
 #include "tests/support/headless_chromium.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
+
+#include "tests/support/handheld_fixture.h"
 
 namespace ardeno::testing {
 
@@ -48,6 +51,15 @@ ProcessResult HeadlessChromium::Open(const fs::path& page, const std::string& ac
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + profile.string(),
                      "--window-size=1200,1400", action, "file://" + page.string()});
+}
+
+void HeadlessChromium::ExpectDrawn(const fs::path& page, const fs::path& shot,
+                                   const fs::path& profile) const {
+  const ProcessResult drawn = Open(page, "--screenshot=" + shot.string(), profile);
+  ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
+  const std::string png = ReadFileText(shot);
+  ASSERT_GT(png.size(), 10000u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 }  // namespace ardeno::testing

@@ -20,6 +20,9 @@ class HeadlessChromium {
   // Without a browser, a failed run that says why.
   ProcessResult Open(const std::filesystem::path& page, const std::string& action,
                      const std::filesystem::path& profile) const;
+  // Draws the page into the PNG file `shot` and checks that a real picture came out.
+  void ExpectDrawn(const std::filesystem::path& page, const std::filesystem::path& shot,
+                   const std::filesystem::path& profile) const;
 
  private:
   std::string path_;

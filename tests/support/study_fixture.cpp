@@ -159,6 +159,36 @@ void AddHandheldProtocol(const std::filesystem::path& handheld, const std::strin
   store.WriteRecord("Protocol-Tqvs", 0, 0, 0, ProtocolRecord(name, syncId));
 }
 
+std::vector<StoredDiary> ReadDiaries(const std::filesystem::path& handheld,
+                                     const std::string& dbname) {
+  std::vector<StoredDiary> records;
+  for (const platform::PalmRecord& stored :
+       platform::PalmStore(handheld).Load(dbname)->database().records) {
+    const platform::Bytes& b = stored.data;
+    std::vector<std::string> texts(1);
+    for (std::size_t i = 6; i < b.size(); ++i) {
+      if (b[i] == 0) {
+        texts.emplace_back();
+      } else {
+        texts.back() += static_cast<char>(b[i]);
+      }
+    }
+    StoredDiary record;
+    record.textCount = texts.size() - 1;
+    texts.resize(4);
+    record.key = static_cast<std::int16_t>(b.at(0) << 8 | b.at(1));
+    record.time = std::uint32_t{b.at(2)} << 24 | std::uint32_t{b.at(3)} << 16 |
+                  std::uint32_t{b.at(4)} << 8 | b.at(5);
+    record.f3 = texts[0];
+    record.f4 = texts[1];
+    record.f5 = texts[2];
+    record.dirty = (stored.storedAttributes & platform::kRecordDirty) != 0;
+    record.attributes = stored.storedAttributes;
+    records.push_back(record);
+  }
+  return records;
+}
+
 std::vector<std::uint32_t> DirtyIds(const std::filesystem::path& handheld,
                                     const std::string& dbname) {
   std::vector<std::uint32_t> ids;

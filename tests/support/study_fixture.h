@@ -87,6 +87,17 @@ struct Diary {
   bool dirty = true;
 };
 
+// A record of a diary database as stored: its fields, its attribute byte, and
+// how many zero-terminated texts follow F2 (three in a well-formed record).
+struct StoredDiary : Diary {
+  std::uint8_t attributes = 0;
+  std::size_t textCount = 0;
+};
+
+// The records of the database, in stored order.
+std::vector<StoredDiary> ReadDiaries(const std::filesystem::path& handheld,
+                                     const std::string& dbname);
+
 // Adds the records, dirty or not, to the database of the handheld folder (made
 // when missing); returns their unique ids.
 std::vector<std::uint32_t> AddDiaries(const std::filesystem::path& handheld,
