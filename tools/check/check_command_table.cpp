@@ -15,8 +15,8 @@ Checks a study's set-up item by item and prints [ok] or [FAIL] with the fix for 
 the settings file and its permissions, the study database and its password, the
 tables and columns the conduit uses, that no two active participants share a code,
 that every zone set in tbl_ParticipantZone (ardeno studydb zone) is one the system's
-time-zone database knows, and for each active participant the protocol, its account, the protocol document in
-Backup/ (readable and well-formed, else the line, column and reason; questionnaire
+time-zone database knows, and for each active participant the protocol, its account,
+the protocol document in Backup/ (readable and well-formed, else the line, column and reason; questionnaire
 names and first items present in the database; alert types known, with alarm times
 in tbl_AlertTime for scheduled and perdevice alerts and their parameters for the
 others; item types exact; every nextitem naming an item; answer codes unique and
