@@ -20,6 +20,11 @@ VALUES
   (2, 'P102', 1, 1, 'Palm'),
   (3, 'P103', 1, 1, 'Palm');
 
+-- P101 lives in Berlin: the handheld's times are its local wall-clock times, and
+-- this zone says which instants they are. P102 and P103 have none set, so the
+-- zone of their HotSyncs' desktop applies (see `ardeno studydb zone`).
+INSERT INTO tbl_ParticipantZone (ParticipantCode, TimeZone) VALUES ('P101', 'Europe/Berlin');
+
 INSERT INTO tbl_Questionnaire (QuestionnaireId, ProtocolID, Name, TimeoutMinutes, AllowGoBack, SyncId)
 VALUES
   (1, 1, 'Morning',    30, 1, 'A3E1B7C2-5D44-4F0A-8C19-2B6E7D90F001'),

@@ -56,6 +56,9 @@ TEST(SetupGuideTest, TheGuideLeadsFromAnEmptyFolderToAFirstUpload) {
   };
   step({"studydb", "init", (study / "ARDENO.cldf").string()});
   step({"studydb", "load", (study / "ARDENO.cldf").string(), "study.sql"});
+  EXPECT_EQ(step({"studydb", "zone", (study / "ARDENO.cldf").string(), "S001"}).out.substr(0, 43),
+            "S001: Europe/Berlin, set by the study team ");
+  step({"studydb", "zone", (study / "ARDENO.cldf").string(), "S002", "America/New_York"});
   step({"check", study.string()});
   step({"handheld", "init", handheld.string(), "--user", "S001"});
   step({"handheld", "setting", handheld.string(), "Personalization-Tqvs", "USER", "S001"});

@@ -1,7 +1,8 @@
 // ardeno check on both kinds of study database: passes on the sample study and
 // fails, with its fix, on each kind of set-up mistake, also those that would
-// silently keep a participant from being prompted or answering; names the
-// debug-mode rule when it decides where the database is looked for.
+// silently keep a participant from being prompted or answering; warns about a
+// participant's HotSyncs from two zones; names the debug-mode rule when it
+// decides where the database is looked for.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -56,6 +57,10 @@ TEST_P(ToolsCheckTest, TheSampleStudyPassesEveryItem) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("[ok]   participant P101 is an active Palm participant"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("[ok]   the zone \"Europe/Berlin\" set for P101 (tbl_ParticipantZone) "
+                         "is one the time-zone database knows"),
             std::string::npos)
       << run.out;
   EXPECT_TRUE(run.out.ends_with(" passed, 0 failed\n")) << run.out;
@@ -171,6 +176,15 @@ TEST_P(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
                           {"P102"});
        },
        "DeviceType is Palm", "SET DeviceType = 'Palm'"},
+      {"zone the time-zone database does not know",
+       [](SampleStudy& s) {
+         s.SetParticipant("P101");
+         s.study().connection().Execute(
+             "INSERT INTO tbl_ParticipantZone (ParticipantCode, TimeZone) VALUES (?, ?)",
+             {"P102", "Europe/Berlim"});
+       },
+       "the zone \"Europe/Berlim\" set for P102 (tbl_ParticipantZone) is one the time-zone",
+       "ardeno studydb zone "},
       {"table missing from the database",
        [](SampleStudy& s) {
          s.SetParticipant("P101");
@@ -208,6 +222,29 @@ TEST_P(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
     EXPECT_NE(failure.find(c.fix), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(StudyFixture::kPassword), std::string::npos);
   }
+}
+
+// The zone the team set is the one the handheld's times are read in, whatever
+// desktops the participant synced at; two zones warn but do not fail.
+TEST_P(ToolsCheckTest, HotSyncsFromTwoZonesWarnNamingThemWithoutFailing) {
+  SampleStudy sample(Kind());
+  sample.SetParticipant("P101");
+  for (const char* zone : {"America/New_York", "Asia/Kolkata", "America/New_York"}) {
+    sample.options().environment["TZ"] = zone;
+    const ProcessResult run = sample.HotSync();
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+  }
+  const ProcessResult run =
+      sample.Ardeno({"check", sample.folder().string(), sample.handheld().string()});
+  EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("  [warn] P101's HotSyncs came from 2 time zones: America/New_York, "
+                         "Asia/Kolkata\n         fix: their handheld's times are read in the "
+                         "zone the study team set, Europe/Berlin: if that is not where they "
+                         "lived, set the zone they lived in with ardeno studydb zone "),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with(" passed, 0 failed, 1 warning\n")) << run.out;
+  EXPECT_EQ(run.out.find("P102's HotSyncs"), std::string::npos);
 }
 
 TEST_P(ToolsCheckTest, TheDebugModeRuleIsNamedWhereItDecides) {

@@ -113,9 +113,10 @@ platform::Bytes DiaryRecord(std::int16_t sessionKey, std::uint32_t palmTime,
   return EncodeDiaryRecord({sessionKey, palmTime, f3, f4, f5});
 }
 
-platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId) {
+platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId,
+                               const std::string& version) {
   platform::Bytes bytes;
-  for (const std::string& field : {name, std::string("1"), std::string(), std::string(),
+  for (const std::string& field : {name, version, std::string(), std::string(),
                                    std::string(), syncId}) {
     AppendText(bytes, field);
   }
@@ -153,10 +154,11 @@ void AddDiary(const std::filesystem::path& handheld, int sessions, int answers,
 }
 
 void AddHandheldProtocol(const std::filesystem::path& handheld, const std::string& name,
-                         const std::string& syncId) {
+                         const std::string& syncId, const std::string& version) {
   platform::PalmStore store(handheld);
+  if (store.Exists("Protocol-Tqvs")) store.Remove("Protocol-Tqvs");
   store.Create({"Protocol-Tqvs", "Tqvs", "DATA", 0, 1, false});
-  store.WriteRecord("Protocol-Tqvs", 0, 0, 0, ProtocolRecord(name, syncId));
+  store.WriteRecord("Protocol-Tqvs", 0, 0, 0, ProtocolRecord(name, syncId, version));
 }
 
 std::vector<StoredDiary> ReadDiaries(const std::filesystem::path& handheld,

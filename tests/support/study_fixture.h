@@ -76,8 +76,10 @@ std::uint32_t PalmTime(int year, int month, int day, int hour, int minute, int s
 platform::Bytes DiaryRecord(std::int16_t sessionKey, std::uint32_t palmTime,
                             const std::string& f3, const std::string& f4, const std::string& f5);
 
-// The record of "Protocol-Tqvs": six texts, F1 the name and F6 the sync id.
-platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId);
+// The record of "Protocol-Tqvs": six texts, F1 the name, F2 the version and F6
+// the sync id.
+platform::Bytes ProtocolRecord(const std::string& name, const std::string& syncId,
+                               const std::string& version = "1");
 
 // One record of the handheld's diary databases.
 struct Diary {
@@ -109,9 +111,9 @@ std::vector<std::uint32_t> AddDiaries(const std::filesystem::path& handheld,
 void AddDiary(const std::filesystem::path& handheld, int sessions, int answers,
               const std::string& answerText = "answer");
 
-// Adds "Protocol-Tqvs" with its one record.
+// Adds "Protocol-Tqvs" with its one record, or replaces that record.
 void AddHandheldProtocol(const std::filesystem::path& handheld, const std::string& name,
-                         const std::string& syncId);
+                         const std::string& syncId, const std::string& version = "1");
 
 // The unique ids of the records of the database whose dirty flag is set.
 std::vector<std::uint32_t> DirtyIds(const std::filesystem::path& handheld,

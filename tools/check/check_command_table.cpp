@@ -14,20 +14,26 @@ const CommandTable& CheckCommands() {
 Checks a study's set-up item by item and prints [ok] or [FAIL] with the fix for each:
 the settings file and its permissions, the study database and its password, the
 tables and columns the conduit uses, that no two active participants share a code,
-and for each active participant the protocol, its account, the protocol document in
-Backup/ (readable and well-formed, else the line, column and reason; questionnaire
+that every zone set in tbl_ParticipantZone (ardeno studydb zone) is one the system's
+time-zone database knows, and for each active participant the protocol, its account,
+the protocol document in Backup/ (readable and well-formed, else the line, column and reason; questionnaire
 names and first items present in the database; alert types known, with alarm times
 in tbl_AlertTime for scheduled and perdevice alerts and their parameters for the
 others; item types exact; every nextitem naming an item; answer codes unique and
 clear of )" + ReservedAnswerCodesText(" and ") + R"(). With a HANDHELD also its participant code (USER in
-Personalization-Tqvs) and that participant in the database.
+Personalization-Tqvs) and that participant in the database. An active participant
+whose HotSyncs came from desktops in two zones or more (tbl_SyncHistory.DesktopTimeZone)
+gets a [warn] line naming the zones, with the fix: their handheld's wall-clock times
+(BeginTime, EndTime, ResultTime) are read in one zone, the one the study team set,
+else that of their latest HotSync.
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
 (ARDENO_DATABASE_URL) for a study database on a server and, when the folder's path
 contains "Projects" (debug mode, which check names), the debug_folder setting
 (ARDENO_DEBUG_FOLDER), where the conduit then looks for the study database.
 
-Exit status: 0 every item passed, 1 an item failed, 2 wrong command line.
+Exit status: 0 every item passed (warnings do not count), 1 an item failed, 2 wrong
+command line.
 
 Example:
   ardeno check /srv/study ~/handhelds/P101

@@ -19,6 +19,12 @@ void CheckList::Fail(const std::string& what, const std::string& fix) {
   lines_.push_back("         fix: " + fix);
 }
 
+void CheckList::Warn(const std::string& what, const std::string& fix) {
+  ++warned_;
+  lines_.push_back("  [warn] " + what);
+  lines_.push_back("         fix: " + fix);
+}
+
 bool CheckList::Expect(bool passed, const std::string& what, const std::string& fix) {
   if (passed) {
     Pass(what);
@@ -30,7 +36,9 @@ bool CheckList::Expect(bool passed, const std::string& what, const std::string& 
 
 void CheckList::Print(std::ostream& out) const {
   for (const std::string& line : lines_) out << platform::MaskSecrets(line) << "\n";
-  out << passed_ << " passed, " << failed_ << " failed\n";
+  out << passed_ << " passed, " << failed_ << " failed";
+  if (warned_ > 0) out << ", " << warned_ << (warned_ == 1 ? " warning" : " warnings");
+  out << "\n";
 }
 
 std::string SqlLiteral(const std::string& text) {

@@ -1,5 +1,5 @@
-// The checklist that `ardeno check` prints: one line per item with a pass or
-// fail mark, and for a failed item the fix.
+// The checklist that `ardeno check` prints: one line per item with a pass,
+// fail or warning mark, and for a failed item or a warning the fix.
 #pragma once
 
 #include <ostream>
@@ -14,6 +14,8 @@ class CheckList {
   void Section(const std::string& title);
   void Pass(const std::string& what);
   void Fail(const std::string& what, const std::string& fix);
+  // Something to look at that does not fail the check.
+  void Warn(const std::string& what, const std::string& fix);
   // Passes or fails on `passed`; returns it.
   bool Expect(bool passed, const std::string& what, const std::string& fix);
 
@@ -27,6 +29,7 @@ class CheckList {
   std::vector<std::pair<std::string, std::string>> failures_;
   int passed_ = 0;
   int failed_ = 0;
+  int warned_ = 0;
 };
 
 // A text as an SQL literal, quotes doubled, for a fix the user may paste.

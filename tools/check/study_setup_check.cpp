@@ -12,6 +12,7 @@
 #include "platform/secret_mask.h"
 #include "studydb/recordset.h"
 #include "transform/protocol_document_path.h"
+#include "tools/check/participant_zone_check.h"
 #include "tools/check/protocol_document_check.h"
 #include "tools/common/program_folder_scope.h"
 
@@ -215,10 +216,16 @@ void CheckParticipants(CheckList& list, studydb::Connection& connection) {
   std::map<std::int64_t, std::vector<CheckedParticipant>> byProtocol;
   for (const Participant& p : participants) byProtocol[p.protocolId].push_back({p.id, p.code});
   std::set<std::string> checkedDocuments;
+  std::vector<std::string> codes;
   for (const Participant& participant : participants) {
     CheckParticipant(list, connection, participant, byProtocol[participant.protocolId],
                      checkedDocuments);
+    codes.push_back(participant.code);
   }
+  const platform::Settings settings = platform::LoadSettings();
+  CheckParticipantZones(list, connection,
+                        settings.databaseUrl.empty() ? StudyDatabasePath() : settings.databaseUrl,
+                        codes);
 }
 
 }  // namespace ardeno::tools

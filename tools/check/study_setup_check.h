@@ -1,6 +1,7 @@
 // The study database side of `ardeno check`: where the conduit looks for the
 // database (naming the debug-mode rule when it decides), whether it opens, its
-// tables, and each active participant with the protocol document they follow.
+// tables, each active participant with the protocol document they follow, and
+// the participants' time zones.
 #pragma once
 
 #include <string>

@@ -120,6 +120,45 @@ void HistoryTable(std::ostringstream& html, const StudyReport& report) {
        << rows.str() << "</table>";
 }
 
+std::string SuspectText(std::int64_t sessions) {
+  return "handheld clock suspect: " + std::to_string(sessions) +
+         (sessions == 1 ? " session" : " sessions");
+}
+
+std::string VersionsText(const ParticipantReport& p) {
+  if (p.protocolVersions.empty()) return "not recorded";
+  if (p.protocolVersions.size() == 1) return p.protocolVersions.front().version + " throughout";
+  std::string text;
+  for (const ProtocolVersionSpan& span : p.protocolVersions) {
+    text += (text.empty() ? "" : "; ") + span.version + " from " + span.from;
+  }
+  return text;
+}
+
+// Sessions are counted, never corrected: the team decides what a wrong clock means.
+void ClockTable(std::ostringstream& html, const StudyReport& report) {
+  html << "<h2>Handheld clocks and protocol versions</h2>";
+  if (!report.hasHistory) {
+    html << "<p id=\"clocks\" class=\"nodata\">Not known before the first HotSync.</p>";
+    return;
+  }
+  html << "<p>Sessions whose time lies after the HotSync that uploaded them, or long before "
+          "their protocol reached the handheld, are counted here; their times are kept as "
+          "the handheld gave them.";
+  if (report.protocolChanged) {
+    html << " The protocol changed during the study: each version is named with the start "
+            "of the first HotSync (UTC) that uploaded sessions under it.";
+  }
+  html << "</p><table id=\"clocks\"><tr><th>Participant</th><th>Handheld clock</th>"
+          "<th>Protocol versions of the uploaded sessions</th></tr>";
+  for (const ParticipantReport& p : report.participants) {
+    html << "<tr" << (p.clockSuspectSessions > 0 ? " class=\"late\"" : "") << "><td>"
+         << HtmlEscaped(p.code) << "</td><td>" << SuspectText(p.clockSuspectSessions)
+         << "</td><td>" << HtmlEscaped(VersionsText(p)) << "</td></tr>";
+  }
+  html << "</table>";
+}
+
 }  // namespace
 
 std::string ReportPageHtml(const StudyReport& report, const ReportOptions& options) {
@@ -132,12 +171,15 @@ std::string ReportPageHtml(const StudyReport& report, const ReportOptions& optio
   }
   if (report.protocols.empty()) html << "none in tbl_Protocol";
   html << ".</p><p id=\"period\">Period " << report.days.front() << " to " << report.days.back()
-       << " (" << report.days.size() << " days, UTC).</p>";
+       << " (" << report.days.size() << " days, UTC).</p><p id=\"clock\">HotSync times are "
+          "UTC (ending in Z). Sessions and prompts are counted by the day the participant's "
+          "handheld showed, their local time.</p>";
   ReminderTable(html, report, options.remindAfterDays);
   StatusTable(html, report, options.remindAfterDays);
   HistoryTable(html, report);
+  ClockTable(html, report);
 
-  html << "<h2>Compliance: prompts sounded and answered</h2>";
+  html << "<h2>Compliance: prompts sounded and answered in the period (local days)</h2>";
   std::vector<PairedBar> bars;
   for (const ParticipantReport& p : report.participants) {
     bars.push_back({p.code, p.promptsSounded, p.promptsAnswered});
@@ -145,7 +187,7 @@ std::string ReportPageHtml(const StudyReport& report, const ReportOptions& optio
   html << PairedBarChartSvg("Prompts sounded and answered per participant", bars,
                             "prompts sounded", "prompts answered");
 
-  html << "<h2>Sessions per day</h2>";
+  html << "<h2>Sessions per day (the participant's local days)</h2>";
   for (const ParticipantReport& p : report.participants) {
     html << "<section class=\"participant\"><h3>" << HtmlEscaped(p.code) << "</h3>";
     if (p.HasData()) {

@@ -17,8 +17,18 @@ protocols and the period: per participant the last HotSync and its outcome (fail
 highlighted), records left on the handheld, days since, the HotSync history of the
 period, sessions per day as a chart with its values written on it (a line instead for
 a participant without data), prompts sounded and answered (from the alarm audit
-entries) as a compliance chart, and who needs a reminder (no recent HotSync, or the
-last one failed).
+entries) as a compliance chart, who needs a reminder (no recent HotSync, or the
+last one failed), and up to the period's end "handheld clock suspect: N sessions"
+(sessions whose time lies more than 10 minutes after the HotSync that uploaded them,
+or over 31 days before their protocol reached the handheld; counted by the conduit in
+tbl_SyncHistory.ClockSuspectSessions, never corrected) and, when the protocol changed
+during the study, each version the sessions were uploaded under with the start of the
+first HotSync under it.
+
+Whose clock: HotSync times (tbl_SyncHistory.StartTime and EndTime,
+tbl_Participant.LastSyncTime) are UTC and shown ending in Z. Sessions and prompts are
+counted by the day the handheld showed (tbl_DeviceSession.BeginTime,
+tbl_Result.ResultTime), the participant's local time; the period's days bound both.
 
 Options:
   --out FILE           the page to write (required)

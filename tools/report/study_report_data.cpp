@@ -7,7 +7,7 @@
 #include <ctime>
 #include <map>
 
-#include "platform/error.h"
+#include "studydb/added_tables_schema.h"
 #include "studydb/date_text.h"
 #include "studydb/recordset.h"
 #include "tools/report/study_results.h"
@@ -112,22 +112,35 @@ void ReadPrompts(studydb::Connection& connection, const std::string& after, Stud
   }
 }
 
-// Every HotSync up to the period's end: the last one of each participant, and
-// those of the period. A database no conduit has written a history to has none.
+// A version that differs from the one before starts a span.
+void NoteProtocolVersion(ParticipantReport& p, const studydb::Value& version,
+                         std::int64_t recordsStored, const std::string& start) {
+  if (version.IsNull() || recordsStored == 0) return;
+  const std::string text = version.ToText();
+  if (p.protocolVersions.empty() || p.protocolVersions.back().version != text) {
+    p.protocolVersions.push_back({text, start});
+  }
+}
+
+bool HasHistory(studydb::Connection& connection) {
+  studydb::Recordset rows;
+  rows.Open(connection, "SELECT count(*) FROM tbl_SyncHistory");
+  return rows.Field(0).AsInteger() > 0;
+}
+
+// Every HotSync up to the period's end: the last one of each participant,
+// those of the period, the suspect sessions and the protocol versions.
 void ReadHotSyncs(studydb::Connection& connection, const std::string& after,
                   StudyReport& report) {
+  report.hasHistory = HasHistory(connection);
   const auto index = IndexByCode(report.participants);
   studydb::Recordset rows;
-  try {
-    rows.Open(connection,
-              "SELECT ParticipantCode, StartTime, EndTime, Outcome, Detail, RecordsStored, "
-              "RecordsAlreadyStored, RecordsLeft, ProtocolLoaded, HostName, HistoryId FROM "
-              "tbl_SyncHistory WHERE StartTime < ? ORDER BY StartTime, HistoryId",
-              {after});
-  } catch (const Error&) {
-    report.hasHistory = false;
-    return;
-  }
+  rows.Open(connection,
+            "SELECT ParticipantCode, StartTime, EndTime, Outcome, Detail, RecordsStored, "
+            "RecordsAlreadyStored, RecordsLeft, ProtocolLoaded, HostName, HistoryId, "
+            "ClockSuspectSessions, ProtocolVersion FROM tbl_SyncHistory WHERE StartTime < ? "
+            "ORDER BY StartTime, HistoryId",
+            {after});
   for (; !rows.Eof(); rows.MoveNext()) {
     const auto who = index.find(TextOf(rows.Field(0)));
     if (who == index.end()) continue;
@@ -141,6 +154,9 @@ void ReadHotSyncs(studydb::Connection& connection, const std::string& after,
                          Flag(rows.Field(8)),
                          TextOf(rows.Field(9))};
     ParticipantReport& p = report.participants[who->second];
+    p.clockSuspectSessions += Number(rows.Field(11));
+    NoteProtocolVersion(p, rows.Field(12), record.stored, record.start);
+    report.protocolChanged = report.protocolChanged || p.protocolVersions.size() > 1;
     p.lastHotSync = record;
     if (record.start >= report.days.front()) p.hotSyncs.push_back(std::move(record));
   }
@@ -160,6 +176,7 @@ std::string TodayUtc() {
 StudyReport ReadStudyReport(studydb::Connection& connection, const std::string& lastDay,
                             int dayCount) {
   StudyReport report;
+  studydb::EnsureAddedTables(connection);
   report.days = Period(lastDay, dayCount);
   const std::string after = studydb::DayAfter(lastDay);
   ReadProtocols(connection, report);

@@ -1,7 +1,11 @@
 // What the study team's report shows, read from the study database: the study's
 // accounts and protocols, and for each participant the last HotSync and its
 // outcome, the HotSyncs of a period, the sessions per day and the prompts
-// sounded and answered (from the alarm audit entries).
+// sounded and answered (from the alarm audit entries), the sessions whose
+// times the handheld's clock cannot have given, and the protocol versions the
+// sessions were uploaded under. HotSync times are UTC; sessions and prompts
+// are counted by the days of the handheld's own clock, the participant's local
+// time.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,13 @@ struct HotSyncRecord {
   bool Failed() const { return !end || outcome == "failed"; }
 };
 
+// A protocol version the participant's sessions were uploaded under, from the
+// first HotSync that uploaded records under it.
+struct ProtocolVersionSpan {
+  std::string version;
+  std::string from;  // ISO 8601 UTC, that HotSync's start
+};
+
 struct ParticipantReport {
   std::string code;
   bool active = false;
@@ -36,6 +47,8 @@ struct ParticipantReport {
   std::vector<int> sessionsPerDay;          // one per day of the period
   int sessions = 0;                         // in the period
   int promptsSounded = 0, promptsAnswered = 0;  // in the period
+  std::int64_t clockSuspectSessions = 0;        // up to the period's end
+  std::vector<ProtocolVersionSpan> protocolVersions;  // up to the period's end, in order
 
   bool HasData() const { return sessions > 0 || promptsSounded > 0 || promptsAnswered > 0; }
 };
@@ -44,10 +57,12 @@ struct StudyReport {
   std::vector<std::string> days;       // the period, "YYYY-MM-DD", oldest first
   std::vector<std::string> protocols;  // "ACCOUNT: PROTOCOL version V"
   bool hasHistory = true;              // false for a database no HotSync has written to yet
+  bool protocolChanged = false;        // a participant's sessions came under two versions
   std::vector<ParticipantReport> participants;
 };
 
-// The period is `dayCount` days ending with `lastDay` (YYYY-MM-DD).
+// The period is `dayCount` days ending with `lastDay` (YYYY-MM-DD). Brings an
+// older database's added tables up to date first.
 StudyReport ReadStudyReport(studydb::Connection& connection, const std::string& lastDay,
                             int dayCount);
 

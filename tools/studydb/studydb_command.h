@@ -1,5 +1,5 @@
-// ardeno studydb init / sql / load / rekey: make a study database, run SQL and
-// scripts on one, change its password.
+// ardeno studydb init / sql / load / rekey / zone: make a study database, run SQL
+// and scripts on one, change its password, set a participant's time zone.
 #pragma once
 
 #include "tools/command_line.h"
@@ -14,5 +14,7 @@ int StudyDbSqlCommand(const Arguments& arguments);
 int StudyDbLoadCommand(const Arguments& arguments);
 // rekey FILE [--password-file F] [--new-password-file N]
 int StudyDbRekeyCommand(const Arguments& arguments);
+// zone DATABASE CODE [ZONE] [--clear] [--password-file F]
+int StudyDbZoneCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

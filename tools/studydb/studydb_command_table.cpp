@@ -86,6 +86,29 @@ Example:
   ardeno studydb rekey /srv/study/ARDENO.cldf --new-password-file new.pw
 )",
             StudyDbRekeyCommand},
+           {"zone", "DATABASE CODE [ZONE] [--clear] [--password-file F]",
+            "set, show or clear the time zone a participant lives in",
+            std::string(R"(
+The handheld keeps its own wall-clock time with no zone: tbl_DeviceSession.BeginTime
+and EndTime and tbl_Result.ResultTime are the participant's local times. The
+participant's zone says which instants they are, so that exports give each as local
+time with its UTC offset and as UTC. With ZONE (an IANA name: Europe/Berlin,
+America/New_York, Asia/Kolkata) it sets the zone of participant CODE in
+tbl_ParticipantZone, replacing an earlier one; a name the time-zone database does not
+know is refused. With --clear it removes it. With neither it shows the zone in use and
+where it comes from: set by the study team, else the desktop's zone of the
+participant's latest HotSync (tbl_SyncHistory.DesktopTimeZone), else unknown. Nothing
+the conduit stored is changed. DATABASE is the study database file or a
+postgresql:// URL; CODE must be in tbl_Participant.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 done, 1 unknown zone, unknown participant or failed, 2 wrong command
+line.
+
+Example:
+  ardeno studydb zone /srv/study/ARDENO.cldf P101 Europe/Berlin
+  ardeno studydb zone /srv/study/ARDENO.cldf P101
+)",
+            StudyDbZoneCommand},
        }},
   };
   return commands;

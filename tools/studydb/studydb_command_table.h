@@ -1,4 +1,4 @@
-// The studydb wing's commands: ardeno studydb init, sql, load and rekey.
+// The studydb wing's commands: ardeno studydb init, sql, load, rekey and zone.
 #pragma once
 
 #include "tools/command_table.h"
