@@ -3,13 +3,14 @@
 
 #include <exception>
 
+#include "logs/logs.h"
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "platform/shell_words.h"
 #include "studydb/engines.h"
 #include "studydb/number_text.h"
 #include "studydb/recordset.h"
-#include "logs/logs.h"
 
 namespace ardeno::studydb {
 
@@ -48,7 +49,7 @@ std::string GetConnectionString(bool& debugMode) {
       throw Error(kErrRunTime, "database_url in " + settings.databaseUrlRefusedIn +
                                    " holds a password, but group or others can read the file, "
                                    "so it is not used. Fix: chmod 600 " +
-                                   settings.databaseUrlRefusedIn);
+                                   platform::ShellWord(settings.databaseUrlRefusedIn));
     }
     // A server holds the database wherever the program runs from; else it is
     // the file of the folder.

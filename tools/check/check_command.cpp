@@ -9,6 +9,7 @@
 #include "handheld/diary_folder_access.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "platform/shell_words.h"
 #include "platform/text_trim.h"
 #include "studydb/connection.h"
 #include "studydb/recordset.h"
@@ -16,9 +17,9 @@
 #include "tools/check/check_command.h"
 #include "tools/check/check_list.h"
 #include "tools/check/protocol_document_check.h"
-#include "tools/common/program_folder_scope.h"
 #include "tools/check/study_setup_check.h"
 #include "tools/command_line.h"
+#include "tools/common/program_folder_scope.h"
 
 namespace ardeno::tools {
 
@@ -36,19 +37,21 @@ void CheckSettingsFile(CheckList& list, const std::string& folder) {
     return;
   }
   list.Expect((file.st_mode & (S_IRGRP | S_IROTH)) == 0, path + " can be read only by its owner",
-              "chmod 600 " + path + " (a password in a file others can read is ignored)");
+              "chmod 600 " + platform::ShellWord(path) +
+                  " (a password in a file others can read is ignored)");
 }
 
 void CheckHandheld(CheckList& list, studydb::Connection* connection, const std::string& folder) {
   list.Section("handheld " + folder);
   if (!list.Expect(fs::is_directory(folder), "the handheld folder exists",
-                   "ardeno handheld init " + folder)) {
+                   "ardeno handheld init " + platform::ShellWord(folder))) {
     return;
   }
   const platform::PalmStore store(folder);
   const std::optional<std::string> code =
       ReadHandheldSetting(store, kPersonalizationDatabase, kParticipantSetting);
-  const std::string fix = "ardeno handheld setting " + folder + " " + kPersonalizationDatabase +
+  const std::string fix = "ardeno handheld setting " + platform::ShellWord(folder) + " " +
+                          kPersonalizationDatabase +
                           " " + kParticipantSetting + " CODE";
   if (!list.Expect(store.Exists(kPersonalizationDatabase),
                    std::string(kPersonalizationDatabase) + " is on the handheld",

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/ascii_case.h"
+#include "platform/shell_words.h"
 #include "platform/time_zones.h"
 #include "studydb/added_tables_schema.h"
 #include "studydb/participant_zone.h"
@@ -18,7 +19,7 @@ namespace {
 std::string TextOf(const studydb::Value& value) { return value.IsNull() ? "" : value.ToText(); }
 
 std::string ZoneCommand(const std::string& database, const std::string& code) {
-  return "ardeno studydb zone " + database + " " + code;
+  return "ardeno studydb zone " + platform::ShellWord(database) + " " + platform::ShellWord(code);
 }
 
 void CheckSetZones(CheckList& list, studydb::Connection& connection,

@@ -8,13 +8,14 @@
 
 #include "platform/ascii_case.h"
 #include "platform/error.h"
-#include "platform/settings.h"
 #include "platform/secret_mask.h"
+#include "platform/settings.h"
+#include "platform/shell_words.h"
 #include "studydb/recordset.h"
-#include "transform/protocol_document_path.h"
 #include "tools/check/participant_zone_check.h"
 #include "tools/check/protocol_document_check.h"
 #include "tools/common/program_folder_scope.h"
+#include "transform/protocol_document_path.h"
 
 namespace ardeno::tools {
 
@@ -177,7 +178,7 @@ bool CheckStudyDatabase(CheckList& list, const std::string& folder,
   const std::string rule = DebugModeRule(folder, settings);
   if (!rule.empty()) list.Pass(rule);
   if (settings.databaseUrl.empty()) {
-    std::string fix = "ardeno studydb init " + database;
+    std::string fix = "ardeno studydb init " + platform::ShellWord(database);
     if (!rule.empty()) {
       fix = "move the program folder to a path without \"Projects\", or set debug_folder in " +
             std::string(platform::kSettingsFileName) +

@@ -1,4 +1,5 @@
-// Text made safe for an HTML page or SVG: &, <, >, " and ' as entities.
+// Text made safe for an HTML page or SVG: &, <, >, " and ' as entities, and
+// the controls that reorder text (U+202E and its kin) shown by name.
 #pragma once
 
 #include <string>
