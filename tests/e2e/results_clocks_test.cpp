@@ -346,7 +346,8 @@ TEST_P(ResultsClocksTest, HavenAndPsppShowEachTimeAsItsLabelSays) {
           "variable\tsession_begin_utc\t\"Session began, UTC\"\tPOSIXct",
           "variable\tsession_begin_flag\t\"Why session_begin has no UTC time\"\tcharacter",
           "variable\ttime_zone\t\"Time zone the local times are read in\"\tcharacter"}) {
-      EXPECT_NE(listing.find(std::string(line) + "\n"), std::string::npos) << format << ": " << line;
+      EXPECT_NE(listing.find(std::string(line) + "\n"), std::string::npos)
+          << format << ": " << line;
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
       const std::string row = std::to_string(i + 1);
