@@ -1,7 +1,8 @@
 // ardeno results on both kinds of study database, with the same expected rows:
 // CSV that Python's csv module reads back to the stored values, whatever the
 // answers hold; the long and wide forms with every value kept (a repeated item,
-// audit entries over several days); the filters, and the usage errors.
+// audit entries over several days), each time with its offset, its UTC and the
+// session's zone; the filters, and the usage errors.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -23,8 +24,9 @@ constexpr const char* kToJson =
 
 // The wide form's columns before the items, and the items of the sample
 // protocol in its question order ("end" items take no answer).
-const std::vector<std::string> kWideHead = {"participant", "questionnaire", "session",
-                                            "session_begin"};
+const std::vector<std::string> kWideHead = {
+    "participant",  "questionnaire",    "session",       "session_begin", "session_begin_utc",
+    "session_begin_flag", "time_zone", "protocol_version", "clock_suspect", "uploaded_utc"};
 const std::vector<std::string> kProtocolItems = {
     "M0", "M1", "M2", "M3", "M3W", "M4", "M5", "M6", "E1", "E2", "E3", "E4", "E5",
     "C1", "C2", "K1", "K2", "K3", "N1", "N2", "N3", "A1"};
@@ -38,6 +40,10 @@ class ResultsCommandTest : public ::testing::TestWithParam<studydb::ServerKind> 
         "(1, 1, 'u1', '2024-03-05 07:30:00', '2024-03-05 07:40:00', 'P101', 'Morning'), "
         "(2, 1, 'u2', '2024-03-06 20:00:00', '2024-03-06 20:05:00', 'P102', 'Evening'), "
         "(3, 1, 'u3', '2024-03-06 21:00:00', '2024-03-06 21:00:00', 'P101', 'Alarm Audit')");
+    // The participants live on UTC: the handheld's times are the instants.
+    sample.study().connection().Execute(
+        "INSERT INTO tbl_ParticipantZone (ParticipantCode, TimeZone) VALUES ('P101', 'UTC'), "
+        "('P102', 'UTC')");
     const std::vector<std::pair<std::string, std::string>> answers = {
         {"M1", "it's"}, {"M2", "a, b"}, {"M3", "say \"hi\""}, {"M4", "two\nlines\r\nend"},
         {"M5", "café é"}};
@@ -95,14 +101,19 @@ ARDENO_ON_BOTH_SERVER_KINDS(ResultsCommandTest);
 
 TEST_P(ResultsCommandTest, PythonReadsTheCsvBackToTheStoredValues) {
   const std::string csv = Results({"--participant", "P101"});
-  const std::string begin = "\"2024-03-05T07:30:00Z\"";
+  const std::string begin = "\"2024-03-05T07:30:00+00:00\", \"2024-03-05T07:30:00Z\", \"\"";
+  // No HotSync stored these sessions: no protocol version, suspect clock or upload time.
+  const std::string session = ", \"UTC\", \"\", \"\", \"\"";
   const auto row = [&](const char* item, const char* answer, const char* time) {
     return std::string(", [\"P101\", \"Morning\", \"1\", ") + begin + ", \"" + item + "\", " +
-           answer + ", \"2024-03-05T" + time + "Z\"]";
+           answer + ", \"2024-03-05T" + time + "+00:00\", \"2024-03-05T" + time + "Z\", \"\"" +
+           session + "]";
   };
   const std::string expected =
-      "[[\"participant\", \"questionnaire\", \"session\", \"session_begin\", \"item\", "
-      "\"answer\", \"answer_time\"]" +
+      "[[\"participant\", \"questionnaire\", \"session\", \"session_begin\", "
+      "\"session_begin_utc\", \"session_begin_flag\", \"item\", \"answer\", \"answer_time\", "
+      "\"answer_time_utc\", \"answer_time_flag\", \"time_zone\", \"protocol_version\", "
+      "\"clock_suspect\", \"uploaded_utc\"]" +
       row("M1", "\"it's\"", "07:31:00") + row("M2", "\"a, b\"", "07:31:00") +
       row("M3", "\"say \\\"hi\\\"\"", "07:31:00") + row("M4", "\"two\\nlines\\r\\nend\"", "07:31:00") +
       row("M5", "\"caf\\u00e9 \\u00e9\"", "07:31:00") + row("M2", "\"second\"", "07:33:00") + "]";
@@ -136,7 +147,7 @@ TEST_P(ResultsCommandTest, FiltersPickEachRowByItsOwnTime) {
     options.insert(options.end(), {"--format", "tsv"});
     const auto lines = Lines(Results(options));
     Picked rows;
-    for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(lines[i][2] + " " + lines[i][4]);
+    for (std::size_t i = 1; i < lines.size(); ++i) rows.push_back(lines[i][2] + " " + lines[i][6]);
     EXPECT_EQ(rows, c.rows) << ::testing::PrintToString(c.options);
   }
 }
@@ -154,7 +165,9 @@ TEST_P(ResultsCommandTest, WideFormKeepsEveryAnswerInTheProtocolsOrder) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], header);
   std::vector<std::string> first(header.size(), "\\N");
-  first[0] = "P101", first[1] = "Morning", first[2] = "1", first[3] = "2024-03-05T07:30:00Z";
+  first[0] = "P101", first[1] = "Morning", first[2] = "1";
+  first[3] = "2024-03-05T07:30:00+00:00", first[4] = "2024-03-05T07:30:00Z";
+  first[6] = "UTC";
   first[column("M1")] = "it's";
   first[column("M2")] = "a, b";
   first[column("M2_2")] = "second";
@@ -162,7 +175,9 @@ TEST_P(ResultsCommandTest, WideFormKeepsEveryAnswerInTheProtocolsOrder) {
   first[column("M4")] = "two\\nlines\\r\\nend";
   first[column("M5")] = "café é";
   std::vector<std::string> second(header.size(), "\\N");
-  second[0] = "P102", second[1] = "Evening", second[2] = "2", second[3] = "2024-03-06T20:00:00Z";
+  second[0] = "P102", second[1] = "Evening", second[2] = "2";
+  second[3] = "2024-03-06T20:00:00+00:00", second[4] = "2024-03-06T20:00:00Z";
+  second[6] = "UTC";
   second[column("E1")] = "4";
   EXPECT_EQ(lines[1], first);
   EXPECT_EQ(lines[2], second);
@@ -175,19 +190,23 @@ TEST_P(ResultsCommandTest, WideFormGivesEachAuditEntryARowOfItsOwn) {
   const auto lines = Lines(Results({"--wide", "--audit", "--format", "tsv", "--from",
                                     "2024-03-06"}));
   ASSERT_EQ(lines.size(), 4u);
-  const std::vector<std::string> tail = {"audit_entry", "audit_time", "audit_value"};
-  ASSERT_EQ(std::vector<std::string>(lines[0].end() - 3, lines[0].end()), tail);
+  const std::vector<std::string> tail = {"audit_entry", "audit_time", "audit_time_utc",
+                                         "audit_time_flag", "audit_value"};
+  ASSERT_EQ(std::vector<std::string>(lines[0].end() - 5, lines[0].end()), tail);
   const auto end = [](const std::vector<std::string>& line) {
-    return std::vector<std::string>(line.end() - 3, line.end());
+    return std::vector<std::string>(line.end() - 5, line.end());
   };
-  EXPECT_EQ(std::vector<std::string>(lines[1].begin(), lines[1].begin() + 4),
-            (std::vector<std::string>{"P101", "Alarm Audit", "3", "2024-03-06T21:00:00Z"}));
-  EXPECT_EQ(end(lines[1]), (std::vector<std::string>{"Evening - Alarm sounded",
-                                                     "2024-03-06T19:59:00Z", "y"}));
-  EXPECT_EQ(end(lines[2]), (std::vector<std::string>{"Morning - Alarm missed",
-                                                     "2024-03-07T07:29:00Z", "z"}));
+  EXPECT_EQ(std::vector<std::string>(lines[1].begin(), lines[1].begin() + 7),
+            (std::vector<std::string>{"P101", "Alarm Audit", "3", "2024-03-06T21:00:00+00:00",
+                                      "2024-03-06T21:00:00Z", "\\N", "UTC"}));
+  EXPECT_EQ(end(lines[1]),
+            (std::vector<std::string>{"Evening - Alarm sounded", "2024-03-06T19:59:00+00:00",
+                                      "2024-03-06T19:59:00Z", "\\N", "y"}));
+  EXPECT_EQ(end(lines[2]),
+            (std::vector<std::string>{"Morning - Alarm missed", "2024-03-07T07:29:00+00:00",
+                                      "2024-03-07T07:29:00Z", "\\N", "z"}));
   EXPECT_EQ(lines[3][2], "2");
-  EXPECT_EQ(end(lines[3]), (std::vector<std::string>{"\\N", "\\N", "\\N"}));
+  EXPECT_EQ(end(lines[3]), (std::vector<std::string>{"\\N", "\\N", "\\N", "\\N", "\\N"}));
 }
 
 TEST_P(ResultsCommandTest, WrongFiltersAreUsageErrorsAndAnEmptyPickIsSaid) {

@@ -40,6 +40,10 @@ class StatisticsExportTest : public ::testing::TestWithParam<studydb::ServerKind
         "(1, 1, 'u1', '2024-03-05 07:30:00', '2024-03-05 07:40:00', 'P101', 'Morning'), "
         "(2, 1, 'u2', '2024-03-06 20:00:00', '2024-03-06 20:05:00', 'P102', 'Evening'), "
         "(3, 1, 'u3', '2024-03-06 13:30:00', '2024-03-06 13:35:00', 'P101', 'Nap log')");
+    // P101 lives in Berlin; P102's zone is unknown (no HotSync of theirs recorded one).
+    sample.study().connection().Execute(
+        "INSERT INTO tbl_ParticipantZone (ParticipantCode, TimeZone) VALUES ('P101', "
+        "'Europe/Berlin')");
     const struct {
       int session;
       const char* item;
@@ -144,7 +148,9 @@ std::string HavenValue(const std::string& csv, const std::string& type, bool sav
   for (const auto& [code, tag] : {std::pair{"-9999", "a"}, {"-9991", "b"}, {"-9992", "c"}}) {
     if (csv == code) return std::string("NA\tmissing\t") + (sav ? code : tag);
   }
+  // A local time's variable holds its wall clock; the offset stays in the CSV.
   std::string moment = csv;
+  if (moment.size() == 25 && moment[10] == 'T') moment.resize(19);
   if (!moment.empty() && moment.back() == 'Z') moment.pop_back();
   if (moment.size() > 10 && moment[10] == 'T') moment[10] = ' ';
   if (moment.size() == 5 || moment.size() == 16) moment += ":00";
@@ -180,6 +186,11 @@ TEST_P(StatisticsExportTest, HavenReadsEachItemTypedAndLabelledFromBothFormats) 
         "variable\tv2nd_try\t\"2nd-try\"\thaven_labelled",
         "value\tv2nd_try\t3\t7",
         "value\tsession_begin\t2\t2024-03-06 13:30:00",
+        // The instant in UTC beside it; none where the zone is unknown.
+        "value\tsession_begin_utc\t2\t2024-03-06 12:30:00",
+        "value\tsession_begin_utc\t3\tNA",
+        "value\tsession_begin_flag\t3\t\"zone unknown\"",
+        "value\ttime_zone\t2\t\"Europe/Berlin\"",
         "value\tparticipant\t3\t\"P102\"",
     };
     for (const std::string& line : lines) {
@@ -221,9 +232,9 @@ TEST_P(StatisticsExportTest, TheLongFormHoldsTheDatabaseRowsInBothFormats) {
 TEST_P(StatisticsExportTest, PsppReadsTheQuestionsAndTheMissingCodes) {
   const std::string csv = PsppCsv(Export("sav", true), sample.folder());
   for (const std::string line : {
-           "M3,8,How many minutes did it take you to fall asleep?,Nominal,Input,8,Right,F8.0,"
+           "M3,14,How many minutes did it take you to fall asleep?,Nominal,Input,8,Right,F8.0,"
            "F8.0,-9999; -9991; -9992",
-           "E1,13,How was your mood today?,Nominal,Input,8,Right,F8.0,F8.0,-9999; -9991; -9992",
+           "E1,19,How was your mood today?,Nominal,Input,8,Right,F8.0,F8.0,-9999; -9991; -9992",
            ",180,3 hours",
            ",5,Very good",
            "Label,Sleep Lab: Mood and Sleep 1.2.0",
@@ -287,7 +298,7 @@ TEST_P(StatisticsExportTest, TheWideFilesHoldEveryValueOfTheWideResults) {
     }
   }
   const std::string pspp = PsppCsv(Export("sav", true), sample.folder());
-  EXPECT_NE(pspp.find("\nM4_2,13,How well did you sleep? (answer 2),"), std::string::npos) << pspp;
+  EXPECT_NE(pspp.find("\nM4_2,19,How well did you sleep? (answer 2),"), std::string::npos) << pspp;
   EXPECT_NE(pspp.find("Second thoughts"), std::string::npos);
 }
 

@@ -45,6 +45,9 @@ CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
   const StatisticsVariable& variable = table.variables[column];
   CodebookEntry entry{variable.name, "", "", variable.label, KindName(variable.kind), "", {}, {},
                       0, 0};
+  if (const std::string clock = ClockOf(variable.name); !clock.empty()) {
+    entry.type += ", " + clock;
+  }
   for (const ValueLabel& label : variable.valueLabels) {
     if (!(variable.reservedCodes && FindReservedCode(Number(label.value)))) {
       entry.codes.push_back(label);

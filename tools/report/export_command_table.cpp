@@ -16,14 +16,37 @@ const CommandTable& ExportCommands() {
        "the stored answers with their sessions, one row per answer or (--wide) per session, as "
        "CSV, TSV, an SPSS or a Stata file",
        R"(
-Prints every stored answer joined with its session: participant, questionnaire,
-session, session_begin, item, answer, answer_time, one row each. With --wide one row
-per session and a column per item in the protocol document's question order (the same
-columns whatever the filter); an item answered more than once in a session gets a
-column per answer: D1, D1_2, D1_3. Times are UTC in ISO 8601 (2024-03-05T07:30:00Z).
-CSV follows RFC 4180 (CRLF line ends, quoted fields), UTF-8; TSV writes tab, line
-break and backslash as \t, \n, \r, \\ and a missing value as \N. A filter that
-matches nothing says so on standard error.
+Prints every stored answer joined with its session, one row each. With --wide one
+row per session and a column per item in the protocol document's question order (the
+same columns whatever the filter); an item answered more than once in a session gets a
+column per answer: D1, D1_2, D1_3. CSV follows RFC 4180 (CRLF line ends, quoted
+fields), UTF-8; TSV writes tab, line break and backslash as \t, \n, \r, \\ and a
+missing value as \N. A filter that matches nothing says so on standard error.
+
+Columns, and whose clock each time is:
+  participant, questionnaire, session
+  session_begin        the handheld's clock: the participant's local time with the
+                       offset of their zone then (2025-03-31T12:07:44+02:00)
+  session_begin_utc    the same instant in UTC (2025-03-31T10:07:44Z)
+  session_begin_flag   why the UTC time is empty: "skipped hour" (the clocks went
+                       forward past it), "repeated hour" (it happened twice),
+                       "zone unknown"; the local time is then written without an
+                       offset, as the handheld showed it, never shifted
+  item, answer         (long form; --wide: a column per item)
+  answer_time, answer_time_utc, answer_time_flag
+                       the answer's time, on the handheld's clock like the begin
+  time_zone            the participant's zone the times are read in (ardeno
+                       studydb zone sets it; else the zone of their HotSyncs)
+  protocol_version     the protocol version the session was answered under
+  clock_suspect        1 when the handheld's clock cannot have given the session's
+                       time (after the HotSync that stored it, or long before the
+                       protocol reached the handheld), 0 when it can; empty when
+                       unknown. Nothing is corrected.
+  uploaded_utc         when the session was stored in the study database, UTC
+  audit_entry, audit_time, audit_time_utc, audit_time_flag, audit_value
+                       (--wide --audit) the alarm audit entry, its time on the
+                       handheld's clock
+Dates in --from and --to are days of the handheld's calendar.
 
 Options:
   --participant CODE   only this participant (a code the study database knows)
@@ -35,12 +58,14 @@ Options:
                        (both need --out): variable labels from the question texts,
                        value labels from the response options, the reserved codes
                        )" + ReservedAnswerCodesText(", ") + R"( declared missing (see
-                       docs/statistics-packages.md)
+                       docs/statistics-packages.md); each handheld time is two
+                       date-time variables, the local one (its wall clock) and the
+                       _utc one, labelled as such; flags and zone are strings
   --out FILE           write to FILE instead of standard output
   --wide               one row per session
   --audit              include the alarm audit entries (questionnaire "Alarm Audit"),
-                       one row per entry; in the wide form with the columns
-                       audit_entry, audit_time and audit_value
+                       one row per entry; in the wide form with the audit_
+                       columns
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
 (ARDENO_DATABASE_URL) and, for --wide, sav and dta, the protocol documents in
@@ -60,7 +85,10 @@ Example:
 Describes each variable of the study's wide export (ardeno results --wide): its name
 and the column it renames, the item, question text, questionnaire, type, response
 codes with labels, missing codes, how many answers the study holds and how many of
-them are a missing code. HTML needs no script and prints as it shows.
+them are a missing code. The type of each time variable names its clock: "date and
+time, participant's local time" (session_begin, audit_time: the handheld's wall
+clock) or "date and time, UTC" (session_begin_utc, audit_time_utc, uploaded_utc).
+HTML needs no script and prints as it shows.
 
 Options:
   --format html|csv    default html

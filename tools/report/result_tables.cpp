@@ -30,16 +30,63 @@ void Widen(std::vector<ItemColumns>& columns, const std::vector<AnswerRow>& answ
   }
 }
 
+void AddTimeColumns(TableRow& header, const std::string& name) {
+  header.insert(header.end(), {name, name + "_utc", name + "_flag"});
+}
+
+void AddTime(TableRow& row, const ExportedTime& time, LocalTimes local) {
+  row.push_back(local == LocalTimes::WithOffset ? time.LocalText() : time.wallClock);
+  row.push_back(time.utc);
+  row.push_back(time.flag);
+}
+
+void AddSessionColumns(TableRow& header) {
+  header.insert(header.end(), {"time_zone", "protocol_version", "clock_suspect", "uploaded_utc"});
+}
+
+void AddSession(TableRow& row, const AnswerRow& a) {
+  row.push_back(a.timeZone.empty() ? std::nullopt : std::optional(a.timeZone));
+  row.push_back(a.upload.protocolVersion);
+  if (a.upload.clockSuspect) {
+    row.push_back(*a.upload.clockSuspect ? "1" : "0");
+  } else {
+    row.emplace_back();
+  }
+  row.push_back(a.upload.uploadedUtc);
+}
+
+// The columns before the items, which begin every row of the wide form.
+TableRow WideHead() {
+  TableRow header = {"participant", "questionnaire", "session"};
+  AddTimeColumns(header, "session_begin");
+  AddSessionColumns(header);
+  return header;
+}
+
+TableRow WideHeadOf(const AnswerRow& a, LocalTimes local) {
+  TableRow row = {a.participant, a.questionnaire, std::to_string(a.session)};
+  AddTime(row, a.sessionBegin, local);
+  AddSession(row, a);
+  return row;
+}
+
 }  // namespace
 
-ResultTable LongTable(const std::vector<AnswerRow>& answers) {
+ResultTable LongTable(const std::vector<AnswerRow>& answers, LocalTimes local) {
   ResultTable table;
-  table.header = {"participant", "questionnaire", "session", "session_begin", "item", "answer",
-                  "answer_time"};
+  table.header = {"participant", "questionnaire", "session"};
+  AddTimeColumns(table.header, "session_begin");
+  table.header.insert(table.header.end(), {"item", "answer"});
+  AddTimeColumns(table.header, "answer_time");
+  AddSessionColumns(table.header);
   table.rows.reserve(answers.size());
   for (const AnswerRow& a : answers) {
-    table.rows.push_back({a.participant, a.questionnaire, std::to_string(a.session),
-                          a.sessionBegin, a.item, a.answer, a.answerTime});
+    TableRow& row = table.rows.emplace_back();
+    row = {a.participant, a.questionnaire, std::to_string(a.session)};
+    AddTime(row, a.sessionBegin, local);
+    row.insert(row.end(), {a.item, a.answer});
+    AddTime(row, a.answerTime, local);
+    AddSession(row, a);
   }
   return table;
 }
@@ -68,11 +115,12 @@ std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
   return columns;
 }
 
-ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns) {
+ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns,
+                      LocalTimes local) {
   Widen(columns, answers);
   std::map<std::string, std::size_t> firstColumn;
   ResultTable table;
-  table.header = {"participant", "questionnaire", "session", "session_begin"};
+  table.header = WideHead();
   table.itemAnswers.resize(table.header.size());
   for (const ItemColumns& column : columns) {
     firstColumn.emplace(column.item, table.header.size());
@@ -84,7 +132,11 @@ ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemCol
   const bool audit = std::any_of(answers.begin(), answers.end(),
                                  [](const AnswerRow& a) { return a.auditEntry; });
   const std::size_t auditColumn = table.header.size();
-  if (audit) table.header.insert(table.header.end(), {"audit_entry", "audit_time", "audit_value"});
+  if (audit) {
+    table.header.push_back("audit_entry");
+    AddTimeColumns(table.header, "audit_time");
+    table.header.push_back("audit_value");
+  }
   table.itemAnswers.resize(table.header.size());
 
   std::map<std::string, std::size_t> occurrence;
@@ -93,18 +145,16 @@ ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemCol
     const bool newRow = a.auditEntry || i == 0 || answers[i - 1].auditEntry ||
                         answers[i - 1].session != a.session;
     if (newRow) {
-      TableRow& row = table.rows.emplace_back(table.header.size());
-      row[0] = a.participant;
-      row[1] = a.questionnaire;
-      row[2] = std::to_string(a.session);
-      row[3] = a.sessionBegin;
+      TableRow& row = table.rows.emplace_back(WideHeadOf(a, local));
+      row.resize(table.header.size());
       occurrence.clear();
     }
     TableRow& row = table.rows.back();
     if (a.auditEntry) {
-      row[auditColumn] = a.item;
-      row[auditColumn + 1] = a.answerTime;
-      row[auditColumn + 2] = a.answer;
+      TableRow entry = {a.item};
+      AddTime(entry, a.answerTime, local);
+      entry.push_back(a.answer);
+      std::copy(entry.begin(), entry.end(), row.begin() + static_cast<long>(auditColumn));
     } else {
       const std::string item = a.item.value_or("");
       row[firstColumn.at(item) + occurrence[item]++] = a.answer;

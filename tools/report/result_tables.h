@@ -28,7 +28,16 @@ struct ResultTable {
   std::vector<std::optional<ItemOccurrence>> itemAnswers;
 };
 
-ResultTable LongTable(const std::vector<AnswerRow>& answers);
+// How a handheld's local time is written: ISO 8601 with its offset (the
+// delimited files), or its wall clock alone (the statistics files, whose
+// date-time variables carry no zone; the UTC column beside it tells the instant).
+enum class LocalTimes { WithOffset, WallClock };
+
+// Each handheld time is three columns: NAME (local), NAME_utc and NAME_flag.
+// The session's facts follow the session's times: time_zone, protocol_version,
+// clock_suspect (1, 0, or empty when unknown) and uploaded_utc.
+ResultTable LongTable(const std::vector<AnswerRow>& answers,
+                      LocalTimes local = LocalTimes::WithOffset);
 
 // An item and how many times at most it was answered in one session.
 struct ItemColumns {
@@ -44,7 +53,9 @@ std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
 
 // One row per session, the item columns as given (widened should the answers
 // hold more); audit entries, when the answers hold them, are one row each with
-// the columns audit_entry, audit_time and audit_value.
-ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns);
+// the columns audit_entry, audit_time (with audit_time_utc, audit_time_flag)
+// and audit_value.
+ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns,
+                      LocalTimes local = LocalTimes::WithOffset);
 
 }  // namespace ardeno::tools

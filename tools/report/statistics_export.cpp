@@ -9,30 +9,50 @@ namespace ardeno::tools {
 
 namespace {
 
-const StatisticsVariable kParticipant{"participant", "Participant code", VariableKind::Text, {},
-                                      false};
-const StatisticsVariable kQuestionnaire{"questionnaire", "Questionnaire", VariableKind::Text, {},
-                                        false};
-const StatisticsVariable kSession{"session", "Session number in the study database",
-                                  VariableKind::Number, {}, false};
-const StatisticsVariable kSessionBegin{"session_begin", "Session began", VariableKind::DateTime,
-                                       {}, false};
-// The wide form's columns that hold no item's answers.
-const StatisticsVariable kWideFixed[] = {
-    kParticipant,
-    kQuestionnaire,
-    kSession,
-    kSessionBegin,
-    {"audit_entry", "Alarm audit entry", VariableKind::Text, {}, false},
-    {"audit_time", "Time of the alarm audit entry", VariableKind::DateTime, {}, false},
-    {"audit_value", "Value of the alarm audit entry", VariableKind::Text, {}, false}};
+constexpr const char* kLocalClock = "participant's local time";
+constexpr const char* kUtcClock = "UTC";
+
+StatisticsVariable Fixed(const char* name, const char* label, VariableKind kind,
+                         std::vector<ValueLabel> labels = {}) {
+  return {name, label, kind, std::move(labels), false};
+}
+
+// Every column of the long and the wide form that holds no item's answers.
+const std::vector<StatisticsVariable>& FixedVariables() {
+  static const std::vector<StatisticsVariable> variables = {
+      Fixed("participant", "Participant code", VariableKind::Text),
+      Fixed("questionnaire", "Questionnaire", VariableKind::Text),
+      Fixed("session", "Session number in the study database", VariableKind::Number),
+      Fixed("session_begin", "Session began, participant's local time", VariableKind::DateTime),
+      Fixed("session_begin_utc", "Session began, UTC", VariableKind::DateTime),
+      Fixed("session_begin_flag", "Why session_begin has no UTC time", VariableKind::Text),
+      Fixed("item", "Item", VariableKind::Text),
+      Fixed("answer", "Answer as stored", VariableKind::Text),
+      Fixed("answer_time", "Time of the answer, participant's local time",
+            VariableKind::DateTime),
+      Fixed("answer_time_utc", "Time of the answer, UTC", VariableKind::DateTime),
+      Fixed("answer_time_flag", "Why answer_time has no UTC time", VariableKind::Text),
+      Fixed("time_zone", "Time zone the local times are read in", VariableKind::Text),
+      Fixed("protocol_version", "Protocol version the session was answered under",
+            VariableKind::Text),
+      Fixed("clock_suspect", "Handheld clock cannot have given the session's time",
+            VariableKind::Number, {{0, "No"}, {1, "Yes"}}),
+      Fixed("uploaded_utc", "Stored in the study database, UTC", VariableKind::DateTime),
+      Fixed("audit_entry", "Alarm audit entry", VariableKind::Text),
+      Fixed("audit_time", "Time of the alarm audit entry, participant's local time",
+            VariableKind::DateTime),
+      Fixed("audit_time_utc", "Time of the alarm audit entry, UTC", VariableKind::DateTime),
+      Fixed("audit_time_flag", "Why audit_time has no UTC time", VariableKind::Text),
+      Fixed("audit_value", "Value of the alarm audit entry", VariableKind::Text)};
+  return variables;
+}
 constexpr std::size_t kQuestionnaireColumn = 1;
 
-const StatisticsVariable& WideFixed(const std::string& name) {
-  for (const StatisticsVariable& fixed : kWideFixed) {
+const StatisticsVariable& FixedVariable(const std::string& name) {
+  for (const StatisticsVariable& fixed : FixedVariables()) {
     if (fixed.name == name) return fixed;
   }
-  throw std::logic_error("no variable for the wide column " + name);
+  throw std::logic_error("no variable for the column " + name);
 }
 
 // Fixed columns stay typed only while every value reads as their type.
@@ -49,23 +69,34 @@ void KeepEveryValueOf(StatisticsTable& table) {
 
 }  // namespace
 
+std::string ClockOf(const std::string& variable) {
+  if (variable.ends_with("_utc")) return kUtcClock;
+  for (const char* local : {"session_begin", "answer_time", "audit_time"}) {
+    if (variable == local) return kLocalClock;
+  }
+  return "";
+}
+
 StatisticsExport LongStatistics(const std::vector<AnswerRow>& answers) {
+  const ResultTable longForm = LongTable(answers, LocalTimes::WallClock);
   StatisticsExport result;
   StatisticsTable& table = result.table;
-  table.variables = {kParticipant,
-                     kQuestionnaire,
-                     kSession,
-                     kSessionBegin,
-                     {"item", "Item", VariableKind::Text, {}, false},
-                     {"answer", "Answer as stored", VariableKind::Text, {}, false},
-                     {"answer_number", "Answer as a number", VariableKind::Number, {}, true},
-                     {"answer_time", "Time of the answer", VariableKind::DateTime, {}, false}};
+  // The answer as a number follows the answer as stored.
+  std::size_t answerColumn = 0;
+  for (std::size_t column = 0; column < longForm.header.size(); ++column) {
+    table.variables.push_back(FixedVariable(*longForm.header[column]));
+    if (*longForm.header[column] == "answer") {
+      answerColumn = column;
+      table.variables.push_back(
+          {"answer_number", "Answer as a number", VariableKind::Number, {}, true});
+    }
+  }
   table.rows.reserve(answers.size());
-  for (const AnswerRow& a : answers) {
-    std::optional<std::string> number;
-    if (a.answer && NumberOf(*a.answer)) number = a.answer;
-    table.rows.push_back({a.participant, a.questionnaire, std::to_string(a.session),
-                          a.sessionBegin, a.item, a.answer, number, a.answerTime});
+  for (const TableRow& row : longForm.rows) {
+    StatisticsRow& added = table.rows.emplace_back(row.begin(), row.end());
+    const std::optional<std::string>& answer = row[answerColumn];
+    added.insert(added.begin() + static_cast<long>(answerColumn) + 1,
+                 answer && NumberOf(*answer) ? answer : std::nullopt);
   }
   KeepEveryValueOf(table);
   return result;
@@ -74,7 +105,7 @@ StatisticsExport LongStatistics(const std::vector<AnswerRow>& answers) {
 StatisticsExport WideStatistics(const std::vector<AnswerRow>& answers,
                                 const std::vector<ItemColumns>& columns,
                                 const ItemDefinitions& definitions) {
-  const ResultTable wide = WideTable(answers, columns);
+  const ResultTable wide = WideTable(answers, columns, LocalTimes::WallClock);
   StatisticsExport result;
   StatisticsTable& table = result.table;
   VariableNames names;
@@ -85,7 +116,7 @@ StatisticsExport WideStatistics(const std::vector<AnswerRow>& answers,
   for (std::size_t column = 0; column < wide.header.size(); ++column) {
     const std::optional<ItemOccurrence>& answer = wide.itemAnswers[column];
     if (!answer) {
-      table.variables.push_back(WideFixed(*wide.header[column]));
+      table.variables.push_back(FixedVariable(*wide.header[column]));
       result.items.emplace_back();
       continue;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "studydb/added_tables_schema.h"
 #include "studydb/date_text.h"
 #include "studydb/recordset.h"
 #include "tools/command_line.h"
@@ -24,14 +25,17 @@ std::int64_t Count(studydb::Connection& connection, const std::string& sql,
   return rows.Field(0).AsInteger();
 }
 
+// The HotSync that stored a session is the first whose ledger names it.
 constexpr const char* kColumns =
     "SELECT s.ParticipantCode, s.SourceQuestionnaire, s.SessionID, s.BeginTime, r.Item, "
-    "r.result, r.ResultTime, r.ResultId FROM tbl_DeviceSession s JOIN tbl_Result r ON "
-    "r.SessionID = s.SessionID WHERE ";
+    "r.result, r.ResultTime, r.ResultId, s.LastServerUpdateTime, h.HistoryId "
+    "FROM tbl_DeviceSession s JOIN tbl_Result r ON r.SessionID = s.SessionID "
+    "LEFT JOIN (SELECT SessionID, min(HistoryId) AS HistoryId FROM tbl_UploadLedger "
+    "GROUP BY SessionID) h ON h.SessionID = s.SessionID WHERE ";
 
 // The rows of one kind; `timeColumn` is the time the dates filter by.
-void ReadRows(studydb::Connection& connection, const ResultFilter& filter, bool audit,
-              std::vector<AnswerRow>& answers) {
+void ReadRows(studydb::Connection& connection, SessionClocks& clocks, const ResultFilter& filter,
+              bool audit, std::vector<AnswerRow>& answers) {
   std::string sql = kColumns;
   studydb::Parameters values = {kAuditQuestionnaire};
   sql += audit ? "s.SourceQuestionnaire = ?"
@@ -52,10 +56,19 @@ void ReadRows(studydb::Connection& connection, const ResultFilter& filter, bool 
   studydb::Recordset rows;
   rows.Open(connection, sql, values);
   for (; !rows.Eof(); rows.MoveNext()) {
-    answers.push_back({Text(rows.Field(0)).value_or(""), Text(rows.Field(1)).value_or(""),
-                       rows.Field(2).AsInteger(), studydb::IsoUtcTime(rows.Field(3)),
-                       Text(rows.Field(4)), Text(rows.Field(5)),
-                       studydb::IsoUtcTime(rows.Field(6)), rows.Field(7).AsInteger(), audit});
+    AnswerRow& row = answers.emplace_back();
+    row.participant = Text(rows.Field(0)).value_or("");
+    row.questionnaire = Text(rows.Field(1)).value_or("");
+    row.session = rows.Field(2).AsInteger();
+    row.timeZone = clocks.ZoneOf(row.participant);
+    row.sessionBegin = SessionClocks::Read(row.timeZone, rows.Field(3));
+    row.item = Text(rows.Field(4));
+    row.answer = Text(rows.Field(5));
+    row.answerTime = SessionClocks::Read(row.timeZone, rows.Field(6));
+    row.upload = clocks.Upload(rows.Field(9), row.timeZone, rows.Field(3), rows.Field(8), audit);
+    row.resultId = rows.Field(7).AsInteger();
+    row.auditEntry = audit;
+    row.orderTime = (audit ? row.answerTime : row.sessionBegin).wallClock.value_or("");
   }
 }
 
@@ -86,13 +99,14 @@ void CheckFilter(studydb::Connection& connection, const ResultFilter& filter) {
 }
 
 std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter) {
+  studydb::EnsureAddedTables(connection);
+  SessionClocks clocks(connection);
   std::vector<AnswerRow> answers;
-  ReadRows(connection, filter, false, answers);
-  if (filter.audit) ReadRows(connection, filter, true, answers);
+  ReadRows(connection, clocks, filter, false, answers);
+  if (filter.audit) ReadRows(connection, clocks, filter, true, answers);
   // Sorted here, not by the database, so both kinds give the same order.
   const auto key = [](const AnswerRow& a) {
-    return std::tie(a.participant, a.auditEntry ? a.answerTime : a.sessionBegin, a.session,
-                    a.resultId);
+    return std::tie(a.participant, a.orderTime, a.session, a.resultId);
   };
   std::sort(answers.begin(), answers.end(),
             [&](const AnswerRow& a, const AnswerRow& b) { return key(a) < key(b); });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "studydb/connection.h"
+#include "tools/report/session_clocks.h"
 
 namespace ardeno::tools {
 
@@ -24,9 +25,14 @@ struct ResultFilter {
 struct AnswerRow {
   std::string participant, questionnaire;
   std::int64_t session = 0;
-  std::optional<std::string> sessionBegin, item, answer, answerTime;  // times ISO 8601 UTC
+  ExportedTime sessionBegin;  // the handheld's clock
+  std::optional<std::string> item, answer;
+  ExportedTime answerTime;    // the handheld's clock
+  std::string timeZone;       // the participant's, the times were read in; empty when unknown
+  UploadFacts upload;
   std::int64_t resultId = 0;
   bool auditEntry = false;
+  std::string orderTime;  // the stored time the rows are ordered by
 };
 
 // Throws UsageError unless the text is a day of the calendar, YYYY-MM-DD.
@@ -38,7 +44,8 @@ void CheckFilter(studydb::Connection& connection, const ResultFilter& filter);
 
 // A session's answers are chosen by the session's begin, so a session is never
 // split; an audit entry by its own entry time. Ordered by participant, then
-// by that time, session and the order stored.
+// by that time, session and the order stored. Makes the added tables the
+// database lacks.
 std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter);
 
 }  // namespace ardeno::tools
