@@ -117,10 +117,13 @@ class ResultsClocksTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
   void SetUp() override { ARDENO_SKIP_WITHOUT_SERVER(GetParam()); }
 
-  // A study whose desktop is in `desktopZone`; its first HotSync loads the
-  // protocol, dated long before the diaries unless the test is about that.
+  // A study whose desktop is in `desktopZone` and whose participant has no
+  // zone set, so their times are read in the zone of their HotSyncs; its first
+  // HotSync loads the protocol, dated long before the diaries unless the test
+  // is about that.
   std::unique_ptr<SampleStudy> Study(const std::string& desktopZone, bool backdate = true) {
     auto sample = std::make_unique<SampleStudy>(AvailableKind(GetParam()));
+    sample->study().connection().Execute("DELETE FROM tbl_ParticipantZone");
     sample->options().environment["TZ"] = desktopZone;
     sample->SetParticipant(kParticipant);
     const ProcessResult loaded = sample->HotSync();

@@ -41,6 +41,7 @@ class StatisticsExportTest : public ::testing::TestWithParam<studydb::ServerKind
         "(2, 1, 'u2', '2024-03-06 20:00:00', '2024-03-06 20:05:00', 'P102', 'Evening'), "
         "(3, 1, 'u3', '2024-03-06 13:30:00', '2024-03-06 13:35:00', 'P101', 'Nap log')");
     // P101 lives in Berlin; P102's zone is unknown (no HotSync of theirs recorded one).
+    sample.study().connection().Execute("DELETE FROM tbl_ParticipantZone");
     sample.study().connection().Execute(
         "INSERT INTO tbl_ParticipantZone (ParticipantCode, TimeZone) VALUES ('P101', "
         "'Europe/Berlin')");
@@ -306,12 +307,12 @@ TEST_P(StatisticsExportTest, TheCodebookListsEachVariableWithItsCodesAndCounts) 
   const ProcessResult run = sample.Ardeno({"codebook", sample.folder().string(), "--format", "csv"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   for (const std::string line : {
-           "v2nd_try,2nd-try,2nd-try,,2nd-try,number,,-9999 = Don't know; -9991 = Lower bound "
+           "v2nd_try,2nd-try,2nd-try,,2nd-try,number,,'-9999 = Don't know; -9991 = Lower bound "
            "code; -9992 = Upper bound code,1,0",
            "E3,,E3,Evening,\"Did you drink coffee, tea or cola after 2 pm?\",number (binary),"
-           "1 = Yes; 0 = No,-9999 = Do not remember; -9991 = Lower bound code; -9992 = Upper "
+           "1 = Yes; 0 = No,'-9999 = Do not remember; -9991 = Lower bound code; -9992 = Upper "
            "bound code,1,1",
-           "M1,,M1,Morning,When did you go to bed?,time of day (datetime),,-9999 = don't know; "
+           "M1,,M1,Morning,When did you go to bed?,time of day (datetime),,'-9999 = don't know; "
            "-9991 = Lower bound code; -9992 = Upper bound code,1,0",
            "participant,,,,Participant code,text,,,3,0",
            // An item no one answered is a variable all the same.

@@ -7,12 +7,12 @@
 namespace ardeno::tools {
 
 void WriteAnswerTable(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                      bool wide, TableFormat format, std::ostream& out) {
+                      bool wide, TableFormat format, CellGuard guard, std::ostream& out) {
   const ResultTable table =
       wide ? WideTable(answers, WideColumns(connection, ProtocolItemOrder(connection)))
            : LongTable(answers);
-  WriteTableRow(out, format, table.header);
-  for (const TableRow& row : table.rows) WriteTableRow(out, format, row);
+  WriteTableRow(out, format, table.header, guard);
+  for (const TableRow& row : table.rows) WriteTableRow(out, format, row, guard);
 }
 
 }  // namespace ardeno::tools

@@ -12,6 +12,6 @@ namespace ardeno::tools {
 
 // The long form, or the wide form in the protocol documents' question order.
 void WriteAnswerTable(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                      bool wide, TableFormat format, std::ostream& out);
+                      bool wide, TableFormat format, CellGuard guard, std::ostream& out);
 
 }  // namespace ardeno::tools

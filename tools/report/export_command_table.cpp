@@ -12,7 +12,7 @@ const CommandTable& ExportCommands() {
   static const CommandTable commands = {
       {"results",
        "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format " +
-           ExportFormatChoices(ExportOf::Answers) + "] [--out FILE] [--wide] [--audit]",
+           ExportFormatChoices(ExportOf::Answers) + "] [--out FILE] [--wide] [--audit] [--raw]",
        "the stored answers with their sessions, one row per answer or (--wide) per session, as "
        "CSV, TSV, an SPSS or a Stata file",
        R"(
@@ -21,7 +21,10 @@ row per session and a column per item in the protocol document's question order 
 same columns whatever the filter); an item answered more than once in a session gets a
 column per answer: D1, D1_2, D1_3. CSV follows RFC 4180 (CRLF line ends, quoted
 fields), UTF-8; TSV writes tab, line break and backslash as \t, \n, \r, \\ and a
-missing value as \N. A filter that matches nothing says so on standard error.
+missing value as \N. A cell that begins with =, +, -, @, tab or carriage return and
+is not a number gets a leading apostrophe, so that a spreadsheet never opens an
+answer as a formula (--raw writes the cells as stored). A filter that matches
+nothing says so on standard error.
 
 Columns, and whose clock each time is:
   participant, questionnaire, session
@@ -66,6 +69,8 @@ Options:
   --audit              include the alarm audit entries (questionnaire "Alarm Audit"),
                        one row per entry; in the wide form with the audit_
                        columns
+  --raw                CSV and TSV cells as stored, without the apostrophe that
+                       keeps a spreadsheet from reading a formula (for programs)
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
 (ARDENO_DATABASE_URL) and, for --wide, sav and dta, the protocol documents in
@@ -88,7 +93,9 @@ codes with labels, missing codes, how many answers the study holds and how many 
 them are a missing code. The type of each time variable names its clock: "date and
 time, participant's local time" (session_begin, audit_time: the handheld's wall
 clock) or "date and time, UTC" (session_begin_utc, audit_time_utc, uploaded_utc).
-HTML needs no script and prints as it shows.
+HTML needs no script and prints as it shows. In CSV a cell that begins with =, +,
+-, @, tab or carriage return and is not a number gets a leading apostrophe, so that
+a spreadsheet never opens it as a formula.
 
 Options:
   --format html|csv    default html

@@ -10,6 +10,10 @@ namespace ardeno::tools {
 
 namespace {
 
+CellGuard GuardOf(const AnswersToExport& answers) {
+  return answers.raw ? CellGuard::Raw : CellGuard::Formulas;
+}
+
 // In the order the usages list them.
 constexpr ExportFormat kExportFormats[] = {
     {"html", false, nullptr,
@@ -18,14 +22,14 @@ constexpr ExportFormat kExportFormats[] = {
      }},
     {"csv", false,
      [](const AnswersToExport& a, std::ostream& out) {
-       WriteAnswerTable(a.connection, a.answers, a.wide, TableFormat::Csv, out);
+       WriteAnswerTable(a.connection, a.answers, a.wide, TableFormat::Csv, GuardOf(a), out);
      },
      [](const CodebookToExport& codebook, std::ostream& out) {
        WriteCodebookCsv(out, codebook.entries);
      }},
     {"tsv", false,
      [](const AnswersToExport& a, std::ostream& out) {
-       WriteAnswerTable(a.connection, a.answers, a.wide, TableFormat::Tsv, out);
+       WriteAnswerTable(a.connection, a.answers, a.wide, TableFormat::Tsv, GuardOf(a), out);
      }},
     {"sav", true,
      [](const AnswersToExport& a, std::ostream& out) {

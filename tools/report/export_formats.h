@@ -19,6 +19,7 @@ struct AnswersToExport {
   studydb::Connection& connection;
   const std::vector<AnswerRow>& answers;
   bool wide = false;
+  bool raw = false;  // delimited cells as stored, with no guard against formulas
 };
 
 // What `ardeno codebook` writes.

@@ -17,7 +17,7 @@ namespace ardeno::tools {
 int ResultsCommand(const Arguments& arguments) {
   const ParsedArguments parsed =
       ParseArguments(arguments, {"--participant", "--from", "--to", "--format", "--out"},
-                     {"--wide", "--audit"});
+                     {"--wide", "--audit", "--raw"});
   if (parsed.positional.size() != 1 || parsed.hasSeparator) {
     throw UsageError("expected one PROGRAMFOLDER");
   }
@@ -42,7 +42,7 @@ int ResultsCommand(const Arguments& arguments) {
   CheckFilter(connection, filter);
   const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
   std::ostringstream text;
-  format.writeAnswers({connection, answers, wide}, text);
+  format.writeAnswers({connection, answers, wide, parsed.flags.count("--raw") > 0}, text);
   if (out) {
     ReplaceFile(*out, text.str());
   } else {
