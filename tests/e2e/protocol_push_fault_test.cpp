@@ -2,7 +2,9 @@
 // each table written beside the old ones, the commit record, each table
 // switched in): right after the kill the nine tables are the old protocol
 // whole or the new one whole, and a HotSync run again ends with the tables of
-// a clean push and no uploaded session or answer lost.
+// a clean push and no uploaded session or answer lost. On the file every point
+// is tried; on the server, where each trial puts back a copy of the database,
+// a sample of them by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/protocol_hotsync_fixture.h"
+#include "tests/support/kill_points.h"
 #include "studydb/key_settings.h"
 
 namespace ardeno {
@@ -22,28 +25,41 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunProcess;
 
-class ProtocolPushFaultTest : public testing::ProtocolHotSyncTest {
+// The server's sample of the push's kill points: each point's first and last
+// passing and these many more spread evenly.
+constexpr std::size_t kServerSpreadPoints = 3;
+
+class ProtocolPushFaultTest : public testing::EitherProtocolHotSyncTest {
  protected:
   void SetUp() override {
-    ProtocolHotSyncTest::SetUp();
+    EitherProtocolHotSyncTest::SetUp();
+    if (IsSkipped()) return;
     HotSync();
     Ardeno({"handheld", "diary", handheld_.path().string(), "--days", "2"});
     fs::copy(handheld_.path(), snapshot_.path() / "handheld", fs::copy_options::recursive);
-    fs::copy_file(study_.DatabasePath(), snapshot_.path() / "study");
+    study_.SaveCopy(snapshot_.path() / "study");
     SetModificationDate("2026-12-01T08:00:00");
   }
+
+  bool OnServer() const { return study_.kind() == studydb::ServerKind::PostgreSql; }
 
   // The handheld and the study database as they were before the push.
   void Restore() {
     for (const auto& entry : fs::directory_iterator(handheld_.path())) fs::remove_all(entry);
     fs::copy(snapshot_.path() / "handheld", handheld_.path(), fs::copy_options::recursive);
-    fs::copy_file(snapshot_.path() / "study", study_.DatabasePath(),
-                  fs::copy_options::overwrite_existing);
+    study_.RestoreCopy();
   }
 
-  // The study database's sessions and answers (read with the sqlcipher shell:
-  // the database file is swapped between runs).
+  // The study database's sessions and answers, as the sqlcipher shell prints
+  // them. The file is read with the shell, as it is swapped between runs; the
+  // server's database through the test's connection, which each restore renews.
   std::string UploadedRows() {
+    if (OnServer()) {
+      const auto sessions =
+          study_.Rows("SELECT COUNT(*), SUM(LENGTH(UniqueName)) FROM tbl_DeviceSession").at(0);
+      return sessions.at(0) + "|" + sessions.at(1) + "\n" +
+             study_.Value("SELECT COUNT(*) FROM tbl_Result") + "\n";
+    }
     const auto rows = RunProcess(
         {"/usr/bin/sqlcipher", study_.DatabasePath().string(),
          "PRAGMA key = '" + std::string(testing::StudyFixture::kPassword) + "';",
@@ -80,7 +96,9 @@ class ProtocolPushFaultTest : public testing::ProtocolHotSyncTest {
   testing::TemporaryHandheld snapshot_;
 };
 
-TEST_F(ProtocolPushFaultTest, AKillAnywhereLeavesOneProtocolWholeAndARerunFinishesThePush) {
+ARDENO_ON_BOTH_SERVER_KINDS(ProtocolPushFaultTest);
+
+TEST_P(ProtocolPushFaultTest, AKillAnywhereLeavesOneProtocolWholeAndARerunFinishesThePush) {
   Restore();
   const std::string before = NineTables();
   // The upload before the push passes kill points of its own; the push's are counted after them.
@@ -117,7 +135,14 @@ TEST_F(ProtocolPushFaultTest, AKillAnywhereLeavesOneProtocolWholeAndARerunFinish
   ASSERT_GE(pushSteps.size(), 2u + 1 + 9 + 1 + 9 + 1)
       << "the push passes fewer points than it should";
 
-  for (std::size_t step = 1; step <= pushSteps.size(); ++step) {
+  // Every point on the file; on the server, to keep its run short, the sample (12 of the 23).
+  std::set<std::size_t> killSteps;
+  if (OnServer()) {
+    killSteps = testing::KillPoints(pushSteps, kServerSpreadPoints);
+  } else {
+    for (std::size_t step = 1; step <= pushSteps.size(); ++step) killSteps.insert(step);
+  }
+  for (const std::size_t step : killSteps) {
     const std::string where = "step " + std::to_string(step) + " (" + pushSteps[step - 1] + ")";
     Restore();
     KilledHotSync(uploadSteps + static_cast<long>(step), pushSteps[step - 1]);

@@ -13,6 +13,7 @@
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
 #include "tests/e2e/hotsync_fixture.h"
+#include "tests/support/kill_points.h"
 
 namespace ardeno::testing {
 namespace {
@@ -162,24 +163,6 @@ class UploadFaultTest : public EitherHotSyncTest {
   }
 };
 
-// Kill points: the first and last passing of every kind of place, and more
-// spread evenly over the whole upload.
-std::set<std::size_t> KillPoints(const std::vector<std::string>& places) {
-  std::set<std::size_t> points;
-  std::map<std::string, std::pair<std::size_t, std::size_t>> span;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    auto [it, fresh] = span.try_emplace(places[i], i, i);
-    if (!fresh) it->second.second = i;
-  }
-  for (const auto& [place, range] : span) {
-    points.insert(range.first + 1);
-    points.insert(range.second + 1);
-  }
-  constexpr std::size_t kSpread = 8;
-  for (std::size_t k = 1; k < kSpread; ++k) points.insert(places.size() * k / kSpread);
-  return points;
-}
-
 ARDENO_ON_BOTH_SERVER_KINDS(UploadFaultTest);
 
 // On the server as on the file the kill points are the same sample of the
@@ -197,7 +180,7 @@ TEST_P(UploadFaultTest, KilledAnywhereTheNextHotSyncStoresEverythingExactlyOnce)
                                            "answer flags cleared"}));
   EXPECT_GE(std::count(places.begin(), places.end(), "after commit"), OnServer() ? 1 : 2);
 
-  for (const std::size_t point : KillPoints(places)) {
+  for (const std::size_t point : KillPoints(places, 7)) {
     SCOPED_TRACE("killed at step " + std::to_string(point) + ", " + places[point - 1]);
     EmptyStudy();
     FillHandheld();

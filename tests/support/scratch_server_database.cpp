@@ -35,18 +35,37 @@ std::optional<std::string> TestServerPasswordUser() {
 
 ScratchServerDatabase::ScratchServerDatabase() {
   static std::atomic<int> counter{0};
-  name_ = "scratch_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+  baseName_ = "scratch_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+  savedName_ = baseName_ + "_saved";
+  Name(baseName_);
   RunOnServer("CREATE DATABASE " + name_);
-  // A later dbname wins in a libpq connection string.
-  address_ = *TestServerAddress() + " dbname=" + name_;
 }
 
 ScratchServerDatabase::~ScratchServerDatabase() {
   try {
     RunOnServer("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    RunOnServer("DROP DATABASE IF EXISTS " + savedName_);
   } catch (...) {
     // The server goes away with the test run; a leftover database goes with it.
   }
+}
+
+void ScratchServerDatabase::Save() {
+  RunOnServer("DROP DATABASE IF EXISTS " + savedName_);
+  RunOnServer("CREATE DATABASE " + savedName_ + " TEMPLATE " + name_);
+}
+
+// Each statement on its own: neither may run inside a transaction.
+void ScratchServerDatabase::RestoreSaved() {
+  RunOnServer("DROP DATABASE " + name_ + " WITH (FORCE)");
+  Name(baseName_ + "_" + std::to_string(++restores_));
+  RunOnServer("CREATE DATABASE " + name_ + " TEMPLATE " + savedName_);
+}
+
+void ScratchServerDatabase::Name(const std::string& name) {
+  name_ = name;
+  // A later dbname wins in a libpq connection string.
+  address_ = *TestServerAddress() + " dbname=" + name_;
 }
 
 }  // namespace ardeno::testing

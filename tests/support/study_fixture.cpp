@@ -28,12 +28,14 @@ void AppendText(platform::Bytes& bytes, const std::string& text) {
 StudyFixture::StudyFixture(studydb::ServerKind kind, const std::string& programSubfolder,
                            const std::string& password)
     : folder_(programSubfolder), kind_(kind), password_(password) {
-  std::string settings = "database_password = " + password_ + "\n";
-  if (kind_ == studydb::ServerKind::PostgreSql) {
-    server_.emplace();
-    settings += "database_url = " + server_->address() + "\n";
-  }
+  if (kind_ == studydb::ServerKind::PostgreSql) server_.emplace();
   studydb::CreateStudyDatabase(DatabaseAddress(), password_);
+  WriteSettings();
+}
+
+void StudyFixture::WriteSettings() {
+  std::string settings = "database_password = " + password_ + "\n";
+  if (server_) settings += "database_url = " + server_->address() + "\n";
   folder_.WriteFile(platform::kSettingsFileName, settings);
 }
 
@@ -43,6 +45,29 @@ std::string StudyFixture::DatabaseAddress() const {
 
 std::filesystem::path StudyFixture::DatabasePath() const {
   return folder_.path() / studydb::kPreferredDatabaseFile;
+}
+
+// The test's own connection is closed first: the server copies no database
+// that is in use, and the file is replaced under it.
+void StudyFixture::SaveCopy(const std::filesystem::path& fileCopy) {
+  connection_.reset();
+  if (server_) {
+    server_->Save();
+  } else {
+    std::filesystem::copy_file(DatabasePath(), fileCopy);
+    fileCopy_ = fileCopy;
+  }
+}
+
+void StudyFixture::RestoreCopy() {
+  connection_.reset();
+  if (server_) {
+    server_->RestoreSaved();
+    WriteSettings();
+  } else {
+    std::filesystem::copy_file(fileCopy_, DatabasePath(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 studydb::Connection& StudyFixture::connection() {

@@ -42,6 +42,12 @@ class StudyFixture {
   studydb::ServerKind kind() const { return kind_; }
   const std::string& password() const { return password_; }
 
+  // Keeps a copy of the database as it is now: the file copied to `fileCopy`, or
+  // a copy on the server. RestoreCopy makes the database that copy again; on the
+  // server it is a new database, which the address and the settings file name.
+  void SaveCopy(const std::filesystem::path& fileCopy);
+  void RestoreCopy();
+
   // A connection of the test's own on the database, made on first use.
   studydb::Connection& connection();
   // Runs one statement; returns the key of the row it inserted, if any.
@@ -61,10 +67,13 @@ class StudyFixture {
                                 const std::string& syncId);
 
  private:
+  void WriteSettings();
+
   TempProgramFolder folder_;
   studydb::ServerKind kind_;
   std::string password_;
   std::optional<ScratchServerDatabase> server_;
+  std::filesystem::path fileCopy_;
   std::unique_ptr<studydb::Connection> connection_;
 };
 
