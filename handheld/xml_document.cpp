@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "handheld/xml_checks.h"
 #include "handheld/xml_encoding.h"
+#include "platform/bounded_read.h"
 #include "platform/error.h"
 #include "platform/settings.h"
 
@@ -136,19 +135,26 @@ void AppendText(pugi::xml_node node, std::string& text) {
   for (pugi::xml_node child : node.children()) AppendText(child, text);
 }
 
+constexpr const char* kLimitSetting = "the setting max_document_bytes";
+
+std::size_t DocumentLimit() {
+  static const std::size_t limit = platform::LoadSettings().maxDocumentBytes;
+  return limit;
+}
+
 }  // namespace
 
 // Documents are refused by size before they are parsed: the tree takes
 // several times the document's bytes.
 bool XmlDocument::RefuseOversized(std::uintmax_t size) {
-  static const std::size_t limit = platform::LoadSettings().maxDocumentBytes;
+  const std::size_t limit = DocumentLimit();
   if (size <= limit) return false;
   document_.reset();
   text_.clear();
   error_ = XmlParseError{};
   error_.errorCode = kXmlMalformed;
   error_.reason = "The document is " + std::to_string(size) + " bytes, more than the " +
-                  std::to_string(limit) + " that the setting max_document_bytes allows";
+                  std::to_string(limit) + " that " + kLimitSetting + " allows";
   return true;
 }
 
@@ -170,8 +176,7 @@ bool XmlDocument::LoadXml(const std::string& text, DocumentSource source) {
 bool XmlDocument::LoadFile(const std::string& path) {
   text_.clear();
   std::error_code ignored;
-  std::ifstream file(path, std::ios::binary);
-  if (!file || !std::filesystem::is_regular_file(path, ignored)) {
+  if (!std::filesystem::exists(path, ignored)) {
     document_.reset();
     error_ = Failure(kXmlMalformed, "The system cannot locate the object specified: " + path, 0,
                      text_);
@@ -180,9 +185,16 @@ bool XmlDocument::LoadFile(const std::string& path) {
   std::error_code sizeError;
   const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
   if (RefuseOversized(sizeError ? 0 : size)) return false;
-  std::ostringstream content;
-  content << file.rdbuf();
-  return LoadXml(content.str());
+  std::string content;
+  try {
+    // A file that grew since, a FIFO or a device stops at the bound or is refused.
+    content = platform::ReadBoundedFile(path, DocumentLimit(), kLimitSetting);
+  } catch (const Error& failure) {
+    document_.reset();
+    error_ = Failure(kXmlMalformed, failure.description(), 0, text_);
+    return false;
+  }
+  return LoadXml(content);
 }
 
 std::string ParseErrorMessage(const XmlParseError& error) {

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
 #include "platform/json_text.h"
+#include "platform/palm_file_io.h"
 #include "platform/secret_mask.h"
 
 namespace ardeno::platform {
@@ -58,10 +58,15 @@ void AppendToDialogLog(const std::string& text, Buttons buttons, const std::stri
                        Answer answer) {
   const char* path = std::getenv("ARDENO_DIALOG_LOG");
   if (!path || !*path) return;
-  std::ofstream log(path, std::ios::app | std::ios::binary);
-  log << "{\"text\": " << JsonString(text) << ", \"buttons\": \""
-      << (buttons == Buttons::Ok ? "ok" : "yesnocancel") << "\", \"title\": "
-      << JsonString(title) << ", \"answer\": \"" << AnswerName(answer) << "\"}\n";
+  const std::string line = "{\"text\": " + JsonString(text) + ", \"buttons\": \"" +
+                           (buttons == Buttons::Ok ? "ok" : "yesnocancel") +
+                           "\", \"title\": " + JsonString(title) + ", \"answer\": \"" +
+                           AnswerName(answer) + "\"}\n";
+  try {
+    AppendFileBytes(path, Bytes(line.begin(), line.end()));
+  } catch (const std::exception& failure) {
+    std::cerr << "ardeno: the message box was not recorded: " << failure.what() << "\n";
+  }
 }
 
 }  // namespace

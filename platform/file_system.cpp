@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "platform/palm_file_io.h"
 #include "platform/private_files.h"
 
 namespace ardeno::platform {
@@ -23,9 +24,8 @@ namespace {
 // Every byte is handed to the system and the file closed before the write
 // counts as done, so a full disk or a quota shows here and not later. Logs
 // and exports hold study data: private, and never written through a link.
-void WriteOrThrow(const std::string& path, const std::string& text, int mode) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | mode, kPrivateFileMode);
+void AppendOrThrow(const std::string& path, const std::string& text) {
+  const int fd = OpenRegularFile(path.c_str(), O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) AccessError(path, errno);
   std::size_t done = 0;
   while (done < text.size()) {
@@ -51,11 +51,17 @@ std::string PosixFileSystem::ExecutableFolder() {
 }
 
 void PosixFileSystem::AppendText(const std::string& path, const std::string& text) {
-  WriteOrThrow(path, text, O_APPEND);
+  AppendOrThrow(path, text);
 }
 
+// A whole file is replaced, never rewritten in place: a reader sees the old
+// text or the new, and another user's file is not taken over.
 void PosixFileSystem::WriteText(const std::string& path, const std::string& text) {
-  WriteOrThrow(path, text, O_TRUNC);
+  try {
+    ReplaceFileAtomically(path, Bytes(text.begin(), text.end()));
+  } catch (const Error& failure) {
+    throw Error(75, "Path/File access error: " + failure.description());
+  }
 }
 
 bool PosixFileSystem::IsNormalFile(const std::string& path) {

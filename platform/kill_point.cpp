@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
+
+#include "platform/private_files.h"
 
 namespace ardeno::platform {
 
@@ -25,7 +29,8 @@ struct KillPlan {
       if (*end == '\0' && parsed > 0) killAt = parsed;
     }
     if (const char* file = std::getenv("ARDENO_STEP_TRACE"); file && *file) {
-      trace = std::fopen(file, "a");
+      const int fd = OpenRegularFile(file, O_WRONLY | O_CREAT | O_APPEND);
+      if (fd >= 0) trace = ::fdopen(fd, "a");
     }
   }
 };

@@ -21,10 +21,10 @@ class Descriptor {
   // A file opened for writing is never reached through a symbolic link, and a
   // new one is private to its owner: the folder holds a participant's diary.
   Descriptor(const fs::path& path, int flags, const char* action) : path_(path) {
-    const int writing = (flags & (O_WRONLY | O_RDWR)) != 0 ? O_NOFOLLOW : 0;
-    fd_ = ::open(path.c_str(), flags | writing | O_CLOEXEC, kPrivateFileMode);
+    fd_ = OpenRegularFile(path.c_str(), flags);
     if (fd_ < 0) ThrowFileError(action, path, errno);
   }
+  Descriptor(const fs::path& path, int fd) : path_(path), fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -73,12 +73,34 @@ pid_t WriterOfTemporary(std::string_view name) {
   return 0;
 }
 
-// A file replaced by a new one keeps the permissions its owner gave it.
+// A file replaced by a new one keeps the permissions its owner gave it; the
+// modes of another user's file say nothing about ours.
 void KeepModeOf(const fs::path& path, int fd) {
   struct stat old {};
-  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) {
     ::fchmod(fd, old.st_mode & 07777);
   }
+}
+
+// Only a regular file, or none, is replaced: a link is refused, not replaced,
+// so that what the user named as a link is seen to be one.
+void RequireReplaceable(const fs::path& path) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) return;
+  if (S_ISLNK(named.st_mode)) ThrowFileError("replace", path, ELOOP);
+  if (!S_ISREG(named.st_mode)) ThrowFileError("replace", path, kNotRegularFile);
+}
+
+// The temporary file is made new, never taken over: in a folder others may
+// write to, a file of that name is not ours. One left by an earlier process of
+// the same number is removed first.
+int CreateTemporary(const fs::path& temporary) {
+  int fd = OpenRegularFile(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
+    fd = OpenRegularFile(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+  }
+  if (fd < 0) ThrowFileError("create", temporary, errno);
+  return fd;
 }
 
 }  // namespace
@@ -121,9 +143,10 @@ Bytes ReadFileBytes(const fs::path& path) {
 }
 
 void ReplaceFileAtomically(const fs::path& path, const Bytes& content) {
+  RequireReplaceable(path);
   const fs::path temporary = path.parent_path() / TemporaryName(path);
+  Descriptor file(temporary, CreateTemporary(temporary));
   try {
-    Descriptor file(temporary, O_WRONLY | O_CREAT | O_TRUNC, "create");
     KeepModeOf(path, file.fd());
     file.WriteAll(content);
     if (::fsync(file.fd()) != 0) ThrowFileError("flush", temporary, errno);

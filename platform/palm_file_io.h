@@ -1,4 +1,5 @@
-// Whole-file reads and crash-safe file replacement for the handheld folder.
+// Whole-file reads and crash-safe file replacement: the handheld folder's files
+// and every file the programs write whole (exports, pages, transcripts).
 #pragma once
 
 #include <sys/stat.h>
@@ -31,13 +32,15 @@ FileIdentity Identify(const std::filesystem::path& path);
 Bytes ReadFileBytes(const std::filesystem::path& path);
 
 // Replaces (or creates) the file so that a crash leaves either the old or the
-// new content: a hidden temporary file beside it is written, flushed to disk
-// and renamed over the old one.
+// new content: a new hidden temporary file beside it is written, flushed to
+// disk and renamed over the old one. The file itself is never opened, so
+// another user's file is replaced, never rewritten, and gets kPrivateFileMode.
 void ReplaceFileAtomically(const std::filesystem::path& path, const Bytes& content);
 
-// Every function here that writes a file refuses a symbolic link in its place
-// (the failure names it; its target is left untouched), and creates a missing
-// file with kPrivateFileMode; a replaced file keeps its mode.
+// Every function here refuses a name that is not a regular file (a FIFO or a
+// device is never waited on) and, when writing, a symbolic link in its place
+// (the failure names it; its target is left untouched); a missing file is
+// created with kPrivateFileMode, and a file of the user's own keeps its mode.
 
 // Creates or overwrites the file in place.
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& content);

@@ -2,10 +2,15 @@
 // call stays cheap.
 #include "platform/progress.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/private_files.h"
 
 namespace ardeno::platform {
 
@@ -16,7 +21,9 @@ constexpr auto kInterval = std::chrono::milliseconds(200);
 std::FILE* ProgressFile() {
   static std::FILE* file = [] {
     const char* path = std::getenv("ARDENO_PROGRESS_FILE");
-    return (path && *path) ? std::fopen(path, "a") : nullptr;
+    if (!path || !*path) return static_cast<std::FILE*>(nullptr);
+    const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND);
+    return fd < 0 ? nullptr : ::fdopen(fd, "a");
   }();
   return file;
 }

@@ -2,16 +2,19 @@
 #include "platform/settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string_view>
 
+#include "platform/bounded_read.h"
 #include "platform/environment.h"
 #include "platform/secret_mask.h"
+#include "platform/shell_words.h"
 
 namespace ardeno::platform {
 
@@ -59,17 +62,12 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-bool ReadableByOthers(const std::string& path) {
-  struct stat file {};
-  return ::stat(path.c_str(), &file) == 0 && (file.st_mode & (S_IRGRP | S_IROTH)) != 0;
-}
-
 // Settings are read several times a run; each exposed password is reported once.
-void WarnExposed(const std::string& path, const char* key) {
+void WarnExposed(const std::string& path, const std::string& exposure, const char* key) {
   static std::set<std::string> warned;
   if (!warned.insert(path + '\n' + key).second) return;
-  std::cerr << "WARNING: " << path << " can be read by group or others, so its " << key
-            << " is ignored. Fix: chmod 600 " << path << "\n";
+  std::cerr << "WARNING: " << path << " " << exposure << ", so its " << key
+            << " is ignored. Fix: " << SecretFileFix(path, exposure) << "\n";
 }
 
 const Setting* Find(const std::string& key) {
@@ -79,10 +77,15 @@ const Setting* Find(const std::string& key) {
   return nullptr;
 }
 
+// A missing or unreadable file is no settings file; a FIFO, a device or a
+// huge file is an error, never waited on or read to its end.
 void ReadFile(const std::string& path, Settings& settings) {
-  std::ifstream file(path);
-  if (!file) return;
-  const bool exposed = ReadableByOthers(path);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return;
+  if (S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) != 0) return;
+  std::istringstream file(ReadBoundedFile(path, kSmallFileBytes, "a settings file"));
+  const std::string exposure = SecretFileExposure(status);
+  const bool exposed = !exposure.empty();
   std::string line;
   while (std::getline(file, line)) {
     const std::string text = Trim(line);
@@ -99,8 +102,10 @@ void ReadFile(const std::string& path, Settings& settings) {
     const bool isDatabaseUrl = setting->member == &Settings::databaseUrl;
     const bool secret = setting->secret || (isDatabaseUrl && AddressHoldsPassword(value));
     if (secret && exposed) {
-      WarnExposed(path, setting->key);
+      WarnExposed(path, exposure, setting->key);
       settings.databasePasswordIgnored = settings.databasePasswordIgnored || isDatabasePassword;
+      settings.exposure = exposure;
+      settings.exposureFix = SecretFileFix(path, exposure);
       if (isDatabaseUrl) settings.databaseUrlRefusedIn = path;
       continue;
     }
@@ -128,6 +133,25 @@ void ReadEnvironment(Settings& settings) {
 }
 
 }  // namespace
+
+// Others could read the secret, or change the file to send it elsewhere.
+// Root may own it.
+std::string SecretFileExposure(const struct stat& file) {
+  if ((file.st_mode & (S_IRGRP | S_IROTH)) != 0) return "can be read by group or others";
+  if ((file.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "can be changed by group or others";
+  if (file.st_uid != ::geteuid() && file.st_uid != 0) return kOwnedByAnotherUser;
+  return "";
+}
+
+std::string SecretFileFix(const std::string& path, const std::string& exposure) {
+  const std::string file = ShellWord(path);
+  if (exposure == kOwnedByAnotherUser) {
+    const std::string mine = ShellWord(path + ".mine");
+    return "make it your own: cp " + file + " " + mine + " && mv " + mine + " " + file +
+           " && chmod 600 " + file;
+  }
+  return "chmod 600 " + file;
+}
 
 Settings LoadSettings() { return LoadSettingsFrom(files().ExecutableFolder()); }
 

@@ -2,9 +2,11 @@
 // (lines "key = value", "#" starts a comment line), each key overridden by its
 // environment variable. An empty value counts as not set. A file that sets a
 // secret (a password, or a database_url holding one) while group or others may
-// read it is ignored for that secret, with a warning and the fix on standard
-// error.
+// read or change it, or another user (not root) owns it, is ignored for that
+// secret, with a warning and the fix on standard error.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <string>
@@ -45,10 +47,24 @@ struct Settings {
   // The settings file whose database_url was ignored because it holds a
   // password while group or others may read the file; empty when none was.
   std::string databaseUrlRefusedIn;
+  // Why a secret of the settings file was ignored ("can be read by group or
+  // others", "can be changed by group or others", "belongs to another user")
+  // and the command that fixes it; empty when none was.
+  std::string exposure;
+  std::string exposureFix;
 };
 
+inline constexpr const char* kOwnedByAnotherUser = "belongs to another user";
+
+// Why a file of that status may not hold a secret ("can be read by group or
+// others", "can be changed by group or others", "belongs to another user"),
+// empty when it may; and the command that fixes it.
+std::string SecretFileExposure(const struct stat& file);
+std::string SecretFileFix(const std::string& path, const std::string& exposure);
+
 // Reads the settings afresh from the program folder of the environment's file
-// system and from the process environment.
+// system and from the process environment. Throws ardeno::Error when the
+// settings file is not a regular file or is too big to be one.
 Settings LoadSettings();
 // The same for another program folder (a study's folder named on a command line).
 Settings LoadSettingsFrom(const std::string& programFolder);

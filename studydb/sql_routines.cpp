@@ -47,9 +47,8 @@ std::string GetConnectionString(bool& debugMode) {
     }
     if (!settings.databaseUrlRefusedIn.empty()) {
       throw Error(kErrRunTime, "database_url in " + settings.databaseUrlRefusedIn +
-                                   " holds a password, but group or others can read the file, "
-                                   "so it is not used. Fix: chmod 600 " +
-                                   platform::ShellWord(settings.databaseUrlRefusedIn));
+                                   " holds a password, but the file " + settings.exposure +
+                                   ", so it is not used. Fix: " + settings.exposureFix);
     }
     // A server holds the database wherever the program runs from; else it is
     // the file of the folder.

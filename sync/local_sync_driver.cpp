@@ -17,6 +17,7 @@
 #include "studydb/sql_routines.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
+#include "logs/outcome_report.h"
 #include "sync/protocol_update_stage.h"
 #include "sync/startup.h"
 #include "sync/sync_history_row.h"
@@ -85,10 +86,10 @@ void LocalDBSync(SessionState& state) {
     notes.Fail(description);
     if (history) history->Finish(notes, tally);
     CloseStudyDatabase(state);
-    WriteSyncLogEntry(SummaryLine(state, tally, notes), false);
+    WriteOutcomeEntry(SummaryLine(state, tally, notes));
     EndOfProgram(kExitDriverFailed);
   }
-  WriteSyncLogEntry(SummaryLine(state, tally, notes), false);
+  WriteOutcomeEntry(SummaryLine(state, tally, notes));
 }
 
 }  // namespace ardeno

@@ -15,6 +15,7 @@
 #include "studydb/participant_lookups.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
+#include "logs/outcome_report.h"
 #include "sync/protocol_file.h"
 #include "transform/protocol_document_path.h"
 #include "transform/protocol_transform.h"
@@ -130,7 +131,7 @@ void RunProtocolUpdateStage(SessionState& state, SyncNotes& notes) {
   const bool removed = RemoveCollectedData(state);
   if (unprocessed) {
     notes.unstoredDeleted = kDeletedUnstored + *unstored;
-    WriteSyncLogEntry(notes.unstoredDeleted, false);
+    WriteOutcomeEntry(notes.unstoredDeleted);
   }
   if (!removed && unprocessed) {
     Tell("Error clearing Session Or Result data - New Protocol not loaded", notes);
@@ -144,9 +145,9 @@ void RunProtocolUpdateStage(SessionState& state, SyncNotes& notes) {
   if (unprocessed) {
     studydb::UpdateSyncStatus(connection, state.participantId,
                               studydb::kStatusNewProtocolAfterDeleting, state.zoneBias);
-    WriteSyncLogEntry("Downloaded New Ardeno Protocol", false);
+    WriteOutcomeEntry("Downloaded New Ardeno Protocol");
   } else {
-    WriteSyncLogEntry("Downloaded New Ardeno Protocol", false);
+    WriteOutcomeEntry("Downloaded New Ardeno Protocol");
     studydb::UpdateSyncStatus(connection, state.participantId, studydb::kStatusNewProtocol,
                               state.zoneBias);
   }

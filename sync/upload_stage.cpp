@@ -2,6 +2,7 @@
 #include "sync/upload_stage.h"
 
 #include "logs/logs.h"
+#include "logs/outcome_report.h"
 #include "platform/environment.h"
 #include "studydb/participant_lookups.h"
 #include "upload/upload_driver.h"
@@ -14,11 +15,11 @@ bool RunUploadStage(SessionState& state, UploadTally& tally, SyncNotes& notes) {
   if (UploadHandheldData(state, tally)) {
     // Success is claimed only when nothing stays behind on the handheld.
     if (tally.Complete()) {
-      WriteSyncLogEntry("Success Uploading Ardeno Data to Desktop", false);
+      WriteOutcomeEntry("Success Uploading Ardeno Data to Desktop");
       studydb::UpdateSyncStatus(*state.connection, state.participantId,
                                 studydb::kStatusUploadedData, state.zoneBias);
     } else {
-      WriteSyncLogEntry(LeftOnHandheldLine(tally), false);
+      WriteOutcomeEntry(LeftOnHandheldLine(tally));
     }
     return true;
   }

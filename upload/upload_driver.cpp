@@ -13,6 +13,7 @@
 #include "handheld/diary_databases.h"
 #include "logs/error_handler.h"
 #include "logs/logs.h"
+#include "logs/outcome_report.h"
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/number_parsing.h"
@@ -215,7 +216,7 @@ bool UploadHandheldData(SessionState& state, UploadTally& tally) {
   if (!sessionRecords.deleted.empty()) PurgeDeleted(state, kSessionDatabase);
   if (!answerRecords.deleted.empty()) PurgeDeleted(state, kAnswerDatabase);
   const std::string deleted = DeletedOnHandheldLine(tally);
-  if (!deleted.empty()) WriteSyncLogEntry(deleted, false);
+  if (!deleted.empty()) WriteOutcomeEntry(deleted);
   return true;
 }
 

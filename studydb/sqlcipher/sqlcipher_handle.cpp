@@ -14,6 +14,7 @@
 #include "studydb/key_settings.h"
 #include "studydb/sqlcipher/file_unit_writer.h"
 #include "studydb/sqlcipher/sqlcipher_engine.h"
+#include "studydb/sqlcipher/study_file_guard.h"
 
 namespace ardeno::studydb {
 
@@ -217,6 +218,7 @@ std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& t
 
 std::unique_ptr<SqlCipherHandle> SqlCipherHandle::Open(const ConnectionTarget& target, bool create,
                                                        KeySettings settings) {
+  RequireSafeStudyFile(target.dataSource);
   sqlite3* opened = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int result = sqlite3_open_v2(target.dataSource.c_str(), &opened, flags, nullptr);

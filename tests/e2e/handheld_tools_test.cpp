@@ -179,12 +179,15 @@ TEST(HandheldToolsTest, WritingCommandsWaitForTheHotSyncOrRefuseWithNoWait) {
   std::optional<platform::HandheldFolderLock> session(
       std::in_place, handheld.path(), platform::HotSyncHolder("P042"),
       [](const std::string& holder) { FAIL() << "held by " << holder; });
+  testing::TemporaryHandheld outside;
+  const fs::path empty = outside.path() / "empty.xml";
+  std::ofstream{empty};
 
   const std::vector<std::vector<std::string>> refused = {
       {"handheld", "setting", dir, "Personalization-Tqvs", "USER", "P042", "--no-wait"},
       {"handheld", "diary", dir, "--no-wait"},
       {"handheld", "export", dir, "Personalization-Tqvs", "--no-wait"},
-      {"handheld", "apply", dir, "/dev/null", "--no-wait"},
+      {"handheld", "apply", dir, empty.string(), "--no-wait"},
   };
   for (const auto& arguments : refused) {
     const ProcessResult run = Ardeno(arguments);

@@ -103,14 +103,15 @@ TEST(HotSyncOutcomeTest, TheTranscriptKeepsEveryMessageBoxWithItsAnswer) {
 }
 
 // A stand-in conduit that reports progress and an upload summary the way the
-// real one does, so the display and the outcome line can be watched.
+// real one does (into the sync log and its outcome file), so the display and
+// the outcome line can be watched.
 TEST(HotSyncOutcomeTest, ProgressShowsInAPipeAndTheUploadSummaryReachesTheOutcome) {
   SampleStudy sample;
   const std::string conduit =
       "printf 'Uploading sessions 0 40\\nUploading sessions 40 40\\n' >> \"$ARDENO_PROGRESS_FILE\";"
       "echo 'Upload summary: stored 40 sessions, 300 answers, 12 audit entries; already stored "
       "0 sessions, 0 answers, 0 audit entries; left on the handheld 1 sessions, 2 answers, 0 "
-      "audit entries' >> \"$ARDENO_HANDHELD/sync.log\"";
+      "audit entries' | tee -a \"$ARDENO_OUTCOME_FILE\" >> \"$ARDENO_HANDHELD/sync.log\"";
   const ProcessResult run =
       sample.Ardeno({"hotsync", sample.handheld().string(), "--", "/bin/sh", "-c", conduit});
   EXPECT_EQ(run.exitStatus, 0) << run.err;

@@ -2,6 +2,7 @@
 // each item with a pass or fail mark and the fix for a failed one. Exit status
 // 0 only when every item passes.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -36,9 +37,21 @@ void CheckSettingsFile(CheckList& list, const std::string& folder) {
               " in the program folder: built-in defaults and ARDENO_* variables apply");
     return;
   }
-  list.Expect((file.st_mode & (S_IRGRP | S_IROTH)) == 0, path + " can be read only by its owner",
-              "chmod 600 " + platform::ShellWord(path) +
-                  " (a password in a file others can read is ignored)");
+  // A password there is ignored unless the file is private in each of these ways.
+  const struct {
+    mode_t bits;
+    const char* item;
+  } rules[] = {{S_IRGRP | S_IROTH, " can be read only by its owner"},
+               {S_IWGRP | S_IWOTH, " can be changed only by its owner"}};
+  for (const auto& rule : rules) {
+    list.Expect((file.st_mode & rule.bits) == 0, path + rule.item,
+                "chmod 600 " + platform::ShellWord(path) +
+                    " (a password in a file others can reach is ignored)");
+  }
+  list.Expect(file.st_uid == ::geteuid() || file.st_uid == 0,
+              path + " belongs to the user who runs ardeno (or to root)",
+              platform::SecretFileFix(path, platform::kOwnedByAnotherUser) +
+                  " (a password in a file another user owns is ignored)");
 }
 
 void CheckHandheld(CheckList& list, studydb::Connection* connection, const std::string& folder) {

@@ -1,10 +1,11 @@
 // Checking a protocol document against the study database.
 #include "tools/check/protocol_document_check.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <vector>
@@ -127,8 +128,9 @@ void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::
 }  // namespace
 
 DocumentProblem FindDocumentProblem(const std::string& path, XmlDocument& document) {
-  std::ifstream readable(path, std::ios::binary);
-  if (!readable) return {true, path + " cannot be read: " + std::strerror(errno)};
+  if (::access(path.c_str(), R_OK) != 0) {
+    return {true, path + " cannot be read: " + std::strerror(errno)};
+  }
   if (document.LoadFile(path)) return {};
   const XmlParseError& error = document.parseError();
   return {false, path + " line " + std::to_string(error.line) + ", column " +

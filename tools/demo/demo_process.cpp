@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/private_files.h"
 
 extern char** environ;
 
@@ -75,8 +76,10 @@ int RunDemoHotSync(const DemoLayout& layout, int number) {
 
   SpawnActions actions;
   ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_addopen(actions.get(), 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+  // The transcript holds study data: private, and never written through a link.
+  ::posix_spawn_file_actions_addopen(actions.get(), 1, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
+                                     platform::kPrivateFileMode);
   ::posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
 
   pid_t child = 0;

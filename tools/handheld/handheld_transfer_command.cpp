@@ -3,7 +3,6 @@
 // prints the sync log lines it gave.
 #include "tools/handheld/handheld_transfer_command.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string_view>
@@ -11,8 +10,10 @@
 #include "handheld/diary_databases.h"
 #include "handheld/solvane_util.h"
 #include "handheld/synch.h"
+#include "platform/bounded_read.h"
 #include "platform/error.h"
 #include "platform/palm_store.h"
+#include "platform/settings.h"
 #include "tools/common/handheld_folder_lock.h"
 #include "tools/hotsync/hotsync_session.h"
 
@@ -44,11 +45,8 @@ std::vector<std::string> TwoPositional(const Arguments& arguments, const char* e
 }
 
 std::string ReadDocument(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw Error(kErrRunTime, "Cannot read " + path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return platform::ReadBoundedFile(path, platform::LoadSettings().maxDocumentBytes,
+                                   "the setting max_document_bytes");
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "handheld/diary_folder_access.h"
+#include "logs/outcome_report.h"
+#include "platform/bounded_read.h"
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
@@ -35,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTranscriptFile = "last-hotsync.txt";
+// More message boxes and outcome entries than one HotSync gives.
+constexpr std::size_t kMostReportBytes = 16 * 1024 * 1024;
 
 // Runs the program and waits for it, showing its progress (what changes in the
 // watched folders) meanwhile; a program killed by a signal gives 128 + the signal.
@@ -84,12 +87,6 @@ std::vector<std::string> DefaultConduit() {
   return {platform::PosixFileSystem().ExecutableFolder() + "/ardenosync"};
 }
 
-std::string ReadFrom(const fs::path& path, std::uintmax_t offset) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  in.seekg(static_cast<std::streamoff>(offset));
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::uintmax_t SizeOf(const fs::path& path) {
   std::error_code error;
@@ -108,7 +105,8 @@ void WriteTranscript(const fs::path& folder, const std::string& sessionLog,
   text << "\n" << outcome << "\n";
   const std::string masked = platform::MaskSecrets(text.str());
   try {
-    platform::WriteFileBytes(folder / kTranscriptFile, platform::Bytes(masked.begin(), masked.end()));
+    platform::ReplaceFileAtomically(folder / kTranscriptFile,
+                                    platform::Bytes(masked.begin(), masked.end()));
   } catch (const std::exception& failure) {
     std::cerr << "ardeno hotsync: " << failure.what() << "\n";
   }
@@ -147,6 +145,9 @@ int HotSyncCommand(const Arguments& arguments) {
     ::setenv("ARDENO_DIALOG_LOG", dialogLog.c_str(), 1);
   }
   const std::uintmax_t dialogStart = SizeOf(dialogLog);
+  // The verdict's own channel, never one the caller or the handheld chose.
+  const fs::path outcomeFile = scratch.path() / "outcome";
+  ::setenv(kOutcomeFileVariable, outcomeFile.c_str(), 1);
 
   HotSyncSessionScope session(parsed.positional[0], user);
   const fs::path syncLog = session.folder() / platform::kSyncLogFileName;
@@ -160,15 +161,17 @@ int HotSyncCommand(const Arguments& arguments) {
 
   HotSyncEvidence evidence;
   evidence.exitStatus = status;
-  evidence.sessionLog = session.SessionLog();
-  evidence.boxes = ParseDialogLog(ReadFrom(dialogLog, dialogStart));
+  evidence.conduitReport =
+      platform::ReadRegularFileFrom(outcomeFile, 0, kMostReportBytes);
+  evidence.boxes = ParseDialogLog(
+      platform::ReadRegularFileFrom(dialogLog, dialogStart, kMostReportBytes));
   evidence.standardConduit = fs::path(conduit.front()).filename() == "ardenosync";
   evidence.handheld = parsed.positional[0];
   evidence.hasSettingsDatabase =
       platform::PalmStore(session.folder()).Exists(kPersonalizationDatabase);
   evidence.debugFolder = platform::LoadSettings().debugFolder;
   const HotSyncOutcome outcome = JudgeHotSync(evidence);
-  WriteTranscript(session.folder(), evidence.sessionLog, evidence.boxes, outcome.line);
+  WriteTranscript(session.folder(), session.SessionLog(), evidence.boxes, outcome.line);
   std::cerr << platform::MaskSecrets(outcome.line) << "\n";
   if (status != 0) return status;
   return outcome.succeeded ? 0 : 1;

@@ -28,6 +28,8 @@ Environment:
   ARDENO_DIALOG_LOG    file that records every message box (set to a private file if unset)
   ARDENO_PROGRESS_FILE set for the conduit to report progress into
   ARDENO_HANDHELD      set for the conduit to the handheld folder
+  ARDENO_OUTCOME_FILE  set for the conduit to a private file it reports its outcome into;
+                       the outcome line comes from there, never from the sync log
 The conduit reads ArdenoSync.conf of its program folder and ARDENO_DATABASE_PASSWORD.
 
 Exit status: 0 the HotSync did its job; 1 it did not (the outcome line says why); 2

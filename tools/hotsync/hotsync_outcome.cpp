@@ -1,7 +1,10 @@
-// Judging a HotSync by its traces.
+// Judging a HotSync by what its conduit reported and the boxes it showed.
 #include "tools/hotsync/hotsync_outcome.h"
 
+#include <algorithm>
+#include <optional>
 #include <regex>
+#include <sstream>
 
 namespace ardeno::tools {
 
@@ -37,38 +40,55 @@ std::string Joined(const std::vector<std::string>& parts) {
   return joined;
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The rest of the first line that begins with `lead`; nullopt when none does.
+std::optional<std::string> LineAfter(const std::vector<std::string>& lines,
+                                     const std::string& lead) {
+  for (const std::string& line : lines) {
+    if (line.starts_with(lead)) return line.substr(lead.size());
+  }
+  return std::nullopt;
+}
+
 // "Upload summary: stored S sessions, A answers, U audit entries; already stored
 // ...; left on the handheld ..." as its three parts.
-bool ReadUploadSummary(const std::string& log, std::vector<std::string>& facts) {
+bool ReadUploadSummary(const std::vector<std::string>& lines, std::vector<std::string>& facts) {
   static const std::regex summary(
-      "Upload summary: stored ([^;\\n]*); already stored ([^;\\n]*); left on the handheld "
-      "([^\\n]*)");
-  std::smatch match;
-  if (!std::regex_search(log, match, summary)) return false;
-  facts.push_back("stored " + match[1].str());
-  facts.push_back("already stored before: " + match[2].str());
-  static const std::regex nothing("^0 [a-z ]+(, 0 [a-z ]+)*$");
-  const std::string left = Trimmed(match[3].str());
-  facts.push_back(std::regex_match(left, nothing) ? "nothing left on the handheld"
-                                                  : "left on the handheld: " + left);
-  return true;
+      "Upload summary: stored ([^;]*); already stored ([^;]*); left on the handheld (.*)");
+  for (const std::string& line : lines) {
+    std::smatch match;
+    if (!std::regex_match(line, match, summary)) continue;
+    facts.push_back("stored " + match[1].str());
+    facts.push_back("already stored before: " + match[2].str());
+    static const std::regex nothing("^0 [a-z ]+(, 0 [a-z ]+)*$");
+    const std::string left = Trimmed(match[3].str());
+    facts.push_back(std::regex_match(left, nothing) ? "nothing left on the handheld"
+                                                    : "left on the handheld: " + left);
+    return true;
+  }
+  return false;
 }
 
 // "N sessions deleted on the handheld were not uploaded; ..." as the upload wrote it.
-void ReadDeletedOnHandheld(const std::string& log, std::vector<std::string>& facts) {
-  static const std::regex deleted(
-      "(^|\\n)([0-9]+ [a-z]+ deleted on the handheld were not uploaded[^\\n]*)");
-  std::smatch match;
-  if (std::regex_search(log, match, deleted)) facts.push_back(match[2].str());
+void ReadDeletedOnHandheld(const std::vector<std::string>& lines,
+                           std::vector<std::string>& facts) {
+  static const std::regex deleted("[0-9]+ [a-z]+ deleted on the handheld were not uploaded.*");
+  for (const std::string& line : lines) {
+    if (std::regex_match(line, deleted)) {
+      facts.push_back(line);
+      return;
+    }
+  }
 }
 
-// The rest of the sync log's line that begins with `lead`; empty when there is none.
-std::string LineAfter(const std::string& log, const std::string& lead) {
-  const std::size_t at = log.find(lead);
-  if (at == std::string::npos) return "";
-  const std::size_t from = at + lead.size();
-  const std::size_t end = log.find('\n', from);
-  return log.substr(from, end == std::string::npos ? std::string::npos : end - from);
+bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
+  return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
 
 }  // namespace
@@ -76,13 +96,13 @@ std::string LineAfter(const std::string& log, const std::string& lead) {
 HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
   std::vector<std::string> problems;
   std::vector<std::string> facts;
-  const std::string& log = evidence.sessionLog;
-  const bool uploaded = log.find(kUploadSuccess) != std::string::npos;
+  const std::vector<std::string> report = LinesOf(evidence.conduitReport);
+  const bool uploaded = HasLine(report, kUploadSuccess);
 
-  if (!ReadUploadSummary(log, facts) && uploaded) facts.push_back("data uploaded");
-  ReadDeletedOnHandheld(log, facts);
-  facts.push_back(log.find(kProtocolLoaded) != std::string::npos ? "new protocol loaded"
-                                                                 : "no new protocol loaded");
+  if (!ReadUploadSummary(report, facts) && uploaded) facts.push_back("data uploaded");
+  ReadDeletedOnHandheld(report, facts);
+  facts.push_back(HasLine(report, kProtocolLoaded) ? "new protocol loaded"
+                                                   : "no new protocol loaded");
 
   for (const RecordedBox& box : evidence.boxes) {
     if (box.text == kDebugModeBox) {
@@ -101,13 +121,15 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
                        ExitMeaning(evidence.exitStatus, evidence.standardConduit));
   }
   // Told first: of all that can go wrong, only this loses data for good.
-  const std::string deleted = LineAfter(log, kDeletedUnstored);
-  if (!deleted.empty()) {
+  const std::optional<std::string> deleted = LineAfter(report, kDeletedUnstored);
+  if (deleted && !deleted->empty()) {
     problems.insert(problems.begin(),
-                    "deleted from the handheld before they were stored: " + deleted);
+                    "deleted from the handheld before they were stored: " + *deleted);
   }
-  const std::string leftBehind = LineAfter(log, kLeftOnHandheld);
-  if (!leftBehind.empty()) problems.push_back("records stay on the handheld: " + leftBehind);
+  const std::optional<std::string> leftBehind = LineAfter(report, kLeftOnHandheld);
+  if (leftBehind && !leftBehind->empty()) {
+    problems.push_back("records stay on the handheld: " + *leftBehind);
+  }
   if (evidence.standardConduit && problems.empty() && !uploaded) {
     problems.push_back(
         std::string("nothing was uploaded: the handheld has no participant code") +

@@ -1,6 +1,7 @@
 // What a HotSync came to, from what the conduit left behind: its exit status,
-// the session's sync log lines and the message boxes it showed. One line for
-// the user and whether the HotSync did its job.
+// what it reported through its outcome file and the message boxes it showed,
+// never the sync log, which handheld data can write into. One line for the
+// user and whether the HotSync did its job.
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@ namespace ardeno::tools {
 
 struct HotSyncEvidence {
   int exitStatus = 0;
-  std::string sessionLog;
+  // The lines the conduit wrote to the file ARDENO_OUTCOME_FILE named.
+  std::string conduitReport;
   std::vector<RecordedBox> boxes;
   // The conduit is ardenosync, whose silence means it found no participant code.
   bool standardConduit = false;

@@ -1,10 +1,9 @@
 // The live view of a HotSync.
 #include "tools/hotsync/hotsync_progress.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "platform/bounded_read.h"
 #include "platform/secret_mask.h"
 
 namespace ardeno::tools {
@@ -12,17 +11,14 @@ namespace ardeno::tools {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr std::size_t kMostBytesPerLook = 16 * 1024 * 1024;
 constexpr auto kPlainInterval = std::chrono::seconds(2);
 
 // What the file gained past offset; moves offset on.
 std::string ReadNew(const std::filesystem::path& path, std::uintmax_t& offset) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  in.seekg(static_cast<std::streamoff>(offset));
-  std::ostringstream text;
-  text << in.rdbuf();
-  offset += text.str().size();
-  return text.str();
+  const std::string text = platform::ReadRegularFileFrom(path, offset, kMostBytesPerLook);
+  offset += text.size();
+  return text;
 }
 
 }  // namespace

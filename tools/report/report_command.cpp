@@ -1,6 +1,5 @@
 // ardeno report PROGRAMFOLDER --out report.html: writes the study team's
 // report page (see report_page.h).
-#include <fstream>
 #include <iostream>
 
 #include "platform/error.h"
@@ -8,6 +7,7 @@
 #include "tools/report/report_commands.h"
 #include "tools/report/report_page.h"
 #include "tools/report/study_results.h"
+#include "tools/report/study_statistics.h"
 
 namespace ardeno::tools {
 
@@ -31,10 +31,7 @@ int ReportCommand(const Arguments& arguments) {
   studydb::Connection connection;
   OpenStudyDatabase(connection);
   const std::string page = ReportPageHtml(ReadStudyReport(connection, lastDay, days), options);
-  std::ofstream file(out->second, std::ios::binary | std::ios::trunc);
-  file << page;
-  file.close();
-  if (!file) throw Error(kErrRunTime, "cannot write " + out->second);
+  ReplaceFile(out->second, page);
   std::cout << "wrote " << out->second << "\n";
   return 0;
 }

@@ -7,10 +7,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <random>
+#include <sstream>
 #include <string_view>
 
+#include "platform/bounded_read.h"
 #include "platform/error.h"
 #include "platform/private_files.h"
 
@@ -48,9 +49,10 @@ void WritePasswordSetting(const std::string& settingsFile, const std::string& pa
 }
 
 std::string ReadPasswordFile(const std::string& path) {
-  std::ifstream in(path);
+  std::istringstream in(platform::ReadBoundedFile(path, platform::kSmallFileBytes,
+                                                  "a password file"));
   std::string line;
-  if (!in || !std::getline(in, line)) {
+  if (!std::getline(in, line)) {
     throw Error(kErrRunTime, "cannot read a password from " + path);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
