@@ -50,6 +50,9 @@ std::string GetConnectionString(bool& debugMode) {
                                    "so it is not used. Fix: chmod 600 " +
                                    settings.databaseUrlRefusedIn);
     }
+    if (!settings.databasePasswordRefusal.empty()) {
+      throw Error(kErrRunTime, settings.databasePasswordRefusal);
+    }
     // A server holds the database wherever the program runs from; else it is
     // the file of the folder.
     std::string address = settings.databaseUrl;
