@@ -70,6 +70,7 @@ int StudyDbRekeyCommand(const Arguments& arguments) {
     throw UsageError("rekey takes one FILE");
   }
   const std::string& database = parsed.positional[0];
+  RefusePasswordInAddress(database);
   const studydb::Engine& engine = studydb::EngineFor(database);
   if (const std::optional<std::string> refusal = engine.RekeyRefusal()) throw UsageError(*refusal);
   const StudyPassword old = ResolveStudyPassword(parsed, database);
