@@ -7,12 +7,14 @@
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
 
 #include "platform/bounded_read.h"
 #include "platform/environment.h"
+#include "platform/password_rule.h"
 #include "platform/secret_mask.h"
 #include "platform/shell_words.h"
 
@@ -25,6 +27,10 @@ struct Setting {
   const char* variable;
   std::string Settings::*member;
   bool secret;
+  // For a number instead of a text: where it goes, its unit and whether 0 is allowed.
+  std::size_t Settings::*number = nullptr;
+  const char* unit = "";
+  bool zeroAllowed = false;
 };
 
 constexpr Setting kSettings[] = {
@@ -35,20 +41,27 @@ constexpr Setting kSettings[] = {
     {"database_url", "ARDENO_DATABASE_URL", &Settings::databaseUrl, false},
     {"allow_unverified_server", "ARDENO_ALLOW_UNVERIFIED_SERVER", &Settings::allowUnverifiedServer,
      false},
-    {"max_document_bytes", "ARDENO_MAX_DOCUMENT_BYTES", nullptr, false},
+    {"max_document_bytes", "ARDENO_MAX_DOCUMENT_BYTES", nullptr, false,
+     &Settings::maxDocumentBytes, "bytes", false},
+    {"database_connect_timeout", "ARDENO_DATABASE_CONNECT_TIMEOUT", nullptr, false,
+     &Settings::databaseConnectTimeout, "seconds", true},
+    {"database_statement_timeout", "ARDENO_DATABASE_STATEMENT_TIMEOUT", nullptr, false,
+     &Settings::databaseStatementTimeout, "seconds", true},
 };
 
-// Numbers are whole, positive and plain; anything else keeps the default, with a warning.
+// Numbers are whole and plain, above 0 unless 0 has a meaning; anything else
+// keeps the default, with a warning.
 void SetNumber(Settings& settings, const Setting& setting, const std::string& value) {
   std::size_t number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || number == 0) {
-    std::cerr << "WARNING: " << setting.key << " = " << value
-              << " is not a whole number of bytes above 0; the default "
-              << settings.maxDocumentBytes << " is used.\n";
+  if (error != std::errc() || end != value.data() + value.size() ||
+      (number == 0 && !setting.zeroAllowed)) {
+    std::cerr << "WARNING: " << setting.key << " = " << value << " is not a whole number of "
+              << setting.unit << (setting.zeroAllowed ? "" : " above 0") << "; the default "
+              << settings.*(setting.number) << " is used.\n";
     return;
   }
-  settings.maxDocumentBytes = number;
+  settings.*(setting.number) = number;
 }
 
 std::string Trim(std::string_view text) {
@@ -68,6 +81,25 @@ void WarnExposed(const std::string& path, const std::string& exposure, const cha
   if (!warned.insert(path + '\n' + key).second) return;
   std::cerr << "WARNING: " << path << " " << exposure << ", so its " << key
             << " is ignored. Fix: " << SecretFileFix(path, exposure) << "\n";
+}
+
+// A database password the settings file could not give back unchanged is not
+// used: a study keyed with it would not open from the file. It is refused with
+// its source named, never its value.
+bool KeepablePassword(Settings& settings, const std::string& value, const std::string& source) {
+  const std::optional<std::string> problem = UnkeepablePassword(value);
+  if (!problem) {
+    settings.databasePasswordRefusal.clear();
+    return true;
+  }
+  settings.databasePasswordRefusal =
+      "The password of " + source + " " + *problem + ", so it is not used. Fix: give " + source +
+      " a password without blanks at either end, line breaks or other control characters";
+  static std::set<std::string> warned;
+  if (warned.insert(settings.databasePasswordRefusal).second) {
+    std::cerr << "WARNING: " << settings.databasePasswordRefusal << "\n";
+  }
+  return false;
 }
 
 const Setting* Find(const std::string& key) {
@@ -110,6 +142,9 @@ void ReadFile(const std::string& path, Settings& settings) {
       continue;
     }
     if (isDatabaseUrl) settings.databaseUrlRefusedIn.clear();
+    if (isDatabasePassword && !KeepablePassword(settings, value, "database_password in " + path)) {
+      continue;
+    }
     settings.*(setting->member) = value;
     if (isDatabasePassword) settings.databasePasswordSource = "database_password in " + path;
   }
@@ -121,6 +156,10 @@ void ReadEnvironment(Settings& settings) {
     if (!value || !*value) continue;
     if (!setting.member) {
       SetNumber(settings, setting, value);
+      continue;
+    }
+    if (setting.member == &Settings::databasePassword &&
+        !KeepablePassword(settings, value, setting.variable)) {
       continue;
     }
     settings.*(setting.member) = value;

@@ -3,7 +3,9 @@
 // environment variable. An empty value counts as not set. A file that sets a
 // secret (a password, or a database_url holding one) while group or others may
 // read or change it, or another user (not root) owns it, is ignored for that
-// secret, with a warning and the fix on standard error.
+// secret, with a warning and the fix on standard error. A database_password
+// the file could not give back unchanged is refused the same way, from the
+// file or the environment.
 #pragma once
 
 #include <sys/stat.h>
@@ -36,6 +38,13 @@ struct Settings {
   // max_document_bytes, ARDENO_MAX_DOCUMENT_BYTES: the largest protocol or table
   // exchange document that is read; a bigger one is refused before parsing.
   std::size_t maxDocumentBytes = 8 * 1024 * 1024;
+  // database_connect_timeout, ARDENO_DATABASE_CONNECT_TIMEOUT: seconds to wait
+  // for a server to take the connection, unless the address sets
+  // connect_timeout itself; 0 waits for ever.
+  std::size_t databaseConnectTimeout = 10;
+  // database_statement_timeout, ARDENO_DATABASE_STATEMENT_TIMEOUT: seconds a
+  // server may spend on one statement before it cancels it; 0 sets no limit.
+  std::size_t databaseStatementTimeout = 300;
 
   // Where databasePassword came from, for error texts that must never show the
   // value: "ARDENO_DATABASE_PASSWORD", "database_password in FILE" or "the
@@ -44,6 +53,10 @@ struct Settings {
   // The settings file set a database_password that was ignored because group or
   // others may read the file.
   bool databasePasswordIgnored = false;
+  // Why the database_password that was set is not used, naming where it was
+  // set: the settings file could not give it back unchanged (blanks at either
+  // end, a control character). Empty when none was refused.
+  std::string databasePasswordRefusal;
   // The settings file whose database_url was ignored because it holds a
   // password while group or others may read the file; empty when none was.
   std::string databaseUrlRefusedIn;

@@ -6,7 +6,6 @@
 // in the kind's own dialect and make its writer of the upload's units.
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +16,6 @@
 namespace ardeno::studydb {
 
 class DatabaseHandle;
-
-// The fewest characters a new study database password may have.
-inline constexpr std::size_t kMinimumPasswordLength = 12;
 
 class Engine {
  public:

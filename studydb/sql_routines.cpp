@@ -50,6 +50,9 @@ std::string GetConnectionString(bool& debugMode) {
                                    " holds a password, but the file " + settings.exposure +
                                    ", so it is not used. Fix: " + settings.exposureFix);
     }
+    if (!settings.databasePasswordRefusal.empty()) {
+      throw Error(kErrRunTime, settings.databasePasswordRefusal);
+    }
     // A server holds the database wherever the program runs from; else it is
     // the file of the folder.
     std::string address = settings.databaseUrl;

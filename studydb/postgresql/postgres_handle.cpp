@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/error.h"
@@ -185,11 +186,43 @@ void CheckAddressReadable(const std::string& address) {
   throw Error(kErrServer, "The server address cannot be read: " + shown);
 }
 
-pg_conn* Connect(const std::string& address, const char* password) {
-  const char* keywords[] = {"dbname", "client_encoding", "fallback_application_name",
-                            password ? "password" : nullptr, nullptr};
-  const char* values[] = {address.c_str(), "UTF8", "ardenosync", password, nullptr};
-  return PQconnectdbParams(keywords, values, 1);
+// How long to wait for the server to take the connection and to run a
+// statement, so that a server that never answers ends the run instead of
+// holding it; a time-out the address sets itself is kept.
+struct Timeouts {
+  std::string connect;    // seconds, for libpq; empty to leave it to the address
+  std::string statement;  // milliseconds, for the server; empty to set none
+};
+
+Timeouts TimeoutsFor(const std::string& address, const platform::Settings& settings) {
+  const auto values = ServerAddressValues(address);
+  Timeouts timeouts;
+  if (settings.databaseConnectTimeout > 0 && !values.count("connect_timeout")) {
+    timeouts.connect = std::to_string(settings.databaseConnectTimeout);
+  }
+  const auto options = values.find("options");
+  const bool ownStatementTimeout =
+      options != values.end() && options->second.find("statement_timeout") != std::string::npos;
+  if (settings.databaseStatementTimeout > 0 && !ownStatementTimeout) {
+    timeouts.statement = std::to_string(settings.databaseStatementTimeout * 1000);
+  }
+  return timeouts;
+}
+
+pg_conn* Connect(const std::string& address, const char* password, const Timeouts& timeouts) {
+  std::vector<const char*> keywords = {"dbname", "client_encoding", "fallback_application_name"};
+  std::vector<const char*> values = {address.c_str(), "UTF8", "ardenosync"};
+  if (!timeouts.connect.empty()) {
+    keywords.push_back("connect_timeout");
+    values.push_back(timeouts.connect.c_str());
+  }
+  if (password) {
+    keywords.push_back("password");
+    values.push_back(password);
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  return PQconnectdbParams(keywords.data(), values.data(), 1);
 }
 
 }  // namespace
@@ -198,12 +231,13 @@ void ConnectionFinisher::operator()(pg_conn* connection) const { PQfinish(connec
 
 std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& target) {
   CheckAddressReadable(target.dataSource);
-  RequireVerifiedServer(target.dataSource,
-                        platform::LoadSettings().allowUnverifiedServer == "yes");
-  OwnedServerConnection owned(Connect(target.dataSource, nullptr));
+  const platform::Settings settings = platform::LoadSettings();
+  RequireVerifiedServer(target.dataSource, settings.allowUnverifiedServer == "yes");
+  const Timeouts timeouts = TimeoutsFor(target.dataSource, settings);
+  OwnedServerConnection owned(Connect(target.dataSource, nullptr, timeouts));
   if (PQstatus(owned.get()) != CONNECTION_OK && PQconnectionNeedsPassword(owned.get()) &&
       !target.password.empty()) {
-    owned.reset(Connect(target.dataSource, target.password.c_str()));
+    owned.reset(Connect(target.dataSource, target.password.c_str(), timeouts));
   }
   pg_conn* const connection = owned.get();
   std::unique_ptr<PostgresHandle> handle(new PostgresHandle(std::move(owned)));
@@ -215,6 +249,9 @@ std::unique_ptr<PostgresHandle> PostgresHandle::Open(const ConnectionTarget& tar
   }
   // Date-times come back as 'YYYY-MM-DD HH:MM:SS', as the file gives them.
   handle->RunScript("SET datestyle = 'ISO, YMD'");
+  if (!timeouts.statement.empty()) {
+    handle->RunScript("SET statement_timeout = " + timeouts.statement);
+  }
   return handle;
 }
 

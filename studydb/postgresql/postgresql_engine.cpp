@@ -1,7 +1,10 @@
 // The PostgreSQL server: its address, opening, schema and the study tables.
 #include "studydb/postgresql/postgresql_engine.h"
 
+#include <libpq-fe.h>
+
 #include <cctype>
+#include <string_view>
 
 #include "platform/error.h"
 #include "platform/secret_mask.h"
@@ -12,6 +15,19 @@
 namespace ardeno::studydb {
 
 namespace {
+
+// libpq's own reading of the address finds a password in every form it takes one.
+bool ParsedAddressHoldsPassword(const std::string& address) {
+  PQconninfoOption* options = PQconninfoParse(address.c_str(), nullptr);
+  if (!options) return false;
+  bool holds = false;
+  for (PQconninfoOption* option = options; option->keyword; ++option) {
+    holds = holds || (std::string_view(option->keyword) == "password" && option->val &&
+                      *option->val);
+  }
+  PQconninfoFree(options);
+  return holds;
+}
 
 class PostgreSqlServerEngine final : public Engine {
  public:
@@ -31,7 +47,7 @@ class PostgreSqlServerEngine final : public Engine {
     return true;
   }
   bool AddressHoldsPassword(const std::string& dataSource) const override {
-    return platform::AddressHoldsPassword(dataSource);
+    return platform::AddressHoldsPassword(dataSource) || ParsedAddressHoldsPassword(dataSource);
   }
   std::string ConnectionString(const std::string& dataSource,
                                const std::string& password) const override {

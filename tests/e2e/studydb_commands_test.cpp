@@ -144,6 +144,14 @@ TEST_F(StudyDbCommandsTest, RekeyRefusesShortPasswordsAndEveryErrorNamesFileAndS
       {"three characters", kFilePassword, "abc", "at least 12"},
       {"eleven characters", kFilePassword, "abcdefghijk", "at least 12"},
       {"wrong old password", "Not-the-key-at-all", kNewPassword, "file is encrypted"},
+      // Passwords the settings file cannot give back, and a byte count.
+      {"blanks in front", kFilePassword, "   Ember:lattice#93", "begins or ends with a blank"},
+      {"blanks behind", kFilePassword, "Ember:lattice#93  ", "begins or ends with a blank"},
+      {"twelve blanks", kFilePassword, "            ", "only blanks"},
+      {"twelve tabs", kFilePassword, "\t\t\t\t\t\t\t\t\t\t\t\t", "only blanks"},
+      {"a control character", kFilePassword, "Ember\x01lattice#93", "control character"},
+      {"seven characters in fourteen bytes", kFilePassword,
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "has 7 characters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,6 +342,73 @@ TEST_F(StudyDbCommandsTest, OpenErrorsNameTheFileAndThePasswordsOriginOnly) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(kFilePassword), std::string::npos);
     EXPECT_EQ(run.err.find("Wrong#one"), std::string::npos);
+  }
+}
+
+TEST_F(StudyDbCommandsTest, InitRefusesAPasswordShorterThanTwelveCharacters) {
+  WriteSettings("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+                fs::perms::owner_read | fs::perms::owner_write);
+  const ProcessResult run = Ardeno({"studydb", "init", Database().string()});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.err.find("the password of database_password in " +
+                         (folder_.path() / "ArdenoSync.conf").string() + " has 7 characters"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(Database()));
+}
+
+// The settings reader refuses what the file could not give back, and the
+// commands say so naming where it was set, rather than falling back to the
+// built-in default.
+TEST_F(StudyDbCommandsTest, APaddedOrBlankPasswordSettingIsRefusedNamingItsSource) {
+  WriteSettings(kFilePassword, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Ardeno({"studydb", "init", Database().string()}).exitStatus, 0);
+  for (const char* value : {" Quartz&meadow!7", "Quartz&meadow!7\t", "            "}) {
+    SCOPED_TRACE(value);
+    options_.environment["ARDENO_DATABASE_PASSWORD"] = value;
+    for (const char* command : {"sql", "rekey"}) {
+      std::vector<std::string> arguments = {"studydb", command, Database().string()};
+      if (std::string(command) == "sql") arguments.push_back("SELECT 1");
+      const ProcessResult run = Ardeno(arguments, std::string(kNewPassword) + "\n");
+      EXPECT_EQ(run.exitStatus, 1) << command;
+      EXPECT_NE(run.err.find("The password of ARDENO_DATABASE_PASSWORD "), std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.err.find("built-in default"), std::string::npos) << run.err;
+    }
+  }
+  options_.environment["ARDENO_DATABASE_PASSWORD"] = std::nullopt;
+  EXPECT_EQ(Sql("SELECT count(*) FROM tbl_Account").out, "count(*)\n0\n");
+}
+
+// A password written into a server address on the command line is visible to
+// every user of the machine (ps): each studydb command refuses it, with the
+// fix, before connecting anywhere.
+TEST_F(StudyDbCommandsTest, APasswordInsideAServerAddressOnTheCommandLineIsRefused) {
+  WriteScript("study.sql", "SELECT 1;\n");
+  const std::string script = (folder_.path() / "study.sql").string();
+  const char* addresses[] = {
+      "postgresql://ardeno:Hidden!pw9@localhost/study",
+      "postgresql://ardeno@localhost/study?password=Hidden!pw9",
+      "host=localhost dbname=study password=Hidden!pw9",
+      "host=localhost dbname=study password = 'Hidden!pw9'",
+  };
+  for (const char* address : addresses) {
+    SCOPED_TRACE(address);
+    const std::vector<std::vector<std::string>> commands = {
+        {"studydb", "init", address},
+        {"studydb", "sql", address, "SELECT 1"},
+        {"studydb", "load", address, script},
+        {"studydb", "rekey", address},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(command[1]);
+      const ProcessResult run = Ardeno(command);
+      EXPECT_EQ(run.exitStatus, 2) << run.err;
+      EXPECT_NE(run.err.find("the server address holds a password"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("PGPASSWORD or ~/.pgpass"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("Hidden!pw9"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("built-in default"), std::string::npos) << run.err;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/environment.h"
 #include "tests/support/handheld_fixture.h"
@@ -127,6 +128,86 @@ TEST_F(SettingsTest, AServerAddressWithAPasswordFollowsTheSameRule) {
     settings = LoadSettings();
     EXPECT_EQ(settings.databaseUrl, c.url);
     EXPECT_EQ(settings.databaseUrlRefusedIn, "");
+  }
+}
+
+// The attack: a password the file cannot give back keys a study that the
+// conduit then cannot open, or falls back to the built-in default unseen.
+TEST_F(SettingsTest, APasswordTheFileCannotGiveBackIsRefusedNamingItsSource) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> variable;  // ARDENO_DATABASE_PASSWORD
+    std::string fileValue;                // database_password in the file, when not empty
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"blank in front", "  Quartz&meadow!7", "", "begins or ends with a blank"},
+      {"blank behind", "Quartz&meadow!7 ", "", "begins or ends with a blank"},
+      {"twelve blanks", "            ", "", "only blanks"},
+      {"tabs only", "\t\t\t\t", "", "only blanks"},
+      {"line break", "Quartz\nmeadow!7", "", "control character"},
+      {"control character in the file", std::nullopt, "Quartz\x01meadow!7", "control character"},
+      {"not UTF-8 in the file", std::nullopt, "caf\xe9-au-lait-pw", "not valid UTF-8"},
+  };
+  std::set<std::string> warned;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempProgramFolder caseFolder;
+    platform::ScopedEnvironment caseEnvironment{{nullptr, nullptr, nullptr, &caseFolder}};
+    if (!c.fileValue.empty()) {
+      caseFolder.WriteFile("ArdenoSync.conf", "database_password = " + c.fileValue + "\n",
+                           kOwnerOnly);
+    }
+    ScopedVariable variable("ARDENO_DATABASE_PASSWORD", c.variable);
+    const std::string source =
+        c.variable ? "ARDENO_DATABASE_PASSWORD"
+                   : "database_password in " + (caseFolder.path() / "ArdenoSync.conf").string();
+    ::testing::internal::CaptureStderr();
+    const Settings settings = LoadSettings();
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.databasePassword, "velocity?otter");
+    EXPECT_EQ(settings.databasePasswordRefusal.rfind("The password of " + source + " ", 0), 0u)
+        << settings.databasePasswordRefusal;
+    EXPECT_NE(settings.databasePasswordRefusal.find(c.problem), std::string::npos)
+        << settings.databasePasswordRefusal;
+    // Each refusal is warned about once a run.
+    if (warned.insert(settings.databasePasswordRefusal).second) {
+      EXPECT_NE(warning.find(settings.databasePasswordRefusal), std::string::npos) << warning;
+    }
+    const std::string value = c.variable ? *c.variable : c.fileValue;
+    EXPECT_EQ(warning.find(value), std::string::npos);
+  }
+  ScopedVariable kept("ARDENO_DATABASE_PASSWORD", "inner blanks kept");
+  EXPECT_EQ(LoadSettings().databasePassword, "inner blanks kept");
+  EXPECT_EQ(LoadSettings().databasePasswordRefusal, "");
+}
+
+TEST_F(SettingsTest, ServerTimeoutsHaveDefaultsAndTakeWholeSeconds) {
+  ScopedVariable connect("ARDENO_DATABASE_CONNECT_TIMEOUT", std::nullopt);
+  ScopedVariable statement("ARDENO_DATABASE_STATEMENT_TIMEOUT", std::nullopt);
+  Settings settings = LoadSettings();
+  EXPECT_EQ(settings.databaseConnectTimeout, 10u);
+  EXPECT_EQ(settings.databaseStatementTimeout, 300u);
+
+  folder.WriteFile("ArdenoSync.conf",
+                   "database_connect_timeout = 3\ndatabase_statement_timeout = 0\n", kOwnerOnly);
+  settings = LoadSettings();
+  EXPECT_EQ(settings.databaseConnectTimeout, 3u);
+  EXPECT_EQ(settings.databaseStatementTimeout, 0u) << "0 sets no limit";
+  {
+    ScopedVariable fromEnvironment("ARDENO_DATABASE_STATEMENT_TIMEOUT", "45");
+    EXPECT_EQ(LoadSettings().databaseStatementTimeout, 45u);
+  }
+  for (const char* wrong : {"ten", "-1", "2.5", "10s"}) {
+    SCOPED_TRACE(wrong);
+    ScopedVariable fromEnvironment("ARDENO_DATABASE_CONNECT_TIMEOUT", wrong);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadSettings().databaseConnectTimeout, 3u);
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find("database_connect_timeout = " + std::string(wrong) +
+                           " is not a whole number of seconds"),
+              std::string::npos)
+        << warning;
   }
 }
 

@@ -14,8 +14,18 @@
 #include "platform/bounded_read.h"
 #include "platform/error.h"
 #include "platform/private_files.h"
+#include "studydb/engines.h"
 
 namespace ardeno::tools {
+
+void RefusePasswordInAddress(const std::string& database) {
+  if (!studydb::EngineFor(database).AddressHoldsPassword(database)) return;
+  throw UsageError(
+      "the server address holds a password, which the command line shows to everyone on "
+      "this machine (ps); nothing was done. Fix: take the password out of the address and "
+      "give it by database_password in the ArdenoSync.conf beside the program (chmod 600), "
+      "by PGPASSWORD or ~/.pgpass, or by " + std::string(kPasswordFileOption) + " F");
+}
 
 std::string NewRandomPassword() {
   constexpr std::string_view kAlphabet = "abcdefghijkmnopqrstuvwxyz23456789";
@@ -61,6 +71,7 @@ std::string ReadPasswordFile(const std::string& path) {
 }
 
 StudyPassword ResolveStudyPassword(const ParsedArguments& parsed, const std::string& database) {
+  RefusePasswordInAddress(database);
   std::filesystem::path folder = std::filesystem::absolute(database).parent_path();
   StudyPassword result;
   result.settings = platform::LoadSettingsFrom(folder.string());
@@ -69,6 +80,9 @@ StudyPassword ResolveStudyPassword(const ParsedArguments& parsed, const std::str
     result.password = ReadPasswordFile(file->second);
     result.source = std::string(kPasswordFileOption) + " " + file->second;
   } else {
+    if (!result.settings.databasePasswordRefusal.empty()) {
+      throw Error(kErrRunTime, result.settings.databasePasswordRefusal);
+    }
     result.password = result.settings.databasePassword;
     result.source = result.settings.databasePasswordSource;
   }

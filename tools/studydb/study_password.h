@@ -1,7 +1,8 @@
 // The password a toolbox command opens a study database with, and where it came
 // from: the first line of the --password-file, else the database_password
 // setting of the program folder that holds the database (ArdenoSync.conf beside
-// it, overridden by ARDENO_DATABASE_PASSWORD). Never taken from the command line.
+// it, overridden by ARDENO_DATABASE_PASSWORD). Never taken from the command line,
+// a server address written there included.
 #pragma once
 
 #include <string>
@@ -19,6 +20,11 @@ struct StudyPassword {
   std::string source;           // named in errors instead of the value
   platform::Settings settings;  // of the database's folder
 };
+
+// Throws UsageError, with the fix, when the database named on the command line
+// is a server address that holds a password: every user of the machine can
+// read a command line.
+void RefusePasswordInAddress(const std::string& database);
 
 // Twenty letters and digits from the system's entropy source.
 std::string NewRandomPassword();

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/error.h"
+#include "platform/password_rule.h"
 #include "platform/secret_mask.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
@@ -70,6 +71,10 @@ int StudyDbInitCommand(const Arguments& arguments) {
     password = ResolveStudyPassword(parsed, database);
   }
   RefuseLockOut(database, password);
+  if (const auto problem = platform::UnfitNewPassword(password.password)) {
+    throw Error(kErrRunTime, "the password of " + password.source + " " + *problem +
+                                 ". Fix: set a longer one there, then run init again.");
+  }
   studydb::CreateStudyDatabase(database, password.password);
   std::cout << "created " << database << ", keyed with " << password.source << "\n";
   if (madePassword) {

@@ -14,8 +14,13 @@ namespace {
 constexpr std::string_view kStudyPassword = R"(
 Password: the first line of --password-file F, else the database_password setting of
 the folder that holds FILE (ArdenoSync.conf there, which must be chmod 600), overridden
-by ARDENO_DATABASE_PASSWORD. It is never taken from the command line, and errors name
-where it came from, never the password itself.
+by ARDENO_DATABASE_PASSWORD. It is never taken from the command line: a server address
+there that holds a password (postgresql://USER:PW@..., ?password=, password=) is refused,
+since every user of the machine can read a command line; give it by database_password,
+PGPASSWORD or ~/.pgpass, or --password-file instead. A database_password that
+ArdenoSync.conf could not give back unchanged (blanks at either end, only blanks, a line
+break or other control character) is refused. Errors name where the password came
+from, never the password itself.
 )";
 
 }  // namespace
@@ -30,7 +35,8 @@ const CommandTable& StudyDbCommands() {
 Creates FILE as an empty study database with the schema, keyed with the password. It
 refuses when that password is not the one the conduit beside FILE would use: when
 ArdenoSync.conf there sets database_password but group or others can read it (the
-conduit then ignores it), or when --password-file differs from the setting. When no
+conduit then ignores it), when --password-file differs from the setting, or when the
+password has fewer than 12 characters (counted as characters, not bytes). When no
 password is configured at all, it makes a random one and writes it as database_password
 into ArdenoSync.conf beside FILE (created 0600), and says so. FILE is created 0600.
 )") + std::string(kStudyPassword) + R"(
@@ -73,7 +79,9 @@ Example:
            {"rekey", "FILE [--password-file F] [--new-password-file N]",
             "key the database with a new password (asked for, or read from N or standard input)",
             std::string(R"(
-Keys FILE with a new password of at least 12 characters, and moves a file made with the
+Keys FILE with a new password of at least 12 characters (counted as characters, not
+bytes) that ArdenoSync.conf can hold as it is: no blanks at either end, not only blanks,
+no tab, line break or other control character. It moves a file made with the
 earlier key settings (64,000 iterations) to the current ones (256,000). The new password
 comes from the first line of --new-password-file N, else is asked for twice on a
 terminal, else is the first line of standard input. Afterwards put it into

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/password_rule.h"
 #include "studydb/engines.h"
 #include "tools/studydb/study_password.h"
 #include "tools/studydb/studydb_command.h"
@@ -54,11 +55,8 @@ std::string NewPassword(const ParsedArguments& parsed) {
     throw Error(kErrRunTime, "no new password given (standard input or " +
                                  std::string(kNewPasswordFile) + "); the database was not changed");
   }
-  if (password.size() < studydb::kMinimumPasswordLength) {
-    throw Error(kErrRunTime, "the new password has " + std::to_string(password.size()) +
-                                 " characters; a study database password needs at least " +
-                                 std::to_string(studydb::kMinimumPasswordLength) +
-                                 ". The database was not changed");
+  if (const auto problem = platform::UnfitNewPassword(password)) {
+    throw Error(kErrRunTime, "the new password " + *problem + ". The database was not changed");
   }
   return password;
 }
@@ -72,6 +70,7 @@ int StudyDbRekeyCommand(const Arguments& arguments) {
     throw UsageError("rekey takes one FILE");
   }
   const std::string& database = parsed.positional[0];
+  RefusePasswordInAddress(database);
   const studydb::Engine& engine = studydb::EngineFor(database);
   if (const std::optional<std::string> refusal = engine.RekeyRefusal()) throw UsageError(*refusal);
   const StudyPassword old = ResolveStudyPassword(parsed, database);
