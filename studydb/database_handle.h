@@ -82,6 +82,9 @@ class DatabaseHandle {
   virtual bool StillCurrent() const = 0;
   // The upload's writer of units on this database, in the kind's own way.
   virtual UnitWriter MakeUnitWriter() = 0;
+  // True for a file keyed before the current key settings, which gives up its
+  // password to a guesser faster; `ardeno studydb rekey` moves it on.
+  virtual bool KeyedWithEarlierSettings() const { return false; }
 
  protected:
   DatabaseHandle() = default;

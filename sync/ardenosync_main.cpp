@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/core_dumps.h"
 #include "sync/startup.h"
 #include "sync/sync_history_row.h"
 
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
   }
   // Log date-times follow the user's regional format; numbers stay in the C locale.
   std::setlocale(LC_TIME, "");
+  ardeno::platform::KeepSecretsOutOfCoreDumps();
   ardeno::RunStartUpSequence();
 }

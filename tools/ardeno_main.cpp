@@ -1,6 +1,7 @@
 // The ardeno toolbox: the wings' command tables joined in the order `ardeno
 // --help` lists them. A command is an entry in its wing's table; only a new
 // wing, or a wing's new table, adds a line here.
+#include "platform/core_dumps.h"
 #include "tools/check/check_command_table.h"
 #include "tools/command_dispatch.h"
 #include "tools/command_table.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv) {
   namespace tools = ardeno::tools;
+  // The toolbox reads the study database's password too.
+  ardeno::platform::KeepSecretsOutOfCoreDumps();
   const tools::CommandTable commands = tools::JoinedTables(
       {tools::HotSyncCommands(), tools::CheckCommands(), tools::ExportCommands(),
        tools::ProtocolCommands(), tools::ReportPageCommands(), tools::HandheldCommands(),

@@ -51,6 +51,9 @@ class SqlCipherHandle : public DatabaseHandle {
   sqlite3* get() const { return db_.get(); }
   // The key settings the file opened with.
   KeySettings keySettings() const { return keySettings_; }
+  bool KeyedWithEarlierSettings() const override {
+    return keySettings_ == KeySettings::Earlier;
+  }
 
  private:
   SqlCipherHandle(OwnedDatabase db, std::string path)

@@ -38,6 +38,33 @@ TEST(HotSyncOutcomeTest, AWorkingHotSyncSaysWhatItDidAndExitsZero) {
             "protocol loaded");
 }
 
+// The fix printed for a handheld without a participant code is a command
+// the user may paste: a folder name that holds shell syntax stays one word.
+TEST(HotSyncOutcomeTest, ThePrintedFixRunsAsOneCommandWhateverTheFolderIsCalled) {
+  SampleStudy sample;
+  const fs::path handheld = sample.folder() / "O'Neil; touch PWNED";
+  ASSERT_EQ(sample.Ardeno({"handheld", "init", handheld.string()}).exitStatus, 0);
+  const ProcessResult run = sample.Ardeno({"hotsync", handheld.string()});
+  const std::string line = LastLine(run.err);
+  const std::string marker = "; fix: ";
+  const auto at = line.find(marker);
+  ASSERT_NE(at, std::string::npos) << line;
+  std::string fix = line.substr(at + marker.size());
+  fix = fix.substr(0, fix.find(" | "));
+  ASSERT_TRUE(fix.ends_with(" USER CODE")) << fix;
+
+  ProcessOptions pasted = sample.options();
+  pasted.workingDirectory = sample.folder().string();
+  pasted.environment["PATH"] = fs::path(BuiltProgram("ardeno")).parent_path().string() +
+                               ":/usr/bin:/bin";
+  const ProcessResult ran = RunProcess({"/bin/sh", "-c", fix}, pasted);
+  EXPECT_EQ(ran.exitStatus, 0) << ran.err;
+  EXPECT_FALSE(fs::exists(sample.folder() / "PWNED"));
+  EXPECT_NE(sample.Ardeno({"handheld", "show", handheld.string(), "Personalization-Tqvs"})
+                .out.find("CODE"),
+            std::string::npos);
+}
+
 TEST(HotSyncOutcomeTest, EachSetUpMistakeFailsTheHotSyncAndSaysWhy) {
   const struct {
     const char* mistake;

@@ -225,6 +225,12 @@ TEST_F(StudyDbCommandsTest, AFileWithTheEarlierKeySettingsOpensAndRekeyMovesIt) 
   EXPECT_THROW(studydb::SqlCipherHandle::Open({Database().string(), kFilePassword}, false,
                                               studydb::KeySettings::Current),
                Error);
+  const std::string warned = "[warn] the study file is keyed with the earlier key settings";
+  const ProcessResult checked = Ardeno({"check", folder_.path().string()});
+  EXPECT_NE(checked.out.find(warned), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("fix: ardeno studydb rekey " + Database().string()),
+            std::string::npos)
+      << checked.out;
 
   const ProcessResult rekeyed =
       Ardeno({"studydb", "rekey", Database().string()}, std::string(kNewPassword) + "\n");
@@ -236,6 +242,7 @@ TEST_F(StudyDbCommandsTest, AFileWithTheEarlierKeySettingsOpensAndRekeyMovesIt) 
                Error);
   WriteSettings(kNewPassword, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Sql("SELECT x FROM kept").out, "x\nold rows\n");
+  EXPECT_EQ(Ardeno({"check", folder_.path().string()}).out.find(warned), std::string::npos);
 }
 
 TEST_F(StudyDbCommandsTest, LoadRunsAScriptWholeOrNotAtAll) {

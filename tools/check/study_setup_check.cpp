@@ -11,6 +11,8 @@
 #include "platform/secret_mask.h"
 #include "platform/settings.h"
 #include "platform/shell_words.h"
+#include "studydb/database_handle.h"
+#include "studydb/key_settings.h"
 #include "studydb/recordset.h"
 #include "tools/check/participant_zone_check.h"
 #include "tools/check/protocol_document_check.h"
@@ -196,6 +198,14 @@ bool CheckStudyDatabase(CheckList& list, const std::string& folder,
     OpenStudyDatabase(connection);
     list.Pass("the study database opens with the password from " +
               settings.databasePasswordSource);
+    if (connection.handle()->KeyedWithEarlierSettings()) {
+      list.Warn("the study file is keyed with the earlier key settings (" +
+                    std::to_string(studydb::kEarlierKdfIterations) +
+                    " rounds of PBKDF2-HMAC-SHA1), which give its password up to a guesser "
+                    "sooner",
+                "ardeno studydb rekey " + platform::ShellWord(database) +
+                    " (keys it anew with the current settings)");
+    }
     return true;
   } catch (const Error& failure) {
     list.Fail("the study database opens: " + failure.description(),

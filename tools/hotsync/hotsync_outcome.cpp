@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/shell_words.h"
+
 namespace ardeno::tools {
 
 namespace {
@@ -134,7 +136,8 @@ HotSyncOutcome JudgeHotSync(const HotSyncEvidence& evidence) {
     problems.push_back(
         std::string("nothing was uploaded: the handheld has no participant code") +
         (evidence.hasSettingsDatabase ? "" : " (it holds no Personalization-Tqvs database)") +
-        "; fix: ardeno handheld setting " + evidence.handheld + " Personalization-Tqvs USER CODE");
+        "; fix: ardeno handheld setting " + platform::ShellWord(evidence.handheld) +
+        " Personalization-Tqvs USER CODE");
   }
 
   HotSyncOutcome outcome;
