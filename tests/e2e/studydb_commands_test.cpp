@@ -61,7 +61,10 @@ TEST_F(StudyDbCommandsTest, InitRefusesAPasswordTheConduitWouldNotUse) {
     bool passwordFile;
     const char* says;
   } cases[] = {
-      {"settings others can read", shared_file, false, "Fix: chmod 600 "},
+      {"settings others can read", shared_file, false,
+       "but it can be read by group or others, so the setting is ignored"},
+      {"settings others can change", private_file | fs::perms::others_write, false,
+       "but it can be changed by group or others, so the setting is ignored"},
       {"password file unlike the settings", private_file, true, "is not the database_password"},
   };
   for (const auto& c : cases) {

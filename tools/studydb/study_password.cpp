@@ -39,10 +39,14 @@ std::string NewRandomPassword() {
 
 void WritePasswordSetting(const std::string& settingsFile, const std::string& password) {
   struct stat existing {};
-  if (::lstat(settingsFile.c_str(), &existing) == 0 && (existing.st_mode & 077) != 0) {
-    throw Error(kErrRunTime, settingsFile + " can be read by group or others, so a password "
-                                            "cannot be kept there. Fix: chmod 600 " +
-                                 settingsFile + ", then run again.");
+  if (::lstat(settingsFile.c_str(), &existing) == 0) {
+    const std::string exposure = platform::SecretFileExposure(existing);
+    if (!exposure.empty()) {
+      throw Error(kErrRunTime, settingsFile + " " + exposure +
+                                   ", so a password cannot be kept there. Fix: " +
+                                   platform::SecretFileFix(settingsFile, exposure) +
+                                   ", then run again.");
+    }
   }
   const int fd = ::open(settingsFile.c_str(),
                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW,

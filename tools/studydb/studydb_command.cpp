@@ -31,11 +31,11 @@ void RefuseLockOut(const std::string& database, const StudyPassword& password) {
   const std::string settingsFile = SettingsFileBeside(database);
   if (password.settings.databasePasswordIgnored) {
     throw Error(kErrRunTime,
-                settingsFile + " sets database_password, but group or others can read it, so the "
-                               "setting is ignored and the database would be keyed with " +
+                settingsFile + " sets database_password, but it " + password.settings.exposure +
+                    ", so the setting is ignored and the database would be keyed with " +
                     password.settings.databasePasswordSource +
-                    ", which locks it away once the file is made private. Fix: chmod 600 " +
-                    settingsFile + ", then run init again.");
+                    ", which locks it away once the file is made private. Fix: " +
+                    password.settings.exposureFix + ", then run init again.");
   }
   if (password.password != password.settings.databasePassword) {
     throw Error(kErrRunTime,
