@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/private_files.h"
+#include "platform/shell_words.h"
 
 namespace ardeno::studydb {
 
@@ -29,7 +30,7 @@ void RequirePrivateFolder(const std::filesystem::path& folder) {
     throw Error(SQLITE_CANTOPEN,
                 "The folder " + name + " of the study database can be changed by group or "
                 "others, who could put a link where the database's -wal or -shm file belongs. "
-                "Fix: chmod go-w " + name);
+                "Fix: chmod go-w " + platform::ShellWord(name));
   }
   if (status.st_uid != ::geteuid() && status.st_uid != 0) {
     throw Error(SQLITE_CANTOPEN,
