@@ -15,6 +15,7 @@
 #include "platform/time_zones.h"
 #include "studydb/participant_zone.h"
 #include "tests/e2e/sample_study.h"
+#include "tests/support/csv_rows.h"
 #include "tests/support/server_kinds.h"
 #include "tests/support/statistics_readers.h"
 
@@ -78,40 +79,6 @@ std::string UtcNow() {
   return text;
 }
 
-// The CSV's rows under its header, each as column name -> value.
-std::vector<std::map<std::string, std::string>> Records(const std::string& csv) {
-  std::vector<Row> rows(1, Row(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < csv.size(); ++i) {
-    const char c = csv[i];
-    if (quoted) {
-      if (c != '"') {
-        rows.back().back() += c;
-      } else if (i + 1 < csv.size() && csv[i + 1] == '"') {
-        rows.back().back() += c, ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().emplace_back();
-    } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
-      if (i + 2 < csv.size()) rows.emplace_back(1);
-      ++i;
-    } else {
-      rows.back().back() += c;
-    }
-  }
-  std::vector<std::map<std::string, std::string>> records;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    auto& record = records.emplace_back();
-    for (std::size_t c = 0; c < rows[0].size() && c < rows[r].size(); ++c) {
-      record[rows[0][c]] = rows[r][c];
-    }
-  }
-  return records;
-}
 
 class ResultsClocksTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
@@ -194,7 +161,7 @@ TEST_P(ResultsClocksTest, EveryHandheldTimeIsReadInTheParticipantsZoneAcrossTheC
     const std::string after = UtcNow();
 
     const std::string csv = Results(*sample, {"--audit"});
-    const auto records = Records(csv);
+    const auto records = CsvRecords(csv);
     ASSERT_GT(records.size(), 10u);
     std::set<std::string> offsets;
     std::size_t audit = 0;
@@ -246,7 +213,7 @@ TEST_P(ResultsClocksTest, MinutesAcrossTheSpringChangeAreTheRealOnes) {
              {{1, PalmTime(2025, 3, 29, 21, 10, 0), "", "M1", "23:00"},
               {2, PalmTime(2025, 3, 30, 9, 8, 0), "", "M1", "23:30"}});
   ASSERT_NO_FATAL_FAILURE(Upload(*sample));
-  const auto records = Records(Results(*sample, {"--wide"}));
+  const auto records = CsvRecords(Results(*sample, {"--wide"}));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].at("session_begin"), "2025-03-29T21:09:44+01:00");
   EXPECT_EQ(records[0].at("session_begin_utc"), "2025-03-29T20:09:44Z");
@@ -288,7 +255,7 @@ TEST_P(ResultsClocksTest, SkippedAndRepeatedHoursAreFlaggedAndAClockADayAheadIsS
   AddDiaries(sample->handheld(), "Answer-Tqvs", answers);
   ASSERT_NO_FATAL_FAILURE(Upload(*sample));
 
-  const auto records = Records(Results(*sample, {}));
+  const auto records = CsvRecords(Results(*sample, {}));
   ASSERT_EQ(records.size(), 4u);
   const auto column = [&](const char* name) {
     std::vector<std::string> values;
@@ -322,7 +289,7 @@ TEST_P(ResultsClocksTest, AProtocolLoadedLongAfterTheDiaryMarksItsSessionsSuspec
   auto sample = Study("Europe/Berlin", false);
   ASSERT_NO_FATAL_FAILURE(SimulateDiary(*sample, "2025-03-27", 2));
   ASSERT_NO_FATAL_FAILURE(Upload(*sample));
-  const auto records = Records(Results(*sample, {"--wide"}));
+  const auto records = CsvRecords(Results(*sample, {"--wide"}));
   ASSERT_FALSE(records.empty());
   for (const auto& r : records) EXPECT_EQ(r.at("clock_suspect"), "1") << r.at("session_begin");
   EXPECT_EQ(SuspectCount(*sample), std::to_string(records.size()));
@@ -332,7 +299,7 @@ TEST_P(ResultsClocksTest, HavenAndPsppShowEachTimeAsItsLabelSays) {
   auto sample = Study("Europe/Berlin");
   ASSERT_NO_FATAL_FAILURE(SimulateDiary(*sample, "2025-03-29", 2));
   ASSERT_NO_FATAL_FAILURE(Upload(*sample));
-  const auto records = Records(Results(*sample, {"--wide"}));
+  const auto records = CsvRecords(Results(*sample, {"--wide"}));
   ASSERT_GT(records.size(), 2u);
   // The local variable holds the handheld's wall clock, the _utc one the instant.
   const auto moment = [](std::string iso) {
@@ -381,7 +348,7 @@ TEST_P(ResultsClocksTest, HavenAndPsppShowEachTimeAsItsLabelSays) {
       sample->Ardeno({"codebook", sample->folder().string(), "--format", "csv"});
   ASSERT_EQ(codebook.exitStatus, 0) << codebook.err;
   std::map<std::string, std::string> types;
-  for (const auto& entry : Records(codebook.out)) types[entry.at("variable")] = entry.at("type");
+  for (const auto& entry : CsvRecords(codebook.out)) types[entry.at("variable")] = entry.at("type");
   EXPECT_EQ(types["session_begin"], "date and time, participant's local time");
   EXPECT_EQ(types["session_begin_utc"], "date and time, UTC");
   EXPECT_EQ(types["uploaded_utc"], "date and time, UTC");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/e2e/sample_study.h"
+#include "tests/support/csv_rows.h"
 #include "tests/support/server_kinds.h"
 #include "tests/support/statistics_readers.h"
 
@@ -74,34 +75,6 @@ class StatisticsExportTest : public ::testing::TestWithParam<studydb::ServerKind
     const ProcessResult run = sample.Ardeno(arguments);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     return file;
-  }
-
-  // The rows of a CSV text the command wrote; a quoted field may hold anything.
-  static std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
-    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < csv.size(); ++i) {
-      const char c = csv[i];
-      if (quoted) {
-        if (c != '"') {
-          rows.back().back() += c;
-        } else if (i + 1 < csv.size() && csv[i + 1] == '"') {
-          rows.back().back() += c, ++i;
-        } else {
-          quoted = false;
-        }
-      } else if (c == '"') {
-        quoted = true;
-      } else if (c == ',') {
-        rows.back().emplace_back();
-      } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
-        if (i + 2 < csv.size()) rows.emplace_back(1);
-        ++i;
-      } else {
-        rows.back().back() += c;
-      }
-    }
-    return rows;
   }
 
   std::vector<std::vector<std::string>> CommandCsv(std::vector<std::string> arguments) {
