@@ -2,7 +2,9 @@
 #include "tools/statistics/sav_segment_names.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace {
 constexpr std::size_t kHeaderSize = 176, kLayoutCodeAt = 64, kShortNameSize = 8;
 constexpr std::int32_t kVariableRecord = 2, kValueLabelRecord = 3, kLabelIndexRecord = 4,
                        kDocumentRecord = 6, kExtensionRecord = 7, kDictionaryEnd = 999;
-constexpr std::int32_t kLongNamesSubtype = 13;
+constexpr std::int32_t kLongNamesSubtype = 13, kVeryLongStringsSubtype = 14;
+constexpr std::size_t kSegmentWidth = 252;
 
 class Dictionary {
  public:
@@ -47,20 +50,24 @@ class Dictionary {
                           static_cast<std::size_t>(Count(at + 8));
         Need(at + 12 + size);
         if (subtype == kLongNamesSubtype) ReadLongNames(bytes_.substr(at + 12, size));
+        if (subtype == kVeryLongStringsSubtype) ReadWidths(bytes_.substr(at + 12, size));
         at += 12 + size;
       } else {
         throw Error(kErrRunTime, "cannot read the dictionary of the SPSS file just written");
       }
     }
-    if (variables_.empty()) return;  // no segments without the long names record
+    // A very long string's segments are the named records right after its own.
     std::size_t number = 0;
-    for (const std::size_t name : names_) {
-      const std::string current = Name(name);
-      if (variables_.count(current)) continue;
-      std::string fresh;
-      do fresh = "SEG" + std::to_string(++number); while (variables_.count(fresh));
-      fresh.resize(kShortNameSize, ' ');
-      bytes_.replace(name, kShortNameSize, fresh);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      const auto width = widths_.find(Name(names_[i]));
+      if (width == widths_.end()) continue;
+      const std::size_t segments = (width->second + kSegmentWidth - 1) / kSegmentWidth;
+      for (std::size_t segment = 1; segment < segments && i + 1 < names_.size(); ++segment) {
+        std::string fresh;
+        do fresh = "SEG" + std::to_string(++number); while (variables_.count(fresh));
+        fresh.resize(kShortNameSize, ' ');
+        bytes_.replace(names_[++i], kShortNameSize, fresh);
+      }
     }
   }
 
@@ -102,23 +109,39 @@ class Dictionary {
     return at + 8 * static_cast<std::size_t>(missing < 0 ? -missing : missing);
   }
 
-  // "SHORT=long" pairs separated by tabs: the short names of the variables
-  // themselves; every other name is a segment's.
-  void ReadLongNames(const std::string& pairs) {
+  // "SHORT=VALUE" pairs ended by `separator`, each handed over.
+  template <typename Take>
+  static void ReadPairs(const std::string& pairs, char separator, Take take) {
     std::size_t start = 0;
     while (start < pairs.size()) {
-      std::size_t end = pairs.find('\t', start);
+      std::size_t end = pairs.find(separator, start);
       if (end == std::string::npos) end = pairs.size();
       const std::string pair = pairs.substr(start, end - start);
-      variables_.insert(pair.substr(0, pair.find('=')));
+      const std::size_t equals = pair.find('=');
+      if (equals != std::string::npos) take(pair.substr(0, equals), pair.substr(equals + 1));
       start = end + 1;
     }
+  }
+
+  // The short names of the variables themselves, which a segment must not take.
+  void ReadLongNames(const std::string& pairs) {
+    ReadPairs(pairs, '\t', [&](const std::string& name, const std::string&) {
+      variables_.insert(name);
+    });
+  }
+
+  // "SHORT=WIDTH" NUL and tab: the width of each very long string.
+  void ReadWidths(const std::string& pairs) {
+    ReadPairs(pairs, '\t', [&](const std::string& name, const std::string& width) {
+      widths_[name] = std::strtoul(width.c_str(), nullptr, 10);
+    });
   }
 
   std::string& bytes_;
   bool swapped_ = false;
   std::vector<std::size_t> names_;   // where each named variable record keeps its name
   std::set<std::string> variables_;  // the short names the long names record maps
+  std::map<std::string, std::size_t> widths_;  // very long strings by short name
 };
 
 }  // namespace
