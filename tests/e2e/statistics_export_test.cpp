@@ -322,7 +322,8 @@ TEST_P(StatisticsExportTest, TheCodebookListsEachVariableWithItsCodesAndCounts) 
            "M0,,M0,Morning,Good morning. A few questions about last night.,text (instruction),,,"
            "0,0,,",
            // A yes/no item without don't know has no missing code.
-           "M5,,M5,Morning,Did you wake up during the night?,number (binary),1 = Yes; 0 = No,,1,0,,",
+           "M5,,M5,Morning,Did you wake up during the night?,number (binary),1 = Yes; 0 = No,,"
+           "1,0,,",
            // The zones of a local time; UTC names itself.
            "session_begin,,,,\"Session began, participant's local time\",\"date and time, "
            "participant's local time\",,,3,0,\"participant's zone, in time_zone: Europe/Berlin, "

@@ -152,7 +152,8 @@ TEST_P(UploadCasesTest, AnAnswerLongerThanTheRecordReaderTakesIsShortenedAndLogg
   const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
   AddDiaries(handheld(), "Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
   AddDiaries(handheld(), "Answer-Tqvs",
-             {{1, time + 1, "", "diary", std::string(40000, 'w')}, {1, time + 2, "", "mood", "ok"}});
+             {{1, time + 1, "", "diary", std::string(40000, 'w')},
+              {1, time + 2, "", "mood", "ok"}});
 
   EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
   EXPECT_EQ(study.Rows("SELECT Item, LENGTH(result) FROM tbl_Result ORDER BY ResultId"),
