@@ -206,8 +206,10 @@ TEST_P(StatisticsExportTest, TheLongFormHoldsTheDatabaseRowsInBothFormats) {
 TEST_P(StatisticsExportTest, PsppReadsTheQuestionsAndTheMissingCodes) {
   const std::string csv = PsppCsv(Export("sav", true), sample.folder());
   for (const std::string line : {
-           "M3,14,How many minutes did it take you to fall asleep?,Nominal,Input,8,Right,F8.0,"
+           // A numeric item is a scale, its labelled ends notwithstanding; a choice is nominal.
+           "M3,14,How many minutes did it take you to fall asleep?,Scale,Input,8,Right,F8.0,"
            "F8.0,-9999; -9991; -9992",
+           "M4,16,How well did you sleep?,Scale,Input,8,Right,F8.0,F8.0,-9999; -9991; -9992",
            "E1,19,How was your mood today?,Nominal,Input,8,Right,F8.0,F8.0,-9999; -9991; -9992",
            ",180,3 hours",
            ",5,Very good",
@@ -279,17 +281,27 @@ TEST_P(StatisticsExportTest, TheWideFilesHoldEveryValueOfTheWideResults) {
 TEST_P(StatisticsExportTest, TheCodebookListsEachVariableWithItsCodesAndCounts) {
   const ProcessResult run = sample.Ardeno({"codebook", sample.folder().string(), "--format", "csv"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
+  // Each line ends in the time zone and notes columns; an item's missing codes are
+  // those it can take (no bound codes for a yes/no item or a time).
   for (const std::string line : {
            "v2nd_try,2nd-try,2nd-try,,2nd-try,number,,'-9999 = Don't know; -9991 = Lower bound "
-           "code; -9992 = Upper bound code,1,0",
+           "code; -9992 = Upper bound code,1,0,,",
            "E3,,E3,Evening,\"Did you drink coffee, tea or cola after 2 pm?\",number (binary),"
-           "1 = Yes; 0 = No,'-9999 = Do not remember; -9991 = Lower bound code; -9992 = Upper "
-           "bound code,1,1",
-           "M1,,M1,Morning,When did you go to bed?,time of day (datetime),,'-9999 = don't know; "
-           "-9991 = Lower bound code; -9992 = Upper bound code,1,0",
-           "participant,,,,Participant code,text,,,3,0",
+           "1 = Yes; 0 = No,'-9999 = Do not remember,1,1,,",
+           "M1,,M1,Morning,When did you go to bed?,time of day (datetime),,'-9999 = don't know,"
+           "1,0,,",
+           "participant,,,,Participant code,text,,,3,0,,",
            // An item no one answered is a variable all the same.
-           "M0,,M0,Morning,Good morning. A few questions about last night.,text (instruction),,,0,0",
+           "M0,,M0,Morning,Good morning. A few questions about last night.,text (instruction),,,"
+           "0,0,,",
+           // A yes/no item without don't know has no missing code.
+           "M5,,M5,Morning,Did you wake up during the night?,number (binary),1 = Yes; 0 = No,,"
+           "1,0,,",
+           // The zones of a local time; UTC names itself.
+           "session_begin,,,,\"Session began, participant's local time\",\"date and time, "
+           "participant's local time\",,,3,0,\"participant's zone, in time_zone: Europe/Berlin, "
+           "unknown\",",
+           "session_begin_utc,,,,\"Session began, UTC\",\"date and time, UTC\",,,2,0,UTC,",
        }) {
     EXPECT_NE(run.out.find(line + "\r\n"), std::string::npos) << line << "\n" << run.out;
   }
@@ -298,6 +310,86 @@ TEST_P(StatisticsExportTest, TheCodebookListsEachVariableWithItsCodesAndCounts) 
   const std::string html = ReadFileText(page);
   EXPECT_NE(html.find("<td>v2nd_try<br><small>renamed from 2nd-try</small></td><td>2nd-try</td>"), std::string::npos);
   EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
+TEST_P(StatisticsExportTest, AVeryLongAnswerKeepsTheColumnsAfterItInBothFormats) {
+  std::string essay;
+  while (essay.size() < 9500) essay += "Could not sleep, the street é € was loud. ";
+  essay.resize(9500);
+  essay.back() = '.';
+  sample.study().connection().Execute(
+      "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result) VALUES (3, "
+      "'2024-03-06 13:34:00', 'N9', ?)",
+      {essay});
+  for (const std::string format : {"sav", "dta"}) {
+    const fs::path file = Export(format, false);
+    const HavenRead read = ReadHavenListing(HavenListing(file));
+    for (const char* name : {"answer", "answer_number", "answer_time", "answer_time_utc"}) {
+      EXPECT_EQ(std::count(read.names.begin(), read.names.end(), name), 1) << format << name;
+    }
+    // Every column of the long results and the answer as a number, nothing more.
+    EXPECT_EQ(read.names.size(), CommandCsv({"results"}).at(0).size() + 1) << format;
+    // P101's nap session is rows 7 to 9: N2, N3, then N9.
+    EXPECT_EQ(read.values.at({"answer", "9"}), Quoted(essay)) << format;
+    EXPECT_EQ(read.values.at({"answer_time", "9"}), "2024-03-06 13:34:00") << format;
+    if (format == "sav") {
+      const std::string pspp = PsppCsv(file, sample.folder());
+      EXPECT_EQ(pspp.find("arning"), std::string::npos) << pspp.substr(0, 2000);
+      EXPECT_NE(pspp.find("\nanswer_time,10,"), std::string::npos) << pspp.substr(0, 2000);
+    }
+  }
+}
+
+TEST_P(StatisticsExportTest, BytesThatAreNotUtf8AndNulsAreReplacedVisiblyAndCounted) {
+  // Only an SQLite file holds such a text; a PostgreSQL text refuses both.
+  if (GetParam() != studydb::ServerKind::SqlCipher) GTEST_SKIP() << "PostgreSQL refuses them";
+  sample.study().connection().Execute(
+      "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result) VALUES (3, "
+      "'2024-03-06 13:34:00', 'N9', CAST(X'4100422043616698' AS TEXT))");
+  const std::string written = "A\xEF\xBF\xBD" "B Caf\xEF\xBF\xBD";
+  const std::string note =
+      "1 text held bytes that are not UTF-8 and 1 text held a NUL; each such byte is written as "
+      "U+FFFD";
+  const ProcessResult csv = sample.Ardeno({"results", sample.folder().string()});
+  ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+  EXPECT_NE(csv.out.find("," + written + ","), std::string::npos) << csv.out;
+  EXPECT_EQ(csv.out.find('\0'), std::string::npos);
+  EXPECT_NE(csv.err.find("ardeno: answer: " + note), std::string::npos) << csv.err;
+  for (const std::string format : {"sav", "dta"}) {
+    const fs::path file = sample.folder() / ("odd." + format);
+    const ProcessResult run = sample.Ardeno({"results", sample.folder().string(), "--format",
+                                             format, "--out", file.string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find("ardeno: answer: " + note), std::string::npos) << run.err;
+    const HavenRead read = ReadHavenListing(HavenListing(file));
+    EXPECT_EQ(read.values.at({"answer", "9"}), Quoted(written)) << format;
+  }
+  const auto codebook = CommandCsv({"codebook", "--format", "csv"});
+  bool noted = false;
+  for (const auto& entry : codebook) noted |= entry.at(0) == "N9" && entry.back() == note;
+  EXPECT_TRUE(noted);
+}
+
+TEST_P(StatisticsExportTest, LabelsAndFormatsFitWhatTheItemsCanHold) {
+  const fs::path sav = Export("sav", true), dta = Export("dta", true);
+  for (const fs::path& file : {sav, dta}) {
+    const bool isSav = file.extension() == ".sav";
+    // A yes/no item without don't know: its two answers labelled, no reserved code.
+    const std::string m5 = HavenDictionary(file, "M5");
+    EXPECT_NE(m5.find("label\t1\tYes\n"), std::string::npos) << m5;
+    EXPECT_EQ(m5.find("Don't know"), std::string::npos) << m5;
+    EXPECT_EQ(m5.find("bound code"), std::string::npos) << m5;
+    // The same kind of item with don't know keeps its words for it.
+    EXPECT_NE(HavenDictionary(file, "E3")
+                  .find(std::string("label\t") + (isSav ? "-9999" : "a") + "\tDo not remember\n"),
+              std::string::npos);
+  }
+  // Questionnaire names of up to seven characters, and a longer one added.
+  EXPECT_NE(HavenDictionary(dta, "questionnaire").find("format\t%-7s\n"), std::string::npos);
+  sample.study().connection().Execute(
+      "UPDATE tbl_DeviceSession SET SourceQuestionnaire = 'Evening pain' WHERE SessionID = 2");
+  EXPECT_NE(HavenDictionary(Export("dta", false), "questionnaire").find("format\t%-12s\n"),
+            std::string::npos);
 }
 
 TEST_P(StatisticsExportTest, AStatisticsFormatNeedsAFile) {

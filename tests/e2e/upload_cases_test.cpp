@@ -148,6 +148,23 @@ TEST_P(UploadCasesTest, TextsAreStoredAsTheHandheldHoldsThem) {
             expected);
 }
 
+TEST_P(UploadCasesTest, AnAnswerLongerThanTheRecordReaderTakesIsShortenedAndLogged) {
+  const std::uint32_t time = PalmTime(2004, 3, 5, 7, 0, 0);
+  AddDiaries(handheld(), "Session-Tqvs", {{1, time, "QM", "", "Q-M"}});
+  AddDiaries(handheld(), "Answer-Tqvs",
+             {{1, time + 1, "", "diary", std::string(40000, 'w')},
+              {1, time + 2, "", "mood", "ok"}});
+
+  EXPECT_EQ(HotSync().exitStatus, kHotSyncNotDone);
+  EXPECT_EQ(study.Rows("SELECT Item, LENGTH(result) FROM tbl_Result ORDER BY ResultId"),
+            (Rows{{"diary", "32767"}, {"mood", "2"}}));
+  const std::string log = SyncLog();
+  EXPECT_NE(log.find("(item diary) has 40000 characters; the first 32767 are stored"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("(item mood)"), std::string::npos) << log;
+}
+
 TEST_P(UploadCasesTest, TwoConduitsSyncTwoHandheldsIntoOneDatabaseAtOnce) {
   constexpr const char* kOtherCode = "P043";
   study.AddParticipant(kOtherCode, protocolId);

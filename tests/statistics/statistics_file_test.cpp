@@ -30,15 +30,15 @@ StatisticsTable TableOfCases() {
   StatisticsTable table;
   table.fileLabel = "Sleep Lab: \"Mood\" é € 1.2";
   table.variables = {
-      {"participant", "Participant", VariableKind::Text, {}, false},
+      {"participant", "Participant", VariableKind::Text, {}, false, {}, {}},
       {"mood", "Your mood \"today\"? é €", VariableKind::Number,
-       {{1, "Très bien"}, {2, "5 € or \"more\""}, {-9999, "Cannot say"}}, true},
-      {"cups", "How many cups?", VariableKind::Number, {{0, "none"}}, true},
-      {"ratio", "A fraction", VariableKind::Number, {}, false},
-      {"woke", "When did you wake?", VariableKind::DateTime, {}, true},
-      {"day", "Which day?", VariableKind::Date, {}, false},
-      {"bedtime", "Bedtime", VariableKind::Time, {}, false},
-      {"note", "Anything else?", VariableKind::Text, {}, false},
+       {{1, "Très bien"}, {2, "5 € or \"more\""}, {-9999, "Cannot say"}}, true, {}, {}},
+      {"cups", "How many cups?", VariableKind::Number, {{0, "none"}}, true, {}, {}},
+      {"ratio", "A fraction", VariableKind::Number, {}, false, {}, {}},
+      {"woke", "When did you wake?", VariableKind::DateTime, {}, true, {}, {}},
+      {"day", "Which day?", VariableKind::Date, {}, false, {}, {}},
+      {"bedtime", "Bedtime", VariableKind::Time, {}, false, {}, {}},
+      {"note", "Anything else?", VariableKind::Text, {}, false, {}, {}},
   };
   table.rows = {
       {"P101", "1", "3", "2.5", "2024-03-05 07:30:00", "2024-03-05", "22:30", kLongNote},

@@ -51,6 +51,22 @@ for (n in names(d)) {
 }
 )";
 
+constexpr const char* kHavenDictionary = R"(
+suppressMessages(library(haven))
+path <- commandArgs(TRUE)[1]
+x <- (if (grepl("[.]sav$", path)) read_sav(path, user_na = TRUE) else read_dta(path))[[
+  commandArgs(TRUE)[2]]]
+format <- attr(x, "format.spss")
+if (is.null(format)) format <- attr(x, "format.stata")
+cat("format\t", format, "\n", sep = "")
+labels <- attr(x, "labels")
+for (i in seq_along(labels)) {
+  v <- unclass(labels)[i]
+  shown <- if (is.na(v) && !is.na(na_tag(v))) na_tag(v) else format(v, digits = 15)
+  cat("label\t", shown, "\t", names(labels)[i], "\n", sep = "")
+}
+)";
+
 std::string Run(const std::vector<std::string>& argv, const std::string& reader) {
   ProcessOptions options;
   options.environment["LANG"] = "C.UTF-8";
@@ -74,6 +90,11 @@ std::string PsppCsv(const std::filesystem::path& savFile, const std::filesystem:
 
 std::string HavenListing(const std::filesystem::path& file) {
   return Run({"/usr/bin/Rscript", "--vanilla", "-e", kHavenListing, file.string()}, "R haven");
+}
+
+std::string HavenDictionary(const std::filesystem::path& file, const std::string& variable) {
+  return Run({"/usr/bin/Rscript", "--vanilla", "-e", kHavenDictionary, file.string(), variable},
+             "R haven");
 }
 
 }  // namespace ardeno::testing

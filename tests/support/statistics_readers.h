@@ -24,4 +24,9 @@ std::string PsppCsv(const std::filesystem::path& savFile, const std::filesystem:
 // label of the value or the missing value.
 std::string HavenListing(const std::filesystem::path& file);
 
+// What haven reads of one variable's dictionary, one line a fact:
+//   format  FORMAT        (format.spss or format.stata)
+//   label  VALUE  LABEL   (each value label, the tag letter for a tagged missing value)
+std::string HavenDictionary(const std::filesystem::path& file, const std::string& variable);
+
 }  // namespace ardeno::testing

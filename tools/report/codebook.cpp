@@ -1,11 +1,15 @@
 // Building the codebook and writing it as a page or as CSV.
 #include "tools/report/codebook.h"
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "tools/report/delimited_table.h"
 #include "tools/report/html_text.h"
+#include "tools/statistics/long_texts.h"
 #include "tools/statistics/statistics_values.h"
+#include "tools/statistics/text_repair.h"
 
 namespace ardeno::tools {
 
@@ -41,10 +45,53 @@ std::string CodeList(const std::vector<ValueLabel>& codes) {
   return list;
 }
 
+bool Takes(const StatisticsVariable& variable, double code) {
+  return !variable.possibleReservedCodes ||
+         std::find(variable.possibleReservedCodes->begin(), variable.possibleReservedCodes->end(),
+                   code) != variable.possibleReservedCodes->end();
+}
+
+// The zones the rows that hold a value of the column name, for a local time.
+std::string ZonesOf(const StatisticsTable& table, std::size_t column) {
+  const std::string clock = ClockOf(table.variables[column].name);
+  if (clock.empty() || clock == "UTC") return clock;
+  std::size_t zoneColumn = 0;
+  while (zoneColumn < table.variables.size() && table.variables[zoneColumn].name != "time_zone") {
+    ++zoneColumn;
+  }
+  std::set<std::string> zones;
+  for (const StatisticsRow& row : table.rows) {
+    if (!row[column]) continue;
+    const bool known = zoneColumn < row.size() && row[zoneColumn] && !row[zoneColumn]->empty();
+    zones.insert(known ? *row[zoneColumn] : "unknown");
+  }
+  std::string named = "participant's zone, in time_zone";
+  std::string list;
+  for (const std::string& zone : zones) list += (list.empty() ? "" : ", ") + zone;
+  return list.empty() ? named : named + ": " + list;
+}
+
+// What the statistics files do to the column's texts: repairs and SPSS's cuts.
+std::string NotesOf(const StatisticsTable& table, std::size_t column) {
+  if (table.variables[column].kind != VariableKind::Text) return "";
+  TextRepairs repairs;
+  std::size_t longer = 0;
+  for (const StatisticsRow& row : table.rows) {
+    if (row[column]) longer += RepairedText(*row[column], repairs).size() > kLongestSpssText;
+  }
+  std::string notes = RepairNote(repairs);
+  if (longer > 0) {
+    const std::string name = table.variables[column].name;
+    notes += (notes.empty() ? "" : "; ") +
+             CutNote({name, name + "_cut", longer}).substr(name.size() + 2);
+  }
+  return notes;
+}
+
 CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
   const StatisticsVariable& variable = table.variables[column];
   CodebookEntry entry{variable.name, "", "", variable.label, KindName(variable.kind), "", {}, {},
-                      0, 0};
+                      0, 0, ZonesOf(table, column), NotesOf(table, column)};
   if (const std::string clock = ClockOf(variable.name); !clock.empty()) {
     entry.type += ", " + clock;
   }
@@ -55,6 +102,7 @@ CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
   }
   if (variable.reservedCodes) {
     for (const ReservedCode& code : kReservedCodes) {
+      if (!Takes(variable, code.value)) continue;
       std::string label = code.label;
       for (const ValueLabel& own : variable.valueLabels) {
         if (own.value == code.value) label = own.label;
@@ -98,7 +146,8 @@ std::string CodebookHtml(const std::vector<CodebookEntry>& entries, const std::s
       HtmlEscaped(title) +
       "</h1>\n<table id=\"codebook\"><thead><tr><th>Variable</th><th>Item</th>"
       "<th>Questionnaire</th><th>Question</th><th>Type</th><th>Response codes</th>"
-      "<th>Missing codes</th><th>Answers</th><th>Missing</th></tr></thead><tbody>\n";
+      "<th>Missing codes</th><th>Answers</th><th>Missing</th><th>Time zone</th><th>Notes</th>"
+      "</tr></thead><tbody>\n";
   for (const CodebookEntry& e : entries) {
     const std::string renamed =
         e.renamedFrom.empty() ? ""
@@ -108,6 +157,7 @@ std::string CodebookHtml(const std::vector<CodebookEntry>& entries, const std::s
             "</td><td>" + HtmlEscaped(e.type) + "</td><td>" + HtmlEscaped(CodeList(e.codes)) +
             "</td><td>" + HtmlEscaped(CodeList(e.missing)) + "</td><td>" +
             std::to_string(e.answers) + "</td><td>" + std::to_string(e.missingAnswers) +
+            "</td><td>" + HtmlEscaped(e.timeZone) + "</td><td>" + HtmlEscaped(e.notes) +
             "</td></tr>\n";
   }
   return page + "</tbody></table>\n</body></html>\n";
@@ -116,12 +166,12 @@ std::string CodebookHtml(const std::vector<CodebookEntry>& entries, const std::s
 void WriteCodebookCsv(std::ostream& out, const std::vector<CodebookEntry>& entries) {
   WriteTableRow(out, TableFormat::Csv,
                 {"variable", "renamed_from", "item", "questionnaire", "question", "type",
-                 "response_codes", "missing_codes", "answers", "missing"});
+                 "response_codes", "missing_codes", "answers", "missing", "time_zone", "notes"});
   for (const CodebookEntry& e : entries) {
     WriteTableRow(out, TableFormat::Csv,
                   {e.name, e.renamedFrom, e.item, e.questionnaire, e.question, e.type,
                    CodeList(e.codes), CodeList(e.missing), std::to_string(e.answers),
-                   std::to_string(e.missingAnswers)});
+                   std::to_string(e.missingAnswers), e.timeZone, e.notes});
   }
 }
 

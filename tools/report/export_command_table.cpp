@@ -23,8 +23,11 @@ column per answer: D1, D1_2, D1_3. CSV follows RFC 4180 (CRLF line ends, quoted
 fields), UTF-8; TSV writes tab, line break and backslash as \t, \n, \r, \\ and a
 missing value as \N. A cell that begins with =, +, -, @, tab or carriage return and
 is not a number gets a leading apostrophe, so that a spreadsheet never opens an
-answer as a formula (--raw writes the cells as stored). A filter that matches
-nothing says so on standard error.
+answer as a formula (--raw writes the cells as stored). A NUL or a byte that is
+not UTF-8 in a stored text is written as U+FFFD, each column's count named on
+standard error (--raw writes them as stored). In a sav file a text longer than
+SPSS's 32,767 bytes is cut and NAME_cut marks it. A filter that matches nothing
+says so on standard error.
 
 Columns, and whose clock each time is:
   participant, questionnaire, session
@@ -70,7 +73,8 @@ Options:
                        one row per entry; in the wide form with the audit_
                        columns
   --raw                CSV and TSV cells as stored, without the apostrophe that
-                       keeps a spreadsheet from reading a formula (for programs)
+                       keeps a spreadsheet from reading a formula and without
+                       U+FFFD for a NUL or bytes that are not UTF-8 (for programs)
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
 (ARDENO_DATABASE_URL) and, for --wide, sav and dta, the protocol documents in

@@ -1,6 +1,8 @@
 // Item definitions turned into variables.
 #include "tools/report/item_variables.h"
 
+#include <algorithm>
+
 #include "tools/statistics/statistics_values.h"
 #include "vocabulary/answer_codes.h"
 #include "vocabulary/question_types.h"
@@ -50,6 +52,35 @@ std::vector<ValueLabel> LabelsOf(const CatalogueItem& item) {
   return labels;
 }
 
+// Analog and numeric items are measured; a choice's codes only name its options.
+std::optional<Measure> MeasureOf(const CatalogueItem& item) {
+  if (!item.questionType) return std::nullopt;
+  switch (InfoOf(*item.questionType).answering) {
+    case Answering::Number: return Measure::Scale;
+    case Answering::PickOne: return Measure::Nominal;
+    default: return std::nullopt;
+  }
+}
+
+// The reserved codes the item's rows allow (its don't-know row, the bound rows of
+// a number) and those its stored answers hold all the same.
+std::vector<double> PossibleReservedCodes(const CatalogueItem& item,
+                                          const std::vector<const std::string*>& answers) {
+  std::vector<double> codes;
+  const auto add = [&](double code) {
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  };
+  if (item.Find(kDontKnowCode)) add(static_cast<double>(kDontKnowCode));
+  if (item.questionType && InfoOf(*item.questionType).answering == Answering::Number) {
+    add(static_cast<double>(kLowerBoundCode));
+    add(static_cast<double>(kUpperBoundCode));
+  }
+  for (const std::string* answer : answers) {
+    if (const ReservedCode* code = FindReservedCode(*answer)) add(code->value);
+  }
+  return codes;
+}
+
 }  // namespace
 
 void ItemDefinitions::Add(const ProtocolCatalogue& catalogue) {
@@ -76,6 +107,8 @@ void KeepEveryValue(StatisticsVariable& variable, const std::vector<const std::s
       variable.kind = VariableKind::Text;
       variable.valueLabels.clear();
       variable.reservedCodes = false;
+      variable.measure.reset();
+      variable.possibleReservedCodes.reset();
       return;
     }
   }
@@ -85,7 +118,7 @@ ItemVariable DescribeItem(const std::string& item, const std::string& column,
                           const std::string& questionnaire, const ItemDefinitions& definitions,
                           const std::vector<const std::string*>& answers, VariableNames& names) {
   ItemVariable described{
-      item, column, "", "", {names.Take(column), item, VariableKind::Text, {}, false}};
+      item, column, "", "", {names.Take(column), item, VariableKind::Text, {}, false, {}, {}}};
   if (const auto definition = definitions.Find(item, questionnaire)) {
     const CatalogueItem& defined = definition->second;
     described.questionnaire = definition->first;
@@ -93,6 +126,8 @@ ItemVariable DescribeItem(const std::string& item, const std::string& column,
     if (!defined.text.empty()) described.variable.label = defined.text;
     described.variable.kind = KindOf(defined);
     described.variable.reservedCodes = described.variable.kind != VariableKind::Text;
+    described.variable.measure = MeasureOf(defined);
+    described.variable.possibleReservedCodes = PossibleReservedCodes(defined, answers);
     if (described.variable.kind == VariableKind::Number) {
       described.variable.valueLabels = LabelsOf(defined);
     } else if (const ResponseOption* dontKnow = defined.Find(kDontKnowCode)) {

@@ -14,7 +14,7 @@ constexpr const char* kUtcClock = "UTC";
 
 StatisticsVariable Fixed(const char* name, const char* label, VariableKind kind,
                          std::vector<ValueLabel> labels = {}) {
-  return {name, label, kind, std::move(labels), false};
+  return {name, label, kind, std::move(labels), false, {}, {}};
 }
 
 // Every column of the long and the wide form that holds no item's answers.
@@ -88,7 +88,7 @@ StatisticsExport LongStatistics(const std::vector<AnswerRow>& answers) {
     if (*longForm.header[column] == "answer") {
       answerColumn = column;
       table.variables.push_back(
-          {"answer_number", "Answer as a number", VariableKind::Number, {}, true});
+          {"answer_number", "Answer as a number", VariableKind::Number, {}, true, {}, {}});
     }
   }
   table.rows.reserve(answers.size());

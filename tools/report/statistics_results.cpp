@@ -7,6 +7,8 @@
 #include "tools/report/result_tables.h"
 #include "tools/report/statistics_export.h"
 #include "tools/report/study_statistics.h"
+#include "tools/statistics/long_texts.h"
+#include "tools/statistics/text_repair.h"
 
 namespace ardeno::tools {
 
@@ -18,6 +20,18 @@ void WriteAnswerStatistics(studydb::Connection& connection, const std::vector<An
                             study.items)
            : LongStatistics(answers);
   exported.table.fileLabel = study.label;
+  const std::vector<TextRepairs> repairs = RepairTexts(exported.table);
+  for (std::size_t column = 0; column < repairs.size(); ++column) {
+    if (repairs[column].Any()) {
+      std::cerr << "ardeno: " << exported.table.variables[column].name << ": "
+                << RepairNote(repairs[column]) << "\n";
+    }
+  }
+  if (format == StatisticsFormat::Sav) {
+    for (const CutTexts& cut : CutTextsForSpss(exported.table)) {
+      std::cerr << "ardeno: " << CutNote(cut) << "\n";
+    }
+  }
   WriteStatisticsFile(exported.table, format, out);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/error.h"
+#include "tools/statistics/sav_segment_names.h"
 #include "tools/statistics/statistics_values.h"
 
 namespace ardeno::tools {
@@ -20,17 +21,37 @@ constexpr std::size_t kLongestStataString = 2045;  // longer ones are strL
 // Seconds from the SPSS epoch (1582-10-14) and from Stata's (1960-01-01) to 1970-01-01.
 constexpr long long kSpssEpochSeconds = 12219379200LL;
 constexpr long long kStataEpochSeconds = 315619200LL;
-// The longest labels the formats keep, in bytes.
+// The longest labels the formats keep: SPSS counts bytes, Stata counts the
+// characters of its variable and file labels and the bytes of its value labels.
 constexpr std::size_t kSpssVariableLabel = 255, kStataVariableLabel = 80;
 constexpr std::size_t kSpssValueLabel = 120, kStataValueLabel = 32000;
 constexpr std::size_t kSpssFileLabel = 64, kStataFileLabel = 80;
+// The widest display format Stata gives a string.
+constexpr std::size_t kWidestStataStringFormat = 2045;
+
+bool Continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The text cut to at most `bytes` bytes without splitting a UTF-8 character.
 std::string Cut(const std::string& text, std::size_t bytes) {
   if (text.size() <= bytes) return text;
   std::size_t end = bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && Continues(text[end])) --end;
   return text.substr(0, end);
+}
+
+std::size_t Characters(const std::string& text) {
+  std::size_t count = 0;
+  for (const char byte : text) count += !Continues(byte);
+  return count;
+}
+
+// The text cut to at most `characters` UTF-8 characters.
+std::string CutCharacters(const std::string& text, std::size_t characters) {
+  std::size_t seen = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!Continues(text[at]) && seen++ == characters) return text.substr(0, at);
+  }
+  return text;
 }
 
 const ReservedCode* ReservedCodeOf(double value) {
@@ -54,9 +75,10 @@ class Writer {
   void Write(const StatisticsTable& table) {
     const bool sav = format_ == StatisticsFormat::Sav;
     if (!sav) Check(readstat_writer_set_file_format_version(writer_.get(), 118), "choose version");
-    Check(readstat_writer_set_file_label(
-              writer_.get(),
-              Cut(table.fileLabel, sav ? kSpssFileLabel : kStataFileLabel).c_str()),
+    Check(readstat_writer_set_file_label(writer_.get(),
+                                         sav ? Cut(table.fileLabel, kSpssFileLabel).c_str()
+                                             : CutCharacters(table.fileLabel, kStataFileLabel)
+                                                   .c_str()),
           "label the file");
     for (std::size_t i = 0; i < table.variables.size(); ++i) AddVariable(table, i);
     AddStringReferences(table);
@@ -72,14 +94,16 @@ class Writer {
       Check(readstat_end_row(writer_.get()), "end a row");
     }
     Check(readstat_end_writing(writer_.get()), "end");
+    if (sav) NameLongStringSegmentsApart(bytes_);
+    out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
     if (!out_) throw Error(kErrRunTime, "cannot write the " + FormatName(format_) + " file");
   }
 
  private:
   static ssize_t WriteBytes(const void* data, std::size_t length, void* context) {
-    auto* self = static_cast<Writer*>(context);
-    self->out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
-    return self->out_ ? static_cast<ssize_t>(length) : -1;
+    // Held until the end: the segments of an SPSS file are renamed before it is written.
+    static_cast<Writer*>(context)->bytes_.append(static_cast<const char*>(data), length);
+    return static_cast<ssize_t>(length);
   }
 
   void Check(readstat_error_t error, const std::string& step) const {
@@ -91,10 +115,12 @@ class Writer {
 
   bool Sav() const { return format_ == StatisticsFormat::Sav; }
 
-  static std::size_t LongestText(const StatisticsTable& table, std::size_t column) {
+  static std::size_t LongestText(const StatisticsTable& table, std::size_t column,
+                                 bool characters = false) {
     std::size_t longest = 1;
     for (const StatisticsRow& row : table.rows) {
-      if (row.at(column)) longest = std::max(longest, row[column]->size());
+      if (!row.at(column)) continue;
+      longest = std::max(longest, characters ? Characters(*row[column]) : row[column]->size());
     }
     return longest;
   }
@@ -137,27 +163,49 @@ class Writer {
       added = readstat_add_variable(writer_.get(), variable.name.c_str(),
                                     strL ? READSTAT_TYPE_STRING_REF : READSTAT_TYPE_STRING,
                                     strL ? 0 : width);
+      if (!Sav() && added != nullptr) {
+        const std::size_t shown =
+            std::min(kWidestStataStringFormat, LongestText(table, column, true));
+        readstat_variable_set_format(added, ("%-" + std::to_string(shown) + "s").c_str());
+      }
     } else {
       added = readstat_add_variable(writer_.get(), variable.name.c_str(), READSTAT_TYPE_DOUBLE, 0);
-      if (variable.kind == VariableKind::Number) {
-        if (Sav()) {
-          const std::string format = "F" + std::to_string(std::max<std::size_t>(
-                                                8, std::min<std::size_t>(40, LongestText(table, column) + 1))) +
-                                     "." + std::to_string(Decimals(table, column));
-          readstat_variable_set_format(added, format.c_str());
-        }
-      } else {
+      if (variable.kind == VariableKind::Number && added != nullptr) {
+        const std::size_t longest = std::min<std::size_t>(40, LongestText(table, column) + 1);
+        const std::size_t width = std::max<std::size_t>(Sav() ? 8 : 9, longest);
+        const std::string format =
+            Sav() ? "F" + std::to_string(width) + "." + std::to_string(Decimals(table, column))
+                  : "%" + std::to_string(width) + ".0g";
+        readstat_variable_set_format(added, format.c_str());
+      } else if (added != nullptr) {
         readstat_variable_set_format(added, DateFormat(variable.kind));
       }
     }
     if (added == nullptr) Check(READSTAT_ERROR_MALLOC, "add " + variable.name);
-    readstat_variable_set_label(
-        added, Cut(variable.label, Sav() ? kSpssVariableLabel : kStataVariableLabel).c_str());
-    readstat_variable_set_measure(added, variable.kind == VariableKind::Text ||
-                                                 !variable.valueLabels.empty()
-                                             ? READSTAT_MEASURE_NOMINAL
-                                             : READSTAT_MEASURE_SCALE);
+    readstat_variable_set_label(added, Sav() ? Cut(variable.label, kSpssVariableLabel).c_str()
+                                             : CutCharacters(variable.label, kStataVariableLabel)
+                                                   .c_str());
+    readstat_variable_set_measure(added, MeasureOf(variable));
     if (variable.kind != VariableKind::Text) AddLabels(variable, added, column);
+  }
+
+  static readstat_measure_t MeasureOf(const StatisticsVariable& variable) {
+    const Measure measure = variable.measure.value_or(
+        variable.kind == VariableKind::Text || !variable.valueLabels.empty() ? Measure::Nominal
+                                                                             : Measure::Scale);
+    switch (measure) {
+      case Measure::Nominal: return READSTAT_MEASURE_NOMINAL;
+      case Measure::Ordinal: return READSTAT_MEASURE_ORDINAL;
+      case Measure::Scale: break;
+    }
+    return READSTAT_MEASURE_SCALE;
+  }
+
+  // Whether the variable's values can be the reserved code and so it gets its label.
+  static bool Takes(const StatisticsVariable& variable, double code) {
+    if (!variable.possibleReservedCodes) return true;
+    const std::vector<double>& codes = *variable.possibleReservedCodes;
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
   }
 
   void AddLabels(const StatisticsVariable& variable, readstat_variable_t* added,
@@ -170,7 +218,11 @@ class Writer {
     }
     // Labels would turn a moment into a plain number in R; the missing values alone do not.
     if (variable.kind != VariableKind::Number && Sav()) return;
-    if (variable.valueLabels.empty() && !variable.reservedCodes) return;
+    const bool anyReserved =
+        variable.reservedCodes &&
+        std::any_of(std::begin(kReservedCodes), std::end(kReservedCodes),
+                    [&](const ReservedCode& code) { return Takes(variable, code.value); });
+    if (variable.valueLabels.empty() && !anyReserved) return;
     const std::string name = "labels" + std::to_string(column + 1);
     readstat_label_set_t* labels = readstat_add_label_set(
         writer_.get(), Sav() ? READSTAT_TYPE_DOUBLE : READSTAT_TYPE_INT32, name.c_str());
@@ -187,6 +239,7 @@ class Writer {
     }
     if (variable.reservedCodes) {
       for (const ReservedCode& code : kReservedCodes) {
+        if (!Takes(variable, code.value)) continue;
         // The item's own words for a reserved code win over the general label.
         std::string text = code.label;
         for (const ValueLabel& label : variable.valueLabels) {
@@ -263,6 +316,7 @@ class Writer {
 
   StatisticsFormat format_;
   std::ostream& out_;
+  std::string bytes_;
   std::unique_ptr<readstat_writer_t, decltype(&readstat_writer_free)> writer_;
   // The strL values of each such column, in row order, and how many are written.
   std::map<std::size_t, std::vector<readstat_string_ref_t*>> references_;

@@ -12,6 +12,10 @@ namespace ardeno::tools {
 // a day or a time of day in the target's own date-time type.
 enum class VariableKind { Number, Text, DateTime, Date, Time };
 
+// How a package treats a variable's values; none: nominal for a text or a labelled
+// number, scale for any other.
+enum class Measure { Nominal, Ordinal, Scale };
+
 struct ValueLabel {
   double value = 0;
   std::string label;
@@ -23,6 +27,10 @@ struct StatisticsVariable {
   VariableKind kind = VariableKind::Text;
   std::vector<ValueLabel> valueLabels;  // numbers only
   bool reservedCodes = false;           // the reserved answer codes are missing, not values
+  std::optional<Measure> measure;
+  // Of the reserved codes, those the item can take and that get a value label;
+  // none: all three.
+  std::optional<std::vector<double>> possibleReservedCodes;
 };
 
 using StatisticsRow = std::vector<std::optional<std::string>>;  // a Null is a missing value
