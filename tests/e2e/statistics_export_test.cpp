@@ -340,9 +340,11 @@ TEST_P(StatisticsExportTest, AVeryLongAnswerKeepsTheColumnsAfterItInBothFormats)
   }
 }
 
-TEST_P(StatisticsExportTest, BytesThatAreNotUtf8AndNulsAreReplacedVisiblyAndCounted) {
-  // Only an SQLite file holds such a text; a PostgreSQL text refuses both.
-  if (GetParam() != studydb::ServerKind::SqlCipher) GTEST_SKIP() << "PostgreSQL refuses them";
+// Only an SQLite file holds such a text; a PostgreSQL text refuses both.
+using StatisticsExportOfFileTest = StatisticsExportTest;
+ARDENO_ON_SERVER_KIND(StatisticsExportOfFileTest, SqlCipher);
+
+TEST_P(StatisticsExportOfFileTest, BytesThatAreNotUtf8AndNulsAreReplacedVisiblyAndCounted) {
   sample.study().connection().Execute(
       "INSERT INTO tbl_Result (SessionID, ResultTime, Item, result) VALUES (3, "
       "'2024-03-06 13:34:00', 'N9', CAST(X'4100422043616698' AS TEXT))");
