@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ardenosync\n"
+    "\n"
     "Run by the HotSync manager (ardeno hotsync) during a HotSync: identifies the\n"
     "participant, uploads the diary data to the study database and loads a changed\n"
     "protocol onto the handheld. Takes no arguments.\n"

@@ -31,13 +31,14 @@ Options:
   --user NAME   the HotSync user (default: the handheld's own, HANDHELD/.user)
 
 Environment:
-  ARDENO_ANSWERS       answers to questions when there is no terminal (yes,no,cancel)
-  ARDENO_DIALOG_LOG    file that records every message box (set to a private file if unset)
-  ARDENO_PROGRESS_FILE set for the conduit to report progress into
-  ARDENO_HANDHELD      set for the conduit to the handheld folder
-  ARDENO_STUDY_FOLDER  the study folder, set for the conduit by --study
-  ARDENO_OUTCOME_FILE  set for the conduit to a private file it reports its outcome into;
-                       the outcome line comes from there, never from the sync log
+  ARDENO_ANSWERS        answers to questions when there is no terminal (yes,no,cancel)
+  ARDENO_DIALOG_LOG     file that records every message box (set to a private file if unset)
+  ARDENO_PROGRESS_FILE  set for the conduit to report progress into
+  ARDENO_HANDHELD       set for the conduit to the handheld folder
+  ARDENO_STUDY_FOLDER   set for the conduit to the study folder of --study
+  ARDENO_OUTCOME_FILE   set for the conduit to a private file it reports its outcome
+                        into; the outcome line comes from there, never from the sync log
+
 The conduit reads ArdenoSync.conf of the study folder and ARDENO_DATABASE_PASSWORD.
 
 Exit status: 0 the HotSync did its job; 1 it did not (the outcome line says why); 2
