@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   namespace tools = ardeno::tools;
   const tools::CommandTable commands = tools::JoinedTables(
       {tools::StudyFolderCommands(), tools::HotSyncCommands(), tools::CheckCommands(),
-       tools::ExportCommands(), tools::ProtocolCommands(), tools::ReportPageCommands(), tools::HandheldCommands(),
-       tools::DiaryCommands(), tools::StudyDbCommands(), tools::DemoCommands()});
+       tools::ExportCommands(), tools::ProtocolCommands(), tools::ReportPageCommands(),
+       tools::HandheldCommands(), tools::DiaryCommands(), tools::StudyDbCommands(),
+       tools::DemoCommands()});
   return tools::RunToolbox(commands, tools::Arguments(argv + 1, argv + argc), ARDENO_VERSION);
 }

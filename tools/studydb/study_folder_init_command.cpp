@@ -50,7 +50,8 @@ int StudyFolderInitCommand(const Arguments& arguments) {
   std::cout << "Study folder " << folder.string() << " is ready: "
             << platform::kSettingsFileName << ", " << kInitDatabaseFile << ", Backup/\n"
             << "Next:\n"
-            << "  ardeno studydb load " << platform::ShellWord((folder / kInitDatabaseFile).string())
+            << "  ardeno studydb load "
+            << platform::ShellWord((folder / kInitDatabaseFile).string())
             << " study.sql\n"
             << "  cp PROTOCOL.tqv " << platform::ShellWord((folder / "Backup").string())
             << "/\n"
