@@ -3,8 +3,9 @@
 # brings its page with it. Pages of commands gone since the last run go too.
 # cmake -DHELP2MAN=... -DARDENO=<ardeno> -DARDENOSYNC=<ardenosync>
 #       -DCOMMAND_HELP=<command_help.sh> -DWORK=<folder> -DMAN_DIR=<folder>
+#       -DDOC_DIR=<installed guides> -DDATA_DIR=<installed sample study>
 #       -P make_manpages.cmake
-foreach(required HELP2MAN ARDENO ARDENOSYNC COMMAND_HELP WORK MAN_DIR)
+foreach(required HELP2MAN ARDENO ARDENOSYNC COMMAND_HELP WORK MAN_DIR DOC_DIR DATA_DIR)
   if(NOT ${required})
     message(FATAL_ERROR "make_manpages.cmake needs -D${required}=")
   endif()
@@ -29,9 +30,31 @@ if(earlier_pages)
 endif()
 file(MAKE_DIRECTORY ${WORK} ${MAN_DIR})
 
+# Where an installed user finds the guides and the sample study, and what the
+# study folder is: every page says it, as the programs cannot.
+set(files_section "[FILES]
+.TP
+.I ${DOC_DIR}/
+the README and the guides (docs/setting-up-a-study.md first, then
+study-database.md, protocol-format.md, handheld-folder.md, statistics-packages.md)
+and the component library's example client (example/)
+.TP
+.I ${DATA_DIR}/
+the sample study: study.sql (load it with ardeno studydb load),
+Backup/Mood and Sleep.tqv (its protocol document), the schema files
+.TP
+.I STUDYFOLDER/
+a study's own folder, made by ardeno init STUDYFOLDER: ArdenoSync.conf, the study
+database, Backup/ with the protocol documents, and the logs Hotsync.txt, sql.txt and
+AppLog-*.xml; ardeno hotsync --study STUDYFOLDER HANDHELD runs it. It is the folder
+the guides call the program folder. Without --study the conduit's own folder plays
+its part, which only a copy of the programs in a study folder may do: the installed
+programs never write beside themselves.
+")
+
 foreach(page IN LISTS all_pages)
   # Every page points to the others.
-  set(see_also "[SEE ALSO]\n")
+  set(see_also "${files_section}[SEE ALSO]\n")
   set(separator "")
   foreach(other IN LISTS all_pages)
     if(NOT other STREQUAL page)

@@ -7,6 +7,8 @@
 find_program(HELP2MAN help2man REQUIRED)
 
 set(ARDENO_MAN_DIR ${CMAKE_BINARY_DIR}/share/man/man1)
+# The pages name the files where the Debian package puts them.
+set(ARDENO_PAGES_PREFIX /usr)
 set(ARDENO_MAN_WORK ${CMAKE_BINARY_DIR}/manpages)
 set(ARDENO_MAN_STAMP ${ARDENO_MAN_WORK}/pages.stamp)
 # Make does not create a custom command's output folder the way Ninja does.
@@ -18,6 +20,8 @@ add_custom_command(
           -DARDENOSYNC=$<TARGET_FILE:ardenosync>
           -DCOMMAND_HELP=${CMAKE_SOURCE_DIR}/cmake/command_help.sh
           -DWORK=${ARDENO_MAN_WORK} -DMAN_DIR=${ARDENO_MAN_DIR}
+          -DDOC_DIR=${ARDENO_PAGES_PREFIX}/${ARDENO_INSTALL_DOCDIR}
+          -DDATA_DIR=${ARDENO_PAGES_PREFIX}/${ARDENO_INSTALL_DATADIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/make_manpages.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${ARDENO_MAN_STAMP}
   DEPENDS ardeno ardenosync ${CMAKE_SOURCE_DIR}/cmake/make_manpages.cmake

@@ -25,7 +25,7 @@ std::string ReplaceAll(std::string text, char from, char to) {
 }  // namespace
 
 std::string ProgramFolder() {
-  std::string folder = platform::files().ExecutableFolder();
+  std::string folder = platform::files().StudyFolder();
   if (folder.empty() || folder.back() != '/') folder += '/';
   std::string collapsed;
   collapsed.reserve(folder.size());

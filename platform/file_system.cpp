@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/error.h"
@@ -48,6 +49,14 @@ std::string PosixFileSystem::ExecutableFolder() {
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) return fs::current_path().string();
   return self.parent_path().string();
+}
+
+std::string FileSystem::StudyFolder() {
+  const char* named = std::getenv(kStudyFolderVariable);
+  if (!named || !*named) return ExecutableFolder();
+  fs::path folder = fs::absolute(named).lexically_normal();
+  if (!folder.has_filename() && folder.has_parent_path()) folder = folder.parent_path();
+  return folder.string();
 }
 
 void PosixFileSystem::AppendText(const std::string& path, const std::string& text) {

@@ -192,7 +192,7 @@ std::string SecretFileFix(const std::string& path, const std::string& exposure) 
   return "chmod 600 " + file;
 }
 
-Settings LoadSettings() { return LoadSettingsFrom(files().ExecutableFolder()); }
+Settings LoadSettings() { return LoadSettingsFrom(files().StudyFolder()); }
 
 Settings LoadSettingsFrom(const std::string& folder) {
   const std::string programFolder = WithSlash(folder);

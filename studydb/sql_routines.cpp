@@ -37,7 +37,7 @@ bool OnlyBlanks(const std::string& text) {
 std::string GetConnectionString(bool& debugMode) {
   try {
     const platform::Settings settings = platform::LoadSettings();
-    std::string folder = platform::files().ExecutableFolder();
+    std::string folder = platform::files().StudyFolder();
     if (folder.find("Projects") != std::string::npos) {
       if (!debugMode) {
         debugMode = true;

@@ -11,11 +11,18 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ardenosync\n"
+    "\n"
     "Run by the HotSync manager (ardeno hotsync) during a HotSync: identifies the\n"
     "participant, uploads the diary data to the study database and loads a changed\n"
     "protocol onto the handheld. Takes no arguments.\n"
+    "\n"
+    "The study folder (settings ArdenoSync.conf, study database, Backup/, logs) is the\n"
+    "one the HotSync manager names in ARDENO_STUDY_FOLDER (ardeno hotsync --study DIR),\n"
+    "else the conduit's own folder when it was copied into one; an installed conduit\n"
+    "never writes beside itself and stops without a study folder.\n"
+    "\n"
     "Exit status: 0 run ended normally, 2 no HotSync in progress, 3 HotSync query\n"
-    "failed, 4 the sync ended on an error, 64 bad arguments.\n";
+    "failed, 4 the sync ended on an error, 5 no study folder, 64 bad arguments.\n";
 
 }  // namespace
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "platform/environment.h"
+#include "platform/study_folder.h"
 #include "sync/local_sync_driver.h"
 #include "session/session_state.h"
 
@@ -14,12 +16,15 @@ namespace ardeno {
 void RunStartUpSequence() {
   int status = kExitNormal;
   try {
-    if (platform::handheld().HotSyncInProgress()) {
-      SessionState state;
-      LocalDBSync(state);
-    } else {
+    if (!platform::handheld().HotSyncInProgress()) {
       platform::dialogs().Show("Hotsync not detected ", platform::Buttons::Ok);
       status = kExitNoHotSync;
+    } else if (const std::string refusal = platform::StudyFolderRefusal(); !refusal.empty()) {
+      platform::dialogs().Show(refusal, platform::Buttons::Ok);
+      status = kExitNoStudyFolder;
+    } else {
+      SessionState state;
+      LocalDBSync(state);
     }
   } catch (const std::exception&) {
     platform::dialogs().Show("Hotsync not detected.", platform::Buttons::Ok);

@@ -12,6 +12,7 @@
 #include "tools/protocol/protocol_command_table.h"
 #include "tools/report/export_command_table.h"
 #include "tools/report/report_page_command_table.h"
+#include "tools/studydb/study_folder_command_table.h"
 #include "tools/studydb/studydb_command_table.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +20,9 @@ int main(int argc, char** argv) {
   // The toolbox reads the study database's password too.
   ardeno::platform::KeepSecretsOutOfCoreDumps();
   const tools::CommandTable commands = tools::JoinedTables(
-      {tools::HotSyncCommands(), tools::CheckCommands(), tools::ExportCommands(),
-       tools::ProtocolCommands(), tools::ReportPageCommands(), tools::HandheldCommands(),
-       tools::DiaryCommands(), tools::StudyDbCommands(), tools::DemoCommands()});
+      {tools::StudyFolderCommands(), tools::HotSyncCommands(), tools::CheckCommands(),
+       tools::ExportCommands(), tools::ProtocolCommands(), tools::ReportPageCommands(),
+       tools::HandheldCommands(), tools::DiaryCommands(), tools::StudyDbCommands(),
+       tools::DemoCommands()});
   return tools::RunToolbox(commands, tools::Arguments(argv + 1, argv + argc), ARDENO_VERSION);
 }

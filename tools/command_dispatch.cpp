@@ -18,7 +18,7 @@ Exit status: 0 done, 1 failed (the reason is on standard error), 2 wrong command
 void PrintCommandList(std::ostream& out, const std::string& prefix,
                       std::span<const Command> table) {
   out << "usage: " << prefix << " COMMAND [--help] ...\n";
-  if (prefix == "ardeno") out << "       ardeno --version\n";
+  if (prefix == "ardeno") out << "       ardeno help COMMAND ...\n       ardeno --version\n";
   out << "\ncommands:\n";
   for (const Command& command : table) {
     out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
@@ -85,6 +85,12 @@ int RunToolbox(const CommandTable& commands, const Arguments& arguments,
   if (!arguments.empty() && arguments[0] == "--version") {
     std::cout << "ardeno " << version << "\n";
     return 0;
+  }
+  // "ardeno help COMMAND ..." is "ardeno COMMAND ... --help".
+  if (!arguments.empty() && arguments[0] == "help") {
+    Arguments asked(arguments.begin() + 1, arguments.end());
+    asked.push_back("--help");
+    return Dispatch("ardeno", commands, asked);
   }
   return Dispatch("ardeno", commands, arguments);
 }

@@ -13,7 +13,7 @@ namespace {
 // The folder the protocol documents hang below; the debug folder when the
 // program runs from a development tree, without touching the debug-mode flag.
 std::string ProtocolBaseFolder() {
-  std::string folder = platform::files().ExecutableFolder();
+  std::string folder = platform::files().StudyFolder();
   if (folder.find("Projects") != std::string::npos) folder = platform::LoadSettings().debugFolder;
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;

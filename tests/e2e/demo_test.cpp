@@ -113,6 +113,19 @@ TEST_F(DemoTest, TheWeekArrivesInTheStudyDatabaseOnce) {
   EXPECT_EQ(result.out.find(password), std::string::npos) << "the password is never shown";
   EXPECT_EQ(ReadFileText(folder / "dialogs.jsonl"), "") << "the happy path shows no message box";
 
+  // The closing hint's sqlcipher line runs as printed, once the password is put in.
+  const std::size_t hint = result.out.find("\n  sqlcipher ");
+  ASSERT_NE(hint, std::string::npos) << result.out;
+  std::string shellLine = result.out.substr(hint + 3, result.out.find('\n', hint + 1) - hint - 3);
+  shellLine.replace(shellLine.find("'...'"), 5, "'" + password + "'");
+  const auto opened = RunProcess({"/bin/sh", "-c", shellLine});
+  EXPECT_EQ(opened.exitStatus, 0) << shellLine << "\n" << opened.err;
+  EXPECT_EQ(opened.err, "");
+  EXPECT_FALSE(opened.out.empty());
+  EXPECT_NE(result.out.find("the study database is ARDENO.2.0.0.5.cldf: the conduit opens that "
+                            "name when the folder has it, else ARDENO.cldf"),
+            std::string::npos);
+
   const std::vector<DiaryRecord> sessions = HandheldRecords(handheld, "Session-Tqvs");
   std::vector<DiaryRecord> answers, audits;
   for (const DiaryRecord& record : HandheldRecords(handheld, "Answer-Tqvs")) {

@@ -306,7 +306,11 @@ TEST(HandheldToolsTest, HelpIsEverywhere) {
     const char* usage;
   } cases[] = {
       {{"--help"}, "usage: ardeno COMMAND"},
-      {{"hotsync", "--help"}, "usage: ardeno hotsync [--user NAME] HANDHELD"},
+      {{"hotsync", "--help"}, "usage: ardeno hotsync [--study DIR] [--user NAME] HANDHELD"},
+      {{"help"}, "usage: ardeno COMMAND"},
+      {{"help", "hotsync"}, "usage: ardeno hotsync [--study DIR] [--user NAME] HANDHELD"},
+      {{"help", "handheld", "init"}, "usage: ardeno handheld init DIR [--user NAME]"},
+      {{"help", "init"}, "usage: ardeno init DIR"},
       {{"handheld", "--help"}, "usage: ardeno handheld COMMAND"},
       {{"handheld", "init", "--help"}, "usage: ardeno handheld init DIR [--user NAME]"},
       {{"handheld", "ls", "x", "--help"}, "usage: ardeno handheld ls DIR"},
@@ -319,6 +323,11 @@ TEST(HandheldToolsTest, HelpIsEverywhere) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out.rfind(c.usage, 0), 0u) << run.out;
   }
+  // "help COMMAND" is "COMMAND --help", word for word; an unknown one is a usage error.
+  EXPECT_EQ(Ardeno({"help", "results"}).out, Ardeno({"results", "--help"}).out);
+  const ProcessResult unknown = Ardeno({"help", "no-such-command"});
+  EXPECT_EQ(unknown.exitStatus, 2);
+  EXPECT_NE(unknown.err.find("unknown command \"no-such-command\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// docs/setting-up-a-study.md stays true: its study script and protocol
-// document, taken from the page, go through the steps it describes, from an
-// empty folder to an upload that `ardeno results` shows.
+// docs/setting-up-a-study.md stays true: its commands, run as written with its
+// study script and protocol document, lead from an empty folder to an upload
+// that `ardeno results` shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
@@ -35,44 +38,58 @@ TEST(SetupGuideTest, TheGuideLeadsFromAnEmptyFolderToAFirstUpload) {
   TempProgramFolder root;
   const fs::path study = root.path() / "sleep-study";
   const fs::path handheld = root.path() / "handhelds" / "S001";
-  fs::create_directories(study / "Backup");
-  CopyPrograms(study);
-  {
-    std::ofstream settings(study / "ArdenoSync.conf");
-    settings << "database_password = Choose-a-long-passphrase-7\n";
-  }
-  fs::permissions(study / "ArdenoSync.conf", fs::perms::owner_read | fs::perms::owner_write);
   std::ofstream(root.path() / "study.sql") << script;
-  std::ofstream(study / "Backup" / "Sleep diary.tqv") << protocol;
 
+  // The guide's commands, with the built programs standing for the installed
+  // ones (they too keep their data folder beside them) and $HOME the test's.
   ProcessOptions options;
   options.environment = ProgramEnvironment();
+  options.environment["HOME"] = root.path().string();
+  options.environment["PATH"] = fs::path(BuiltProgram("ardeno")).parent_path().string() +
+                                ":/usr/bin:/bin";
+  options.environment["STUDY"] = study.string();
+  options.environment["HH"] = handheld.string();
   options.workingDirectory = root.path().string();
-  const auto step = [&](std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), (study / "ardeno").string());
-    const ProcessResult run = RunProcess(arguments, options);
-    EXPECT_EQ(run.exitStatus, 0) << arguments[1] << "\n" << run.out << run.err;
+  const auto shell = [&](const std::string& line) {
+    const ProcessResult run = RunProcess({"/bin/bash", "-c", line}, options);
+    EXPECT_EQ(run.exitStatus, 0) << line << "\n" << run.out << run.err;
     return run;
   };
-  step({"studydb", "init", (study / "ARDENO.cldf").string()});
-  step({"studydb", "load", (study / "ARDENO.cldf").string(), "study.sql"});
-  EXPECT_EQ(step({"studydb", "zone", (study / "ARDENO.cldf").string(), "S001"}).out.substr(0, 43),
-            "S001: Europe/Berlin, set by the study team ");
-  step({"studydb", "zone", (study / "ARDENO.cldf").string(), "S002", "America/New_York"});
-  step({"check", study.string()});
-  step({"handheld", "init", handheld.string(), "--user", "S001"});
-  step({"handheld", "setting", handheld.string(), "Personalization-Tqvs", "USER", "S001"});
-  step({"check", study.string(), handheld.string()});
-  const ProcessResult first = step({"hotsync", handheld.string()});
-  EXPECT_NE(first.err.find("nothing left on the handheld; new protocol loaded"),
-            std::string::npos)
-      << first.err;
-  step({"handheld", "diary", handheld.string(), "--days", "3"});
-  step({"hotsync", handheld.string()});
-  const ProcessResult results = step({"results", study.string()});
-  EXPECT_NE(results.out.find("\r\nS001,Morning,"), std::string::npos) << results.out;
-  step({"report", study.string(), "--out", "report.html"});
+  EXPECT_NE(page.find("\n    STUDY=$HOME/sleep-study\n    HH=$HOME/handhelds/S001\n"),
+            std::string::npos);
+
+  std::vector<std::string> commands;
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("    ardeno ")) commands.push_back(line.substr(4));
+  }
+  ASSERT_GE(commands.size(), 14u);
+  int hotSyncs = 0;
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    if (command.starts_with("ardeno check")) {
+      // The guide saves its protocol document before it checks.
+      fs::create_directories(study / "Backup");
+      std::ofstream(study / "Backup" / "Sleep diary.tqv") << protocol;
+    }
+    const ProcessResult run = shell(command);
+    if (command.starts_with("ardeno studydb load")) {
+      EXPECT_EQ(shell("ardeno studydb zone \"$STUDY/ARDENO.cldf\" S001").out.substr(0, 43),
+                "S001: Europe/Berlin, set by the study team ");
+    }
+    if (command.starts_with("ardeno hotsync") && ++hotSyncs == 1) {
+      EXPECT_NE(run.err.find("nothing left on the handheld; new protocol loaded"),
+                std::string::npos)
+          << run.err;
+    }
+  }
+  EXPECT_EQ(hotSyncs, 2);
+  EXPECT_NE(ReadFileText(root.path() / "answers.csv").find("\r\nS001,Morning,"),
+            std::string::npos);
   EXPECT_TRUE(fs::exists(root.path() / "report.html"));
+  EXPECT_EQ(fs::status(study).permissions() & fs::perms::mask, fs::perms::owner_all);
+  // The programs' own folder got nothing of the study.
+  EXPECT_FALSE(fs::exists(fs::path(BuiltProgram("ardeno")).parent_path() / "Hotsync.txt"));
 }
 
 }  // namespace

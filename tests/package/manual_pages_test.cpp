@@ -105,5 +105,29 @@ TEST_F(ManualPagesTest, ManShowsEachWithoutWarningsAndWithTheWholeHelp) {
   }
 }
 
+// Each environment entry is a paragraph of its own, the usage a line of its own,
+// and every page says where the installed guides and the sample study are.
+TEST_F(ManualPagesTest, EntriesAndUsageStandApartAndTheInstalledFilesAreNamed) {
+  const auto show = [&](const std::string& page) {
+    return package_
+        .Run({"man", "-l", (pageFolder_ / (page + ".1.gz")).string()}, work_,
+             {{"MANWIDTH", "100"}, {"LC_ALL", "C"}, {"MAN_KEEP_FORMATTING", ""}})
+        .out;
+  };
+  const std::string hotsync = show("ardeno-hotsync");
+  for (const char* variable : {"ARDENO_PROGRESS_FILE", "ARDENO_HANDHELD", "ARDENO_STUDY_FOLDER",
+                               "ARDENO_OUTCOME_FILE"}) {
+    EXPECT_NE(hotsync.find(std::string("\n       ") + variable + "\n              "),
+              std::string::npos)
+        << variable << "\n" << hotsync;
+  }
+  EXPECT_NE(show("ardenosync").find("usage: ardenosync\n\n"), std::string::npos);
+  for (const std::string page : {"ardeno", "ardenosync", "ardeno-init", "ardeno-results"}) {
+    const std::string shown = show(page);
+    EXPECT_NE(shown.find("/usr/share/doc/ardenosync/"), std::string::npos) << page;
+    EXPECT_NE(shown.find("/usr/share/ardeno/"), std::string::npos) << page;
+  }
+}
+
 }  // namespace
 }  // namespace ardeno::package_testing

@@ -25,6 +25,7 @@ class TempProgramFolder : public platform::PosixFileSystem {
   // Sets what ExecutableFolder reports, for folders written in odd ways ("/a//b/").
   void ReportFolderAs(const std::string& text) { reported_ = text; }
   std::string ExecutableFolder() override { return reported_; }
+  std::string StudyFolder() override { return reported_; }
 
   // The bytes of a file in the program folder; "" when it is missing.
   std::string ReadFile(const std::string& name) const;

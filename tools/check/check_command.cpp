@@ -18,6 +18,7 @@
 #include "tools/check/check_command.h"
 #include "tools/check/check_list.h"
 #include "tools/check/protocol_document_check.h"
+#include "tools/check/study_folder_check.h"
 #include "tools/check/study_setup_check.h"
 #include "tools/command_line.h"
 #include "tools/common/program_folder_scope.h"
@@ -34,7 +35,7 @@ void CheckSettingsFile(CheckList& list, const std::string& folder) {
   struct stat file {};
   if (::stat(path.c_str(), &file) != 0) {
     list.Pass("no " + std::string(platform::kSettingsFileName) +
-              " in the program folder: built-in defaults and ARDENO_* variables apply");
+              " in the study folder: built-in defaults and ARDENO_* variables apply");
     return;
   }
   // A password there is ignored unless the file is private in each of these ways.
@@ -93,10 +94,11 @@ int CheckCommand(const Arguments& arguments) {
     throw UsageError("expected PROGRAMFOLDER and optionally HANDHELD");
   }
   const std::string& folder = parsed.positional[0];
-  if (!fs::is_directory(folder)) throw Error(kErrRunTime, "no such program folder: " + folder);
+  if (!fs::is_directory(folder)) throw Error(kErrRunTime, "no such study folder: " + folder);
   ProgramFolderScope scope(folder);
   CheckList list;
-  list.Section("program folder " + folder);
+  list.Section("study folder " + folder);
+  CheckStudyFolderAndConduit(list, folder);
   CheckSettingsFile(list, folder);
 
   studydb::Connection connection;

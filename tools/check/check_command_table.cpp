@@ -12,7 +12,11 @@ const CommandTable& CheckCommands() {
        "check a study's set-up item by item, with the fix for each failed item",
        R"(
 Checks a study's set-up item by item and prints [ok] or [FAIL] with the fix for each:
-the settings file and its permissions, the study database and its password, the
+that PROGRAMFOLDER is a study folder (made by ardeno init) and not the installed
+programs' folder, the conduit a HotSync of it runs (a copy of ardenosync there, else the
+one installed beside ardeno, run with ardeno hotsync --study) and that its version
+(ardenosync --version) is this ardeno's, the settings file and its permissions, the
+study database and its password, the
 tables and columns the conduit uses, that no two active participants share a code,
 that every zone set in tbl_ParticipantZone (ardeno studydb zone) is one the system's
 time-zone database knows, and for each active participant the protocol, its account,

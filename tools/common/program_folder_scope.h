@@ -22,6 +22,8 @@ class ProgramFolderScope {
    public:
     explicit Files(std::string folder) : folder_(std::move(folder)) {}
     std::string ExecutableFolder() override { return folder_; }
+    // The folder named on the command line wins over one in the environment.
+    std::string StudyFolder() override { return folder_; }
 
    private:
     std::string folder_;

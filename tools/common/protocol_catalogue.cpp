@@ -36,6 +36,7 @@ class NoLogAppends : public platform::FileSystem {
  public:
   explicit NoLogAppends(platform::FileSystem& real) : real_(real) {}
   std::string ExecutableFolder() override { return real_.ExecutableFolder(); }
+  std::string StudyFolder() override { return real_.StudyFolder(); }
   void AppendText(const std::string&, const std::string&) override {}
   void WriteText(const std::string& path, const std::string& text) override {
     real_.WriteText(path, text);

@@ -10,6 +10,7 @@
 #include "handheld/diary_folder_access.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "studydb/key_settings.h"
 #include "tools/common/throwaway_server.h"
 #include "tools/demo/demo_process.h"
 #include "tools/demo/demo_samples.h"
@@ -131,9 +132,15 @@ void PrintWhereToLook(const DemoLayout& layout) {
   if (!onServer) {
     std::cout << "  " << ardeno << " studydb sql " << Quoted(layout.database)
               << " \"SELECT SourceQuestionnaire, COUNT(*) FROM tbl_DeviceSession GROUP BY 1\"\n"
-              << "  sqlcipher " << Quoted(layout.database)
-              << "   (then PRAGMA key = '...'; with the database_password of "
-              << Quoted(layout.program / "ArdenoSync.conf") << ")\n";
+              << "  sqlcipher " << Quoted(layout.database) << " \"PRAGMA key = '...'; "
+              << studydb::KeySettingsSql(studydb::KeySettings::Current, "main")
+              << "\" \"SELECT COUNT(*) FROM tbl_Result;\"\n"
+              << "    (with the database_password of "
+              << Quoted(layout.program / "ArdenoSync.conf")
+              << " for ...; the key settings after it are how this version keys a file)\n"
+              << "  the study database is " << layout.database.filename().string()
+              << ": the conduit opens that name when the folder has it, else ARDENO.cldf,"
+                 " the name ardeno init and the guide use\n";
   }
   std::cout << "  the sync log: " << Quoted(layout.handheld / "sync.log")
             << "; the last HotSync's transcript: " << Quoted(layout.handheld / "last-hotsync.txt")

@@ -15,12 +15,16 @@
 #include "handheld/diary_folder_access.h"
 #include "logs/outcome_report.h"
 #include "platform/bounded_read.h"
+#include "platform/error.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/handheld_folder.h"
 #include "platform/palm_file_io.h"
 #include "platform/palm_store.h"
 #include "platform/secret_mask.h"
 #include "platform/settings.h"
+#include "platform/shell_words.h"
+#include "platform/study_folder.h"
 #include "platform/temporary_folder.h"
 #include "tools/command_line.h"
 #include "tools/hotsync/conduit_wait.h"
@@ -115,7 +119,7 @@ void WriteTranscript(const fs::path& folder, const std::string& sessionLog,
 }  // namespace
 
 int HotSyncCommand(const Arguments& arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"--user"});
+  const ParsedArguments parsed = ParseArguments(arguments, {"--user", "--study"});
   if (parsed.positional.size() != 1) throw UsageError("expected one handheld folder");
   if (parsed.hasSeparator && parsed.afterSeparator.empty()) {
     throw UsageError("expected a program after \"--\"");
@@ -124,11 +128,27 @@ int HotSyncCommand(const Arguments& arguments) {
   if (const auto found = parsed.options.find("--user"); found != parsed.options.end()) {
     user = found->second;
   }
+  if (const auto study = parsed.options.find("--study"); study != parsed.options.end()) {
+    std::error_code error;
+    if (!fs::is_directory(study->second, error)) {
+      throw Error(kErrRunTime, "the study folder " + study->second +
+                                   " is not a folder (ardeno init " +
+                                   platform::ShellWord(study->second) + " makes one)");
+    }
+    ::setenv(platform::kStudyFolderVariable, fs::absolute(study->second).c_str(), 1);
+  }
   const std::vector<std::string> conduit =
       parsed.hasSeparator ? parsed.afterSeparator : DefaultConduit();
+  if (!parsed.hasSeparator) {
+    if (const std::string refusal = platform::StudyFolderRefusal(); !refusal.empty()) {
+      throw Error(kErrRunTime, refusal);
+    }
+  }
 
-  // The conduit's settings name the passwords that its output must not show.
-  platform::LoadSettingsFrom(fs::path(conduit.front()).parent_path().string());
+  // The study folder's settings name the passwords that the output must not show.
+  const char* study = std::getenv(platform::kStudyFolderVariable);
+  platform::LoadSettingsFrom(study && *study ? platform::files().StudyFolder()
+                                             : fs::path(conduit.front()).parent_path().string());
   // A private folder for the files the conduit reports into; removed at the end.
   const platform::TemporaryFolder scratch("ardeno-hotsync");
   // A progress file the caller chose is watched (and kept) instead of our own.

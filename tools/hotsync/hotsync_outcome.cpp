@@ -25,6 +25,7 @@ std::string ExitMeaning(int status, bool standardConduit) {
     case 2: return " (no HotSync in progress)";
     case 3: return " (the HotSync query failed)";
     case 4: return " (the sync driver's error path ended the run)";
+    case 5: return " (no study folder: name one with --study)";
     case 127: return " (the conduit could not be started)";
     default: return status > 128 ? " (killed by signal " + std::to_string(status - 128) + ")" : "";
   }

@@ -64,7 +64,8 @@ Options:
                        (both need --out): variable labels from the question texts,
                        value labels from the response options, the reserved codes
                        )" + ReservedAnswerCodesText(", ") + R"( declared missing (see
-                       docs/statistics-packages.md); each handheld time is two
+                       /usr/share/doc/ardenosync/docs/statistics-packages.md,
+                       docs/ in the source tree); each handheld time is two
                        date-time variables, the local one (its wall clock) and the
                        _utc one, labelled as such; flags and zone are strings
   --out FILE           write to FILE instead of standard output
