@@ -35,7 +35,9 @@ std::vector<int> Ticks(int highest) {
     }
   }
   std::vector<int> ticks;
-  for (int tick = 0; ticks.size() < 3 || ticks.back() < highest; tick += step) ticks.push_back(tick);
+  for (int tick = 0; ticks.size() < 3 || ticks.back() < highest; tick += step) {
+    ticks.push_back(tick);
+  }
   return ticks;
 }
 
@@ -82,9 +84,9 @@ std::string StackedColumnChartSvg(const std::string& title, const std::vector<Co
     }
     svg << "<rect class=\"column\" x=\"" << x << "\" y=\"" << y(totals[i]) << "\" width=\""
         << kColumnWidth - 3 << "\" height=\"" << y(0) - y(totals[i]) << "\"><title>"
-        << HtmlEscaped(labels[i]) << ": " << totals[i] << "</title></rect><text class=\"value\" x=\""
-        << x + (kColumnWidth - 3) / 2 << "\" y=\"" << y(totals[i]) - 2
-        << "\" text-anchor=\"middle\">" << totals[i] << "</text>";
+        << HtmlEscaped(labels[i]) << ": " << totals[i]
+        << "</title></rect><text class=\"value\" x=\"" << x + (kColumnWidth - 3) / 2
+        << "\" y=\"" << y(totals[i]) - 2 << "\" text-anchor=\"middle\">" << totals[i] << "</text>";
     if (i % LabelEvery(labels.size()) == 0) {
       const int labelX = x + (kColumnWidth - 3) / 2 + 4, labelY = bottom + 6;
       svg << "<text class=\"axis day\" x=\"" << labelX << "\" y=\"" << labelY
