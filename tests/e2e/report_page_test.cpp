@@ -207,32 +207,50 @@ TEST_P(ReportPageTest, EachOutcomeHasOneWordingAndDaysSinceAreNeverNegative) {
   }
 }
 
-// By default the period ends with the last stored session and the page says
-// so; a period without data names the days the stored sessions cover.
+// By default the period ends with the last HotSync, or with the last stored
+// session when a period ending with the HotSync would hold none, and the page
+// says which; a period without data names the days the stored sessions cover.
 TEST_P(ReportPageTest, ThePeriodEndsWithTheLastSessionAndAnEmptyOneSaysWhereTheDataIs) {
   const HeadlessChromium chromium;
   if (!chromium.found()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh)";
   const fs::path page = sample.folder() / "report.html";
-  ProcessResult made =
-      sample.Ardeno({"report", sample.folder().string(), "--out", page.string(), "--days", "14"});
-  ASSERT_EQ(made.exitStatus, 0) << made.err;
-  ProcessResult dom = chromium.Open(page, "--dump-dom", sample.folder() / "p1");
-  ASSERT_EQ(dom.exitStatus, 0) << dom.err;
-  EXPECT_NE(dom.out.find("<title>Study report: Mood and Sleep</title>"), std::string::npos);
-  EXPECT_NE(dom.out.find("<h1>Study report: Mood and Sleep</h1>"), std::string::npos);
-  EXPECT_NE(dom.out.find("Period 2024-02-24 to 2024-03-08 (14 days, UTC). It ends with the day "
-                         "of the last diary session stored (--until DATE chooses another)."),
-            std::string::npos)
-      << Between(dom.out, "<p id=\"period\">", "</p>");
-  EXPECT_EQ(dom.out.find("id=\"nodata\""), std::string::npos);
-  EXPECT_NE(StatusRow(dom.out, "P101").find("<td>succeeded</td><td>0 records</td><td>0</td>"),
-            std::string::npos)
-      << StatusRow(dom.out, "P101");
+  const struct {
+    const char* days;
+    const char* period;
+    const char* p101;
+  } periods[] = {
+      // P102's unfinished HotSync of 10 March is the last; sessions end on 8 March.
+      {"14",
+       "Period 2024-02-26 to 2024-03-10 (14 days, UTC). It ends with the day of the last "
+       "HotSync; the last diary session stored is of 2024-03-08 (--until DATE chooses "
+       "another).",
+       "<td>succeeded</td><td>0 records</td><td>2</td><td>3</td>"},
+      {"1",
+       "Period 2024-03-08 to 2024-03-08 (1 day, UTC). It ends with the day of the last diary "
+       "session stored (--until DATE chooses another).",
+       "<td>succeeded</td><td>0 records</td><td>0</td><td>1</td>"},
+  };
+  for (const auto& period : periods) {
+    SCOPED_TRACE(period.days);
+    const ProcessResult made = sample.Ardeno(
+        {"report", sample.folder().string(), "--out", page.string(), "--days", period.days});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const ProcessResult dom = chromium.Open(page, "--dump-dom", sample.folder() / "p1");
+    ASSERT_EQ(dom.exitStatus, 0) << dom.err;
+    EXPECT_NE(dom.out.find("<title>Study report: Mood and Sleep</title>"), std::string::npos);
+    EXPECT_NE(dom.out.find("<h1>Study report: Mood and Sleep</h1>"), std::string::npos);
+    EXPECT_EQ(Between(dom.out, "<p id=\"period\">", "</p>"),
+              std::string("<p id=\"period\">") + period.period);
+    EXPECT_EQ(dom.out.find("id=\"nodata\""), std::string::npos);
+    EXPECT_NE(StatusRow(dom.out, "P101").find(period.p101), std::string::npos)
+        << StatusRow(dom.out, "P101");
+  }
 
-  made = sample.Ardeno({"report", sample.folder().string(), "--out", page.string(), "--until",
-                        "2024-03-05", "--days", "8"});
+  const ProcessResult made = sample.Ardeno({"report", sample.folder().string(), "--out",
+                                            page.string(), "--until", "2024-03-05", "--days",
+                                            "8"});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
-  dom = chromium.Open(page, "--dump-dom", sample.folder() / "p2");
+  const ProcessResult dom = chromium.Open(page, "--dump-dom", sample.folder() / "p2");
   ASSERT_EQ(dom.exitStatus, 0) << dom.err;
   EXPECT_EQ(Between(dom.out, "<p id=\"period\">", "</p>"),
             "<p id=\"period\">Period 2024-02-27 to 2024-03-05 (8 days, UTC).");

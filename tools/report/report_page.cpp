@@ -212,8 +212,12 @@ std::string Title(const StudyReport& report, const ReportOptions& options) {
 
 void PeriodParagraphs(std::ostringstream& html, const StudyReport& report) {
   html << "<p id=\"period\">Period " << report.days.front() << " to " << report.days.back()
-       << " (" << report.days.size() << " days, UTC).";
-  if (report.periodEnd == PeriodEnd::LastSession) {
+       << " (" << report.days.size() << (report.days.size() == 1 ? " day" : " days")
+       << ", UTC).";
+  if (report.periodEnd == PeriodEnd::LastHotSync) {
+    html << " It ends with the day of the last HotSync; the last diary session stored is of "
+         << report.storedSessions->last << " (--until DATE chooses another).";
+  } else if (report.periodEnd == PeriodEnd::LastSession) {
     html << " It ends with the day of the last diary session stored (--until DATE chooses "
             "another).";
   } else if (report.periodEnd == PeriodEnd::Today) {

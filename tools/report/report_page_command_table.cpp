@@ -37,7 +37,9 @@ Options:
   --out FILE           the page to write (required)
   --days N             the period's length in days (default 28)
   --until DATE         the period's last day, YYYY-MM-DD, a day of the calendar
-                       (default the day of the last diary session stored, else today)
+                       (default the day of the last HotSync when the period then
+                       holds stored diary sessions, else the day of the last one stored,
+                       else today)
   --remind-after N     remind active participants without a HotSync for more than N
                        days (default 3)
   --title TEXT         the page's title (default "Study report: " and the protocol's

@@ -236,6 +236,43 @@ void CountDaysSinceSync(const std::string& lastDay, const std::string& after,
   }
 }
 
+// The day of the latest HotSync, from the history or the participants' rows.
+std::optional<std::string> LastHotSyncDay(studydb::Connection& connection) {
+  std::optional<std::string> latest;
+  for (const char* query : {"SELECT max(StartTime) FROM tbl_SyncHistory",
+                            "SELECT max(LastSyncTime) FROM tbl_Participant"}) {
+    studydb::Recordset rows;
+    rows.Open(connection, query);
+    const std::string day = studydb::IsoUtcTime(rows.Field(0)).value_or("").substr(0, 10);
+    if (studydb::IsCalendarDay(day) && (!latest || *latest < day)) latest = day;
+  }
+  return latest;
+}
+
+// A period that shows the HotSyncs that stored the latest sessions, unless
+// those came so much later that it would hold none of them.
+std::string PeriodLastDay(studydb::Connection& connection,
+                          const std::optional<std::string>& lastDay, int dayCount,
+                          StudyReport& report) {
+  if (lastDay) {
+    report.periodEnd = PeriodEnd::Given;
+    return *lastDay;
+  }
+  if (!report.storedSessions) {
+    report.periodEnd = PeriodEnd::Today;
+    return TodayUtc();
+  }
+  const std::string& lastSession = report.storedSessions->last;
+  const std::optional<std::string> lastHotSync = LastHotSyncDay(connection);
+  if (lastHotSync && *lastHotSync > lastSession &&
+      Period(*lastHotSync, dayCount).front() <= lastSession) {
+    report.periodEnd = PeriodEnd::LastHotSync;
+    return *lastHotSync;
+  }
+  report.periodEnd = PeriodEnd::LastSession;
+  return lastSession;
+}
+
 }  // namespace
 
 bool StudyReport::HasData() const {
@@ -257,12 +294,7 @@ StudyReport ReadStudyReport(studydb::Connection& connection,
   StudyReport report;
   studydb::EnsureAddedTables(connection);
   const std::map<std::string, SessionSpan> storedSessions = ReadStoredSessions(connection, report);
-  report.periodEnd = lastDay                ? PeriodEnd::Given
-                     : report.storedSessions ? PeriodEnd::LastSession
-                                             : PeriodEnd::Today;
-  const std::string last = lastDay                ? *lastDay
-                           : report.storedSessions ? report.storedSessions->last
-                                                   : TodayUtc();
+  const std::string last = PeriodLastDay(connection, lastDay, dayCount, report);
   report.days = Period(last, dayCount);
   const std::string after = studydb::DayAfter(last);
   ReadProtocols(connection, report);

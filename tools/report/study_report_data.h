@@ -70,7 +70,7 @@ struct ParticipantReport {
 };
 
 // Where the period's last day came from.
-enum class PeriodEnd { Given, LastSession, Today };
+enum class PeriodEnd { Given, LastHotSync, LastSession, Today };
 
 struct StudyReport {
   std::vector<std::string> days;       // the period, "YYYY-MM-DD", oldest first
@@ -89,8 +89,10 @@ struct StudyReport {
   bool HasData() const;
 };
 
-// The period is `dayCount` days ending with `lastDay` (YYYY-MM-DD); without
-// one, with the day of the last stored session, or today when none is stored.
+// The period is `dayCount` days ending with `lastDay` (YYYY-MM-DD). Without
+// one it ends with the day of the last HotSync when the period then holds
+// stored sessions, else with the day of the last stored session, or today
+// when none is stored.
 // Brings an older database's added tables up to date first.
 StudyReport ReadStudyReport(studydb::Connection& connection,
                             const std::optional<std::string>& lastDay, int dayCount);
