@@ -63,6 +63,10 @@ TEST_P(ToolsCheckTest, TheSampleStudyPassesEveryItem) {
                          "is one the time-zone database knows"),
             std::string::npos)
       << run.out;
+  EXPECT_NE(run.out.find("[ok]   tbl_Protocol.DateModified and the document's datemodified are "
+                         "both 2024-01-15 14:30:00"),
+            std::string::npos)
+      << run.out;
   EXPECT_TRUE(run.out.ends_with(" passed, 0 failed\n")) << run.out;
 }
 
@@ -221,6 +225,63 @@ TEST_P(ToolsCheckTest, EachSetUpMistakeFailsItsItemWithTheFix) {
     EXPECT_NE(failure.find("fix: "), std::string::npos) << run.out;
     EXPECT_NE(failure.find(c.fix), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(StudyFixture::kPassword), std::string::npos);
+  }
+}
+
+// The database finds a name whatever its case and the conduit never reads the
+// database's protocol date, so these pass the HotSync silently: check warns,
+// saying what the conduit does, and does not fail.
+TEST_P(ToolsCheckTest, NamesDifferingInCaseAndDisagreeingDatesWarnWithTheFix) {
+  const struct {
+    const char* disagreement;
+    std::function<void(SampleStudy&)> make;
+    const char* warning;
+    const char* fix;
+  } cases[] = {
+      {"questionnaire name in another case in the database",
+       [](SampleStudy& s) {
+         s.study().connection().Execute(
+             "UPDATE tbl_Questionnaire SET Name = 'Mood Check' WHERE QuestionnaireId = 3");
+       },
+       "[warn] questionnaire \"Mood check\" is \"Mood Check\" in tbl_Questionnaire: the names "
+       "differ in case",
+       "the handheld shows \"Mood check\" and the uploaded sessions are stored under \"Mood "
+       "Check\" (tbl_DeviceSession.SourceQuestionnaire); make both read the same: correct the "
+       "document's name, or UPDATE tbl_Questionnaire SET Name = 'Mood check' WHERE "
+       "QuestionnaireId = 3"},
+      {"protocol name in another case in the document",
+       [](SampleStudy& s) {
+         ReplaceInFile(s.protocolDocument(), "<protocol name=\"Mood and Sleep\"",
+                       "<protocol name=\"Mood And Sleep\"");
+       },
+       "[warn] the document's protocol name \"Mood And Sleep\" and tbl_Protocol's \"Mood and "
+       "Sleep\" differ in case",
+       "UPDATE tbl_Protocol SET Name = 'Mood And Sleep' WHERE ProtocolId = 1"},
+      {"database's protocol date not the document's",
+       [](SampleStudy& s) {
+         s.study().connection().Execute(
+             "UPDATE tbl_Protocol SET DateModified = '2024-02-01 10:00:00' WHERE ProtocolId = 1");
+       },
+       "[warn] tbl_Protocol.DateModified 2024-02-01 10:00:00 and the document's datemodified "
+       "2024-01-15T14:30:00 disagree",
+       "the conduit goes by the document's datemodified alone (a new one loads the protocol on "
+       "the handheld at the next HotSync); to keep the record true, UPDATE tbl_Protocol SET "
+       "DateModified = '2024-01-15 14:30:00' WHERE ProtocolId = 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disagreement);
+    SampleStudy sample(Kind());
+    sample.SetParticipant("P101");
+    c.make(sample);
+    const ProcessResult run =
+        sample.Ardeno({"check", sample.folder().string(), sample.handheld().string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    const auto warned = run.out.find(c.warning);
+    ASSERT_NE(warned, std::string::npos) << run.out;
+    const std::string fix = run.out.substr(warned, run.out.find("\n  [", warned) - warned);
+    EXPECT_NE(fix.find("\n         fix: "), std::string::npos) << fix;
+    EXPECT_NE(fix.find(c.fix), std::string::npos) << fix;
+    EXPECT_TRUE(run.out.ends_with(" passed, 0 failed, 1 warning\n")) << run.out;
   }
 }
 

@@ -42,7 +42,8 @@ HeadlessChromium::HeadlessChromium() {
 }
 
 ProcessResult HeadlessChromium::Open(const fs::path& page, const std::string& action,
-                                     const fs::path& profile) const {
+                                     const fs::path& profile,
+                                     const std::string& windowSize) const {
   if (!found()) {
     return {127, "", "no chromium on PATH and ARDENO_TEST_CHROMIUM is not set"};
   }
@@ -50,12 +51,13 @@ ProcessResult HeadlessChromium::Open(const fs::path& page, const std::string& ac
                      "--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + profile.string(),
-                     "--window-size=1200,1400", action, "file://" + page.string()});
+                     "--window-size=" + windowSize, action, "file://" + page.string()});
 }
 
 void HeadlessChromium::ExpectDrawn(const fs::path& page, const fs::path& shot,
-                                   const fs::path& profile) const {
-  const ProcessResult drawn = Open(page, "--screenshot=" + shot.string(), profile);
+                                   const fs::path& profile,
+                                   const std::string& windowSize) const {
+  const ProcessResult drawn = Open(page, "--screenshot=" + shot.string(), profile, windowSize);
   ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
   const std::string png = ReadFileText(shot);
   ASSERT_GT(png.size(), 10000u);

@@ -16,13 +16,20 @@ class HeadlessChromium {
 
   bool found() const { return !path_.empty(); }
   // Opens the page, doing `action` (--dump-dom, --screenshot=FILE), with
-  // `profile` a fresh folder for the browser's own files; bounded at 120 s.
-  // Without a browser, a failed run that says why.
+  // `profile` a fresh folder for the browser's own files, in a window of
+  // `windowSize` ("WIDTH,HEIGHT" pixels); bounded at 120 s. Without a
+  // browser, a failed run that says why.
   ProcessResult Open(const std::filesystem::path& page, const std::string& action,
-                     const std::filesystem::path& profile) const;
+                     const std::filesystem::path& profile,
+                     const std::string& windowSize = kScreenWindow) const;
   // Draws the page into the PNG file `shot` and checks that a real picture came out.
   void ExpectDrawn(const std::filesystem::path& page, const std::filesystem::path& shot,
-                   const std::filesystem::path& profile) const;
+                   const std::filesystem::path& profile,
+                   const std::string& windowSize = kScreenWindow) const;
+
+  static constexpr const char* kScreenWindow = "1200,1400";
+  static constexpr const char* kWideScreenWindow = "1440,900";
+  static constexpr const char* kPaperWindow = "794,1123";  // A4 at 96 dots an inch
 
  private:
   std::string path_;

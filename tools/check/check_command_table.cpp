@@ -30,6 +30,9 @@ whose HotSyncs came from desktops in two zones or more (tbl_SyncHistory.DesktopT
 gets a [warn] line naming the zones, with the fix: their handheld's wall-clock times
 (BeginTime, EndTime, ResultTime) are read in one zone, the one the study team set,
 else that of their latest HotSync.
+A questionnaire or protocol name of the document that differs from the database's only
+in case, and a tbl_Protocol.DateModified that disagrees with the document's
+datemodified, each get a [warn] line saying what the conduit does, with the fix.
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
 (ARDENO_DATABASE_URL) for a study database on a server and, when the folder's path

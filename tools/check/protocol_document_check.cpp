@@ -14,6 +14,7 @@
 #include "platform/text_trim.h"
 #include "studydb/recordset.h"
 #include "tools/check/protocol_items_check.h"
+#include "tools/check/protocol_names_check.h"
 #include "tools/common/protocol_catalogue.h"
 #include "vocabulary/alert_kinds.h"
 
@@ -97,8 +98,8 @@ void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::
 
   studydb::Recordset questionnaire;
   questionnaire.Open(connection,
-                     "SELECT QuestionnaireId FROM tbl_Questionnaire WHERE ProtocolID = ? AND "
-                     "Name = ?",
+                     "SELECT QuestionnaireId, Name FROM tbl_Questionnaire WHERE ProtocolID = ? "
+                     "AND Name = ?",
                      {protocolId, name});
   if (!list.Expect(questionnaire.RecordCount() > 0,
                    label + " is in tbl_Questionnaire of protocol " + std::to_string(protocolId),
@@ -108,6 +109,8 @@ void CheckQuestionnaire(CheckList& list, studydb::Connection& connection, pugi::
     return;
   }
   const std::int64_t questionnaireId = questionnaire.Field(0).AsInteger();
+  CheckQuestionnaireNameCase(list, name, TrimBlanks(questionnaire.Field(1).ToText()),
+                             questionnaireId);
   studydb::Recordset first;
   first.Open(connection,
              "SELECT Code FROM tbl_Item WHERE questionnaireId = ? AND FirstQuestion <> 0 AND "
@@ -178,6 +181,7 @@ void CheckProtocolDocument(CheckList& list, studydb::Connection& connection,
   XmlDocument document;
   const auto questionnaires = CheckShape(list, document, path);
   if (!questionnaires) return;
+  CheckProtocolRow(list, connection, document.document(), protocolId);
   for (const pugi::xml_node& element : *questionnaires) {
     CheckQuestionnaire(list, connection, element, protocolId, participants);
   }

@@ -1,8 +1,9 @@
 // Checks one protocol document (*.tqv) against the study database: readable
 // and well-formed, every questionnaire named as in tbl_Questionnaire of its
 // protocol, its alert of a known type with the alarm times or parameters it
-// prompts with, its first item the item flagged FirstQuestion, and its items
-// sound (protocol_items_check.h).
+// prompts with, its first item the item flagged FirstQuestion, its items
+// sound (protocol_items_check.h), and the names and date it shares with the
+// database alike (protocol_names_check.h).
 #pragma once
 
 #include <cstdint>

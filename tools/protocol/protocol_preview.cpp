@@ -34,7 +34,8 @@ std::string Options(const CatalogueItem& item) {
   }
   for (const ResponseOption& o : item.responses) {
     if (o.code == kDontKnowCode) {
-      line("dontknow", "Don't know: " + HtmlEscaped(o.f3) + Jump(o.f4));
+      line("dontknow", "Don't know: " + HtmlEscaped(o.f3) + " <span class=\"code\">(" +
+                           std::to_string(kDontKnowCode) + ")</span>" + Jump(o.f4));
       continue;
     }
     if (o.code == kLowerBoundCode || o.code == kUpperBoundCode || !type) continue;
@@ -80,7 +81,8 @@ std::string Questionnaire(const CatalogueQuestionnaire& q) {
 }  // namespace
 
 std::string ProtocolPreviewHtml(const ProtocolCatalogue& catalogue,
-                                const std::vector<PreviewProblem>& problems) {
+                                const std::vector<PreviewProblem>& problems,
+                                const std::optional<std::vector<StudyAlarmTime>>& studyTimes) {
   const std::string title = "Protocol preview: " + catalogue.name;
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
@@ -103,7 +105,7 @@ std::string ProtocolPreviewHtml(const ProtocolCatalogue& catalogue,
     }
     page += "</ul>\n";
   }
-  page += "<h2>Alarms in a week</h2>\n" + WeekTimelineHtml(catalogue.questionnaires);
+  page += "<h2>Alarms in a week</h2>\n" + WeekTimelineHtml(catalogue.questionnaires, studyTimes);
   for (const CatalogueQuestionnaire& q : catalogue.questionnaires) page += Questionnaire(q);
   return page + "</body></html>\n";
 }

@@ -1,6 +1,7 @@
 // ardeno report PROGRAMFOLDER --out report.html: writes the study team's
 // report page (see report_page.h).
 #include <iostream>
+#include <optional>
 
 #include "platform/error.h"
 #include "tools/common/program_folder_scope.h"
@@ -22,10 +23,10 @@ int ReportCommand(const Arguments& arguments) {
   ReportOptions options;
   options.remindAfterDays = NumberOption(parsed, "--remind-after", 3, 1, 3650);
   const auto until = parsed.options.find("--until");
-  const std::string lastDay =
-      until == parsed.options.end() ? TodayUtc() : RequireDate("--until", until->second);
+  std::optional<std::string> lastDay;
+  if (until != parsed.options.end()) lastDay = RequireDate("--until", until->second);
   const auto title = parsed.options.find("--title");
-  options.title = title == parsed.options.end() ? "Study report" : title->second;
+  if (title != parsed.options.end()) options.title = title->second;
 
   ProgramFolderScope scope(parsed.positional[0]);
   studydb::Connection connection;

@@ -1,7 +1,12 @@
 // Rendering the report page.
 #include "tools/report/report_page.h"
 
+#include <algorithm>
+#include <array>
 #include <sstream>
+
+#include "studydb/participant_lookups.h"
+#include "studydb/sync_history.h"
 
 #include "tools/report/html_text.h"
 #include "tools/report/svg_charts.h"
@@ -16,8 +21,11 @@ constexpr const char* kStyle =
     "th,td{border:1px solid #bbb;padding:4px 8px;text-align:left}"
     "th{background:#eee}.late{background:#fde2e2}.failed{background:#f8b4b4;font-weight:bold}"
     ".nodata{color:#555;font-style:italic}"
-    ".column{fill:#3b6ea5}.whole{fill:#c9d7e8}.part{fill:#2d5f8b}"
+    ".column{fill:#3b6ea5;fill-opacity:0;stroke:#1d3d5c;stroke-width:0.6}"
+    ".whole{fill:#c9d7e8}.part{fill:#2d5f8b}.tick{stroke:#ddd}"
     ".axis{font-size:11px;fill:#555}svg text{font-size:12px}svg text.value{font-size:9px}"
+    "svg{max-width:100%;height:auto}.key{display:inline-block;width:12px;height:12px;"
+    "margin:0 4px 0 12px;vertical-align:middle}"
     "section.participant{display:inline-block;margin:0 2em 1em 0;vertical-align:top}";
 
 bool LastHotSyncFailed(const ParticipantReport& p) {
@@ -29,8 +37,11 @@ bool NeedsReminder(const ParticipantReport& p, int remindAfterDays) {
                       LastHotSyncFailed(p));
 }
 
+constexpr const char* kNoneByTheEnd = "none by the period's end";
+
 std::string DaysText(const ParticipantReport& p) {
-  return p.daysSinceSync ? std::to_string(*p.daysSinceSync) : "never synced";
+  if (p.daysSinceSync) return std::to_string(*p.daysSinceSync);
+  return p.SyncedOnlyAfter() ? kNoneByTheEnd : "never synced";
 }
 
 std::string OutcomeText(const HotSyncRecord& record) {
@@ -38,11 +49,36 @@ std::string OutcomeText(const HotSyncRecord& record) {
   return record.outcome + (record.detail.empty() ? "" : ": " + record.detail);
 }
 
-// The last HotSync as the history tells it; a database without a history
-// has only the status the conduit left on the participant's row.
-std::string LastOutcome(const ParticipantReport& p) {
-  if (p.lastHotSync) return OutcomeText(*p.lastHotSync);
-  return p.lastSyncStatus;
+// The outcome a status the conduit leaves on the participant's row stands for,
+// in the history's words.
+std::string OutcomeOfStatus(const std::string& status) {
+  if (status == studydb::kStatusUploadedData || status == studydb::kStatusNewProtocol ||
+      status == studydb::kStatusNewProtocolAfterDeleting) {
+    return studydb::kOutcomeSucceeded;
+  }
+  // Written as the upload starts, and left when it did not store everything.
+  if (status == studydb::kStatusPerformedSync) return studydb::kOutcomeIncomplete;
+  return status.empty() ? "" : studydb::kOutcomeFailed + std::string(": ") + status;
+}
+
+// The last HotSync by the period's end as the history tells it; a database
+// without a history has only the participant's row, and a HotSync after the
+// period tells nothing of it.
+struct LastHotSyncCells {
+  std::string when, outcome, left;
+};
+
+LastHotSyncCells LastHotSync(const ParticipantReport& p) {
+  if (p.lastHotSync) {
+    const HotSyncRecord& h = *p.lastHotSync;
+    return {h.start, OutcomeText(h),
+            h.end ? std::to_string(h.left) + " records" : "not known"};
+  }
+  if (p.SyncedOnlyAfter()) {
+    return {"after the period: " + *p.laterHotSync, kNoneByTheEnd, "not known"};
+  }
+  if (p.lastSyncTime) return {*p.lastSyncTime, OutcomeOfStatus(p.lastSyncStatus), "not known"};
+  return {"never", "", "not known"};
 }
 
 void StatusTable(std::ostringstream& html, const StudyReport& report, int remindAfterDays) {
@@ -53,14 +89,11 @@ void StatusTable(std::ostringstream& html, const StudyReport& report, int remind
     const char* rowClass = LastHotSyncFailed(p)                     ? " class=\"failed\""
                            : NeedsReminder(p, remindAfterDays) ? " class=\"late\""
                                                                     : "";
-    const std::string when =
-        p.lastHotSync ? p.lastHotSync->start : p.lastSyncTime.value_or("never");
+    const LastHotSyncCells last = LastHotSync(p);
     html << "<tr" << rowClass << "><td>" << HtmlEscaped(p.code) << "</td><td>"
-         << (p.active ? "yes" : "no") << "</td><td>" << HtmlEscaped(when) << "</td><td>"
-         << HtmlEscaped(LastOutcome(p)) << "</td><td>"
-         << (p.lastHotSync && p.lastHotSync->end ? std::to_string(p.lastHotSync->left) + " records"
-                                                 : "not known")
-         << "</td><td>" << DaysText(p) << "</td><td>" << p.sessions << "</td><td>"
+         << (p.active ? "yes" : "no") << "</td><td>" << HtmlEscaped(last.when) << "</td><td>"
+         << HtmlEscaped(last.outcome) << "</td><td>" << last.left << "</td><td>"
+         << DaysText(p) << "</td><td>" << p.sessions << "</td><td>"
          << p.promptsAnswered << " of " << p.promptsSounded << "</td></tr>";
   }
   html << "</table>";
@@ -75,7 +108,10 @@ void ReminderTable(std::ostringstream& html, const StudyReport& report, int remi
     if (!NeedsReminder(p, remindAfterDays)) continue;
     any = true;
     rows << "<tr><td>" << HtmlEscaped(p.code) << "</td><td>" << DaysText(p) << "</td><td>"
-         << (LastHotSyncFailed(p) ? "last HotSync failed" : "no recent HotSync") << "</td></tr>";
+         << (LastHotSyncFailed(p)   ? "last HotSync failed"
+             : p.SyncedOnlyAfter() ? "no HotSync by the period's end, only after it"
+                                   : "no recent HotSync")
+         << "</td></tr>";
   }
   if (!any) {
     html << "<p id=\"reminders\">Nobody: every active participant synced recently.</p>";
@@ -159,19 +195,92 @@ void ClockTable(std::ostringstream& html, const StudyReport& report) {
   html << "</table>";
 }
 
+constexpr std::array<const char*, 8> kQuestionnaireColours = {
+    "#3b6ea5", "#e08a2c", "#4c9a50", "#b0413e", "#7b5ea7", "#8c6d46", "#d36ba6", "#6f7f8f"};
+
+std::string ColourOf(const StudyReport& report, const std::string& questionnaire) {
+  const auto at = std::find(report.questionnaires.begin(), report.questionnaires.end(),
+                            questionnaire);
+  const auto index = static_cast<std::size_t>(at - report.questionnaires.begin());
+  return kQuestionnaireColours[index % kQuestionnaireColours.size()];
+}
+
+std::string Title(const StudyReport& report, const ReportOptions& options) {
+  if (!options.title.empty()) return options.title;
+  return report.studyName.empty() ? "Study report" : "Study report: " + report.studyName;
+}
+
+void PeriodParagraphs(std::ostringstream& html, const StudyReport& report) {
+  html << "<p id=\"period\">Period " << report.days.front() << " to " << report.days.back()
+       << " (" << report.days.size() << (report.days.size() == 1 ? " day" : " days")
+       << ", UTC).";
+  if (report.periodEnd == PeriodEnd::LastHotSync) {
+    html << " It ends with the day of the last HotSync; the last diary session stored is of "
+         << report.storedSessions->last << " (--until DATE chooses another).";
+  } else if (report.periodEnd == PeriodEnd::LastSession) {
+    html << " It ends with the day of the last diary session stored (--until DATE chooses "
+            "another).";
+  } else if (report.periodEnd == PeriodEnd::Today) {
+    html << " It ends today: no diary session is stored yet.";
+  }
+  html << "</p>";
+  if (report.HasData()) return;
+  html << "<p id=\"nodata\" class=\"nodata\">No diary sessions or prompts in this period. ";
+  if (report.storedSessions) {
+    html << "The sessions stored run from " << report.storedSessions->first << " to "
+         << report.storedSessions->last << " (the handhelds' days): --until "
+         << report.storedSessions->last << " ends the period with the last of them.</p>";
+  } else {
+    html << "The study database holds no diary session yet.</p>";
+  }
+}
+
+void SessionCharts(std::ostringstream& html, const StudyReport& report) {
+  html << "<h2>Sessions per day and questionnaire (the participant's local days)</h2>";
+  if (!report.questionnaires.empty()) {
+    html << "<p id=\"questionnaires\">";
+    for (const std::string& q : report.questionnaires) {
+      html << "<span class=\"key\" style=\"background:" << ColourOf(report, q) << "\"></span>"
+           << HtmlEscaped(q);
+    }
+    html << "</p>";
+  }
+  for (const ParticipantReport& p : report.participants) {
+    html << "<section class=\"participant\"><h3>" << HtmlEscaped(p.code) << "</h3>";
+    if (p.HasData()) {
+      std::vector<ColumnSeries> series;
+      for (const auto& [name, perDay] : p.sessionsPerQuestionnaire) {
+        series.push_back({name, ColourOf(report, name), perDay});
+      }
+      html << StackedColumnChartSvg("Sessions per day of " + p.code, series, report.days,
+                                    "sessions per day");
+    } else {
+      html << "<p class=\"nodata\">No diary sessions or prompts in this period.";
+      if (p.storedSessions) {
+        html << " Their sessions stored run from " << p.storedSessions->first << " to "
+             << p.storedSessions->last << ".";
+      }
+      html << "</p>";
+    }
+    html << "</section>";
+  }
+}
+
 }  // namespace
 
 std::string ReportPageHtml(const StudyReport& report, const ReportOptions& options) {
+  const std::string title = Title(report, options);
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>"
-       << HtmlEscaped(options.title) << "</title><style>" << kStyle << "</style></head><body>"
-       << "<h1>" << HtmlEscaped(options.title) << "</h1><p id=\"study\">Protocol: ";
+       << HtmlEscaped(title) << "</title><style>" << kStyle << "</style></head><body>"
+       << "<h1>" << HtmlEscaped(title) << "</h1><p id=\"study\">Protocol: ";
   for (std::size_t i = 0; i < report.protocols.size(); ++i) {
     html << (i ? "; " : "") << HtmlEscaped(report.protocols[i]);
   }
   if (report.protocols.empty()) html << "none in tbl_Protocol";
-  html << ".</p><p id=\"period\">Period " << report.days.front() << " to " << report.days.back()
-       << " (" << report.days.size() << " days, UTC).</p><p id=\"clock\">HotSync times are "
+  html << ".</p>";
+  PeriodParagraphs(html, report);
+  html << "<p id=\"clock\">HotSync times are "
           "UTC (ending in Z). Sessions and prompts are counted by the day the participant's "
           "handheld showed, their local time.</p>";
   ReminderTable(html, report, options.remindAfterDays);
@@ -186,17 +295,7 @@ std::string ReportPageHtml(const StudyReport& report, const ReportOptions& optio
   }
   html << PairedBarChartSvg("Prompts sounded and answered per participant", bars,
                             "prompts sounded", "prompts answered");
-
-  html << "<h2>Sessions per day (the participant's local days)</h2>";
-  for (const ParticipantReport& p : report.participants) {
-    html << "<section class=\"participant\"><h3>" << HtmlEscaped(p.code) << "</h3>";
-    if (p.HasData()) {
-      html << ColumnChartSvg("Sessions per day of " + p.code, p.sessionsPerDay, report.days);
-    } else {
-      html << "<p class=\"nodata\">No diary sessions or prompts in this period.</p>";
-    }
-    html << "</section>";
-  }
+  SessionCharts(html, report);
   html << "</body></html>\n";
   return html.str();
 }

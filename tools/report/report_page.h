@@ -9,7 +9,7 @@
 namespace ardeno::tools {
 
 struct ReportOptions {
-  std::string title;
+  std::string title;  // empty: "Study report" and the study's name
   int remindAfterDays = 3;  // participants not synced for longer need a reminder
 };
 

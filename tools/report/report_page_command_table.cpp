@@ -13,10 +13,13 @@ const CommandTable& ReportPageCommands() {
        "reminders",
        R"(
 Writes one self-contained HTML page (no network needed to open it) naming the study's
-protocols and the period: per participant the last HotSync and its outcome (failures
-highlighted), records left on the handheld, days since, the HotSync history of the
-period, sessions per day as a chart with its values written on it (a line instead for
-a participant without data), prompts sounded and answered (from the alarm audit
+protocols and the period (a period without data names the first and last days of the
+sessions stored): per participant the last HotSync by the period's end and its outcome
+(succeeded, incomplete, failed or never finished; failures highlighted), records left
+on the handheld, days since (a HotSync after the period does not count), the HotSync
+history of the period, sessions per day and questionnaire as a stacked chart on a
+count axis with its values written on it (a line instead for a participant without
+data), prompts sounded and answered (from the alarm audit
 entries) as a compliance chart, who needs a reminder (no recent HotSync, or the
 last one failed), and up to the period's end "handheld clock suspect: N sessions"
 (sessions whose time lies more than 10 minutes after the HotSync that uploaded them,
@@ -34,10 +37,13 @@ Options:
   --out FILE           the page to write (required)
   --days N             the period's length in days (default 28)
   --until DATE         the period's last day, YYYY-MM-DD, a day of the calendar
-                       (default today, UTC)
+                       (default the day of the last HotSync when the period then
+                       holds stored diary sessions, else the day of the last one stored,
+                       else today)
   --remind-after N     remind active participants without a HotSync for more than N
                        days (default 3)
-  --title TEXT         the page's title
+  --title TEXT         the page's title (default "Study report: " and the protocol's
+                       name, or the account's when it has several protocols)
 
 Reads PROGRAMFOLDER/ArdenoSync.conf and ARDENO_DATABASE_PASSWORD.
 Exit status: 0 written, 1 failed, 2 wrong command line.

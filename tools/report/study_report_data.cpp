@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <set>
 
 #include "studydb/added_tables_schema.h"
 #include "studydb/date_text.h"
@@ -43,15 +44,58 @@ void ReadProtocols(studydb::Connection& connection, StudyReport& report) {
   rows.Open(connection,
             "SELECT a.Name, p.Name, p.Version FROM tbl_Protocol p LEFT JOIN tbl_Account a ON "
             "a.AccountId = p.AccountId ORDER BY p.ProtocolId");
+  std::set<std::string> accounts, names;
   for (; !rows.Eof(); rows.MoveNext()) {
     std::string line = TextOf(rows.Field(0));
+    accounts.insert(line);
+    names.insert(TextOf(rows.Field(1)));
     line += (line.empty() ? "" : ": ") + TextOf(rows.Field(1));
     if (!rows.Field(2).IsNull()) line += " version " + rows.Field(2).ToText();
     report.protocols.push_back(line);
   }
+  if (names.size() == 1) {
+    report.studyName = *names.begin();
+  } else if (accounts.size() == 1) {
+    report.studyName = *accounts.begin();
+  }
 }
 
-void ReadParticipants(studydb::Connection& connection, const std::string& lastDay,
+// The day the handheld gave a stored session, "YYYY-MM-DD"; empty when unreadable.
+std::string SessionDay(const studydb::Value& beginTime) {
+  const std::string day = studydb::IsoUtcTime(beginTime).value_or("").substr(0, 10);
+  return studydb::IsCalendarDay(day) ? day : "";
+}
+
+void Widen(std::optional<SessionSpan>& span, const std::string& first, const std::string& last) {
+  if (!span) {
+    span = SessionSpan{first, last};
+    return;
+  }
+  span->first = std::min(span->first, first);
+  span->last = std::max(span->last, last);
+}
+
+// Each participant's first and last stored session, and the whole study's.
+std::map<std::string, SessionSpan> ReadStoredSessions(studydb::Connection& connection,
+                                                      StudyReport& report) {
+  studydb::Recordset rows;
+  rows.Open(connection,
+            "SELECT ParticipantCode, min(BeginTime), max(BeginTime) FROM tbl_DeviceSession "
+            "WHERE SourceQuestionnaire IS NULL OR SourceQuestionnaire <> ? "
+            "GROUP BY ParticipantCode",
+            {kAuditQuestionnaire});
+  std::map<std::string, SessionSpan> spans;
+  for (; !rows.Eof(); rows.MoveNext()) {
+    const std::string first = SessionDay(rows.Field(1)), last = SessionDay(rows.Field(2));
+    if (first.empty() || last.empty()) continue;
+    spans[TextOf(rows.Field(0))] = {first, last};
+    Widen(report.storedSessions, first, last);
+  }
+  return spans;
+}
+
+void ReadParticipants(studydb::Connection& connection,
+                      const std::map<std::string, SessionSpan>& storedSessions,
                       StudyReport& report) {
   studydb::Recordset rows;
   rows.Open(connection,
@@ -61,11 +105,11 @@ void ReadParticipants(studydb::Connection& connection, const std::string& lastDa
     p.code = TextOf(rows.Field(0));
     p.active = Flag(rows.Field(1));
     p.lastSyncTime = studydb::IsoUtcTime(rows.Field(2));
-    if (p.lastSyncTime && studydb::IsCalendarDay(p.lastSyncTime->substr(0, 10))) {
-      p.daysSinceSync = studydb::DaysBetween(p.lastSyncTime->substr(0, 10), lastDay);
-    }
     p.lastSyncStatus = TextOf(rows.Field(3));
     p.sessionsPerDay.assign(report.days.size(), 0);
+    if (const auto span = storedSessions.find(p.code); span != storedSessions.end()) {
+      p.storedSessions = span->second;
+    }
     report.participants.push_back(std::move(p));
   }
   std::sort(report.participants.begin(), report.participants.end(),
@@ -79,10 +123,11 @@ void ReadSessionsPerDay(studydb::Connection& connection, const std::string& afte
   for (std::size_t i = 0; i < report.days.size(); ++i) dayIndex.emplace(report.days[i], i);
   studydb::Recordset rows;
   rows.Open(connection,
-            "SELECT ParticipantCode, BeginTime FROM tbl_DeviceSession WHERE "
+            "SELECT ParticipantCode, BeginTime, SourceQuestionnaire FROM tbl_DeviceSession WHERE "
             "(SourceQuestionnaire IS NULL OR SourceQuestionnaire <> ?) AND BeginTime >= ? AND "
             "BeginTime < ?",
             {kAuditQuestionnaire, report.days.front(), after});
+  std::set<std::string> questionnaires;
   for (; !rows.Eof(); rows.MoveNext()) {
     const auto who = index.find(TextOf(rows.Field(0)));
     const auto day = dayIndex.find(studydb::IsoUtcTime(rows.Field(1)).value_or("").substr(0, 10));
@@ -90,7 +135,14 @@ void ReadSessionsPerDay(studydb::Connection& connection, const std::string& afte
     ParticipantReport& p = report.participants[who->second];
     ++p.sessionsPerDay[day->second];
     ++p.sessions;
+    const std::string questionnaire =
+        rows.Field(2).IsNull() ? "no questionnaire named" : TextOf(rows.Field(2));
+    questionnaires.insert(questionnaire);
+    std::vector<int>& perDay = p.sessionsPerQuestionnaire[questionnaire];
+    perDay.resize(report.days.size());
+    ++perDay[day->second];
   }
+  report.questionnaires.assign(questionnaires.begin(), questionnaires.end());
 }
 
 void ReadPrompts(studydb::Connection& connection, const std::string& after, StudyReport& report) {
@@ -129,7 +181,8 @@ bool HasHistory(studydb::Connection& connection) {
 }
 
 // Every HotSync up to the period's end: the last one of each participant,
-// those of the period, the suspect sessions and the protocol versions.
+// those of the period, the suspect sessions and the protocol versions; and
+// the first one after it.
 void ReadHotSyncs(studydb::Connection& connection, const std::string& after,
                   StudyReport& report) {
   report.hasHistory = HasHistory(connection);
@@ -138,9 +191,8 @@ void ReadHotSyncs(studydb::Connection& connection, const std::string& after,
   rows.Open(connection,
             "SELECT ParticipantCode, StartTime, EndTime, Outcome, Detail, RecordsStored, "
             "RecordsAlreadyStored, RecordsLeft, ProtocolLoaded, HostName, HistoryId, "
-            "ClockSuspectSessions, ProtocolVersion FROM tbl_SyncHistory WHERE StartTime < ? "
-            "ORDER BY StartTime, HistoryId",
-            {after});
+            "ClockSuspectSessions, ProtocolVersion FROM tbl_SyncHistory "
+            "ORDER BY StartTime, HistoryId");
   for (; !rows.Eof(); rows.MoveNext()) {
     const auto who = index.find(TextOf(rows.Field(0)));
     if (who == index.end()) continue;
@@ -154,15 +206,79 @@ void ReadHotSyncs(studydb::Connection& connection, const std::string& after,
                          Flag(rows.Field(8)),
                          TextOf(rows.Field(9))};
     ParticipantReport& p = report.participants[who->second];
+    if (record.start >= after) {
+      if (!p.laterHotSync) p.laterHotSync = record.start;
+      continue;
+    }
     p.clockSuspectSessions += Number(rows.Field(11));
     NoteProtocolVersion(p, rows.Field(12), record.stored, record.start);
     report.protocolChanged = report.protocolChanged || p.protocolVersions.size() > 1;
+    if (record.end) p.lastEndedHotSync = record.start;
     p.lastHotSync = record;
     if (record.start >= report.days.front()) p.hotSyncs.push_back(std::move(record));
   }
 }
 
+// Days since the last HotSync that ended by the period's end, as the history
+// or else the participant's row tells it; a later one does not count.
+void CountDaysSinceSync(const std::string& lastDay, const std::string& after,
+                        StudyReport& report) {
+  for (ParticipantReport& p : report.participants) {
+    std::optional<std::string> synced = p.lastEndedHotSync;
+    if (p.lastSyncTime && *p.lastSyncTime < after && (!synced || *synced < *p.lastSyncTime)) {
+      synced = p.lastSyncTime;
+    }
+    if (p.lastSyncTime && *p.lastSyncTime >= after && !p.laterHotSync) {
+      p.laterHotSync = p.lastSyncTime;
+    }
+    const std::string day = synced ? synced->substr(0, 10) : "";
+    if (studydb::IsCalendarDay(day)) p.daysSinceSync = studydb::DaysBetween(day, lastDay);
+  }
+}
+
+// The day of the latest HotSync, from the history or the participants' rows.
+std::optional<std::string> LastHotSyncDay(studydb::Connection& connection) {
+  std::optional<std::string> latest;
+  for (const char* query : {"SELECT max(StartTime) FROM tbl_SyncHistory",
+                            "SELECT max(LastSyncTime) FROM tbl_Participant"}) {
+    studydb::Recordset rows;
+    rows.Open(connection, query);
+    const std::string day = studydb::IsoUtcTime(rows.Field(0)).value_or("").substr(0, 10);
+    if (studydb::IsCalendarDay(day) && (!latest || *latest < day)) latest = day;
+  }
+  return latest;
+}
+
+// A period that shows the HotSyncs that stored the latest sessions, unless
+// those came so much later that it would hold none of them.
+std::string PeriodLastDay(studydb::Connection& connection,
+                          const std::optional<std::string>& lastDay, int dayCount,
+                          StudyReport& report) {
+  if (lastDay) {
+    report.periodEnd = PeriodEnd::Given;
+    return *lastDay;
+  }
+  if (!report.storedSessions) {
+    report.periodEnd = PeriodEnd::Today;
+    return TodayUtc();
+  }
+  const std::string& lastSession = report.storedSessions->last;
+  const std::optional<std::string> lastHotSync = LastHotSyncDay(connection);
+  if (lastHotSync && *lastHotSync > lastSession &&
+      Period(*lastHotSync, dayCount).front() <= lastSession) {
+    report.periodEnd = PeriodEnd::LastHotSync;
+    return *lastHotSync;
+  }
+  report.periodEnd = PeriodEnd::LastSession;
+  return lastSession;
+}
+
 }  // namespace
+
+bool StudyReport::HasData() const {
+  return std::any_of(participants.begin(), participants.end(),
+                     [](const ParticipantReport& p) { return p.HasData(); });
+}
 
 std::string TodayUtc() {
   const std::time_t now = std::time(nullptr);
@@ -173,17 +289,20 @@ std::string TodayUtc() {
   return text;
 }
 
-StudyReport ReadStudyReport(studydb::Connection& connection, const std::string& lastDay,
-                            int dayCount) {
+StudyReport ReadStudyReport(studydb::Connection& connection,
+                            const std::optional<std::string>& lastDay, int dayCount) {
   StudyReport report;
   studydb::EnsureAddedTables(connection);
-  report.days = Period(lastDay, dayCount);
-  const std::string after = studydb::DayAfter(lastDay);
+  const std::map<std::string, SessionSpan> storedSessions = ReadStoredSessions(connection, report);
+  const std::string last = PeriodLastDay(connection, lastDay, dayCount, report);
+  report.days = Period(last, dayCount);
+  const std::string after = studydb::DayAfter(last);
   ReadProtocols(connection, report);
-  ReadParticipants(connection, lastDay, report);
+  ReadParticipants(connection, storedSessions, report);
   ReadSessionsPerDay(connection, after, report);
   ReadPrompts(connection, after, report);
   ReadHotSyncs(connection, after, report);
+  CountDaysSinceSync(last, after, report);
   return report;
 }
 

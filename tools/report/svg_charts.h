@@ -1,5 +1,5 @@
 // Small charts drawn as plain inline SVG, so the report needs no script and no
-// network: a column chart of counts per day and a pair of bars per row.
+// network: stacked columns of counts per day and a pair of bars per row.
 #pragma once
 
 #include <string>
@@ -7,11 +7,19 @@
 
 namespace ardeno::tools {
 
-// One column per value with the value written above it, so the chart reads on
-// paper; labelled with the first and last label. The title names the chart for
-// screen readers and on hover.
-std::string ColumnChartSvg(const std::string& title, const std::vector<int>& values,
-                           const std::vector<std::string>& labels);
+// A part of every column: its name, colour and a count per label.
+struct ColumnSeries {
+  std::string name, colour;
+  std::vector<int> values;
+};
+
+// One column per label, the series stacked in it and the column's total
+// written above it, so the chart reads on paper; a count axis with ticks
+// named with `unit`, and the labels turned upright so that none runs into the
+// next. The title names the chart for screen readers and on hover.
+std::string StackedColumnChartSvg(const std::string& title, const std::vector<ColumnSeries>& series,
+                                  const std::vector<std::string>& labels,
+                                  const std::string& unit);
 
 struct PairedBar {
   std::string label;
