@@ -43,7 +43,7 @@ Exit status: 0 every item passed (warnings do not count), 1 an item failed, 2 wr
 command line.
 
 Example:
-  ardeno check /srv/study ~/handhelds/P101
+  ardeno check ~/mood-study ~/handhelds/P101
 )",
        CheckCommand},
   };

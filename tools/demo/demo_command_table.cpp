@@ -27,7 +27,7 @@ Exit status: 0 everything arrived, 1 something did not (it says what), 2 wrong c
 line.
 
 Example:
-  ardeno demo --dir /tmp/ardeno-demo
+  ardeno demo --dir ~/ardeno-demo
 )",
        DemoCommand},
   };

@@ -32,7 +32,8 @@ Exit status: 0 written and no problem found, 1 failed or problems found (the pag
 still written), 2 wrong command line.
 
 Example:
-  ardeno protocol preview "Backup/Mood and Sleep.tqv" --out preview.html --study .
+  ardeno protocol preview ~/mood-study/Backup/"Mood and Sleep.tqv" --out preview.html )"
+            R"(--study ~/mood-study
 )",
             ProtocolPreviewCommand},
        }},

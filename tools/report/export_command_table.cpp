@@ -84,8 +84,8 @@ Exit status: 0 done, 1 failed, 2 wrong command line (also an unknown or empty
 participant code, a day the calendar lacks, --from after --to).
 
 Example:
-  ardeno results /srv/study --from 2024-03-01 --wide > answers.csv
-  ardeno results /srv/study --wide --format sav --out study.sav
+  ardeno results ~/mood-study --from 2024-03-01 --wide > answers.csv
+  ardeno results ~/mood-study --wide --format sav --out study.sav
 )",
        ResultsCommand},
       {"codebook",
@@ -111,7 +111,7 @@ documents in PROGRAMFOLDER/Backup.
 Exit status: 0 done, 1 failed, 2 wrong command line.
 
 Example:
-  ardeno codebook /srv/study --out codebook.html
+  ardeno codebook ~/mood-study --out codebook.html
 )",
        CodebookCommand},
   };

@@ -49,7 +49,7 @@ Reads PROGRAMFOLDER/ArdenoSync.conf and ARDENO_DATABASE_PASSWORD.
 Exit status: 0 written, 1 failed, 2 wrong command line.
 
 Example:
-  ardeno report /srv/study --out report.html
+  ardeno report ~/mood-study --out report.html
 )",
        ReportCommand},
   };

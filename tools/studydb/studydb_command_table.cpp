@@ -44,9 +44,10 @@ Exit status: 0 created, 1 refused or failed (FILE is never overwritten), 2 wrong
 command line.
 
 Example:
-  printf 'database_password = %s\n' "$PW" > /srv/study/ArdenoSync.conf
-  chmod 600 /srv/study/ArdenoSync.conf
-  ardeno studydb init /srv/study/ARDENO.cldf
+  mkdir -m 700 ~/mood-study
+  printf 'database_password = %s\n' "$PW" > ~/mood-study/ArdenoSync.conf
+  chmod 600 ~/mood-study/ArdenoSync.conf
+  ardeno studydb init ~/mood-study/ARDENO.cldf
 )",
             StudyDbInitCommand},
            {"sql", "FILE SQL [VALUE...] [--password-file F]",
@@ -60,7 +61,7 @@ it changed.
 Exit status: 0 done, 1 failed, 2 wrong command line.
 
 Example:
-  ardeno studydb sql /srv/study/ARDENO.cldf "SELECT * FROM tbl_Participant WHERE Active = ?" 1
+  ardeno studydb sql ~/mood-study/ARDENO.cldf "SELECT * FROM tbl_Participant WHERE Active = ?" 1
 )",
             StudyDbSqlCommand},
            {"load", "FILE SCRIPT.sql [--password-file F]",
@@ -73,7 +74,7 @@ line. Leave BEGIN and COMMIT out of the script.
 Exit status: 0 loaded, 1 failed (nothing changed), 2 wrong command line.
 
 Example:
-  ardeno studydb load /srv/study/ARDENO.cldf study.sql
+  ardeno studydb load ~/mood-study/ARDENO.cldf study.sql
 )",
             StudyDbLoadCommand},
            {"rekey", "FILE [--password-file F] [--new-password-file N]",
@@ -87,12 +88,13 @@ comes from the first line of --new-password-file N, else is asked for twice on a
 terminal, else is the first line of standard input. Afterwards put it into
 database_password of ArdenoSync.conf beside FILE; the command says where. Every error
 names FILE and where its current password came from.
-)") + std::string(kStudyPassword) + R"(
+)") + std::string(kStudyPassword) + R"example(
 Exit status: 0 rekeyed, 1 failed (the file keeps its old password), 2 wrong command line.
 
 Example:
-  ardeno studydb rekey /srv/study/ARDENO.cldf --new-password-file new.pw
-)",
+  ardeno studydb rekey ~/mood-study/ARDENO.cldf --new-password-file new.pw
+  printf 'database_password = %s\n' "$(cat new.pw)" > ~/mood-study/ArdenoSync.conf
+)example",
             StudyDbRekeyCommand},
            {"zone", "DATABASE CODE [ZONE] [--clear] [--password-file F]",
             "set, show or clear the time zone a participant lives in",
@@ -113,8 +115,8 @@ Exit status: 0 done, 1 unknown zone, unknown participant or failed, 2 wrong comm
 line.
 
 Example:
-  ardeno studydb zone /srv/study/ARDENO.cldf P101 Europe/Berlin
-  ardeno studydb zone /srv/study/ARDENO.cldf P101
+  ardeno studydb zone ~/mood-study/ARDENO.cldf P101 Europe/Berlin
+  ardeno studydb zone ~/mood-study/ARDENO.cldf P101
 )",
             StudyDbZoneCommand},
        }},
