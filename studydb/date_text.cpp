@@ -4,6 +4,8 @@
 #include <ctime>
 #include <regex>
 
+#include "platform/environment.h"
+
 namespace ardeno::studydb {
 
 namespace {
@@ -31,6 +33,8 @@ bool IsCalendarDay(const std::string& text) {
   // A day the calendar lacks, such as 30 February, would roll over into March.
   return std::regex_match(text, shape) && DayText(DayStart(text)) == text;
 }
+
+std::string TodayUtc() { return DayText(platform::clock().Now()); }
 
 std::string DayAfter(const std::string& day) { return DayText(DayStart(day) + 86400); }
 

@@ -14,6 +14,9 @@ namespace ardeno::studydb {
 // True for "YYYY-MM-DD" naming a day of the calendar (not 2026-02-30).
 bool IsCalendarDay(const std::string& text);
 
+// Today's date in UTC, "YYYY-MM-DD".
+std::string TodayUtc();
+
 // The day after and the day before a calendar day, "YYYY-MM-DD".
 std::string DayAfter(const std::string& day);
 std::string DayBefore(const std::string& day);

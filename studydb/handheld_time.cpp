@@ -33,6 +33,13 @@ HandheldInstant ReadInZone(const std::string& zone, DesktopDateTime handheldLoca
   return read;
 }
 
+std::optional<std::time_t> InstantOf(const std::string& zone, DesktopDateTime local,
+                                     std::optional<int> fallbackOffsetMinutes) {
+  if (const HandheldInstant read = ReadInZone(zone, local); read.utc) return read.utc;
+  if (!fallbackOffsetMinutes) return std::nullopt;
+  return InstantOfUtc(local) - static_cast<std::time_t>(*fallbackOffsetMinutes) * 60;
+}
+
 bool ClockSuspect(std::time_t session, std::time_t syncStart,
                   std::optional<std::time_t> protocolLoaded) {
   if (session > syncStart + kClockAheadTolerance) return true;

@@ -29,6 +29,13 @@ struct HandheldInstant {
 // unknown: no instant).
 HandheldInstant ReadInZone(const std::string& zone, DesktopDateTime handheldLocal);
 
+// The instant of a wall-clock time of the zone; where the zone names none
+// (unknown, a skipped or repeated hour) the time is read with the fallback
+// offset, when there is one: near enough for the suspect-clock rule and for a
+// desktop's own clock, whose offset at the HotSync settles the repeated hour.
+std::optional<std::time_t> InstantOf(const std::string& zone, DesktopDateTime local,
+                                     std::optional<int> fallbackOffsetMinutes);
+
 // A session counts as suspect this long after the HotSync that uploaded it began...
 inline constexpr std::time_t kClockAheadTolerance = 10 * 60;
 // ...or this long before the protocol it was answered under reached the handheld.

@@ -18,15 +18,11 @@ HandheldClock::HandheldClock(SessionState& state)
       protocolLoaded_(studydb::LastProtocolLoad(*state.connection, state.participantCode)) {}
 
 bool HandheldClock::Suspect(DesktopDateTime handheldLocal) const {
-  const studydb::HandheldInstant read = studydb::ReadInZone(zone_, handheldLocal);
-  // Without an instant of its own (no known zone, a skipped or repeated
-  // hour) the time is read with the desktop's offset: near enough for a
-  // rule that looks for minutes ahead and weeks behind.
-  const std::time_t session =
-      read.utc ? *read.utc
-               : studydb::InstantOfUtc(handheldLocal) +
-                     static_cast<std::time_t>(std::llround(zoneBias_ * 60.0));
-  return studydb::ClockSuspect(session, syncStart_, protocolLoaded_);
+  // Without an instant of its own the time is read with the desktop's offset,
+  // as the HotSync history records it for the export to read it alike.
+  const std::optional<std::time_t> session = studydb::InstantOf(
+      zone_, handheldLocal, static_cast<int>(std::llround(-zoneBias_)));
+  return studydb::ClockSuspect(*session, syncStart_, protocolLoaded_);
 }
 
 }  // namespace ardeno

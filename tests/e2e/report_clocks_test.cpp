@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "studydb/date_text.h"
 #include "tests/e2e/hotsync_fixture.h"
 
 namespace ardeno::testing {
@@ -20,18 +21,8 @@ std::uint32_t DaysFromNow(int days) {
                   utc.tm_sec);
 }
 
-std::string TodayUtc() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-  return text;
-}
-
 // A stored UTC date-time as the page writes it.
-std::string Iso(const std::string& stored) { return stored.substr(0, 10) + "T" +
-                                                    stored.substr(11, 8) + "Z"; }
+std::string Iso(const std::string& stored) { return *studydb::IsoUtcTime(stored); }
 
 std::string Between(const std::string& page, const std::string& from, const std::string& to) {
   const auto start = page.find(from);
@@ -69,7 +60,7 @@ TEST_P(ReportClocksTest, SuspectClocksAndProtocolVersionsFromRealHotSyncs) {
 
   const fs::path page = ProgramFolder() / "report.html";
   const ProcessResult made = Ardeno({"report", ProgramFolder().string(), "--out",
-                                     page.string(), "--until", TodayUtc(), "--days", "7"});
+                                     page.string(), "--until", studydb::TodayUtc(), "--days", "7"});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   const std::string html = ReadFileText(page);
   const std::string clocks = Between(html, "<table id=\"clocks\">", "</table>");

@@ -21,8 +21,11 @@ constexpr DirectionControl kDirectionControls[] = {
     {"\xE2\x81\xA7", 0x2067}, {"\xE2\x81\xA8", 0x2068}, {"\xE2\x81\xA9", 0x2069},
 };
 
-// The control starting at `at`, if one does.
+// The control starting at `at`, if one does. Each begins with 0xD8 or 0xE2,
+// so other bytes cost one comparison.
 const DirectionControl* DirectionControlAt(const std::string& text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead != 0xD8 && lead != 0xE2) return nullptr;
   for (const DirectionControl& control : kDirectionControls) {
     if (std::string_view(text).substr(at, control.bytes.size()) == control.bytes) {
       return &control;

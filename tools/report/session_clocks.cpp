@@ -1,9 +1,7 @@
 // Reading the stored times on their clocks.
 #include "tools/report/session_clocks.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/ascii_case.h"
 #include "platform/time_zones.h"
 #include "studydb/date_text.h"
 #include "studydb/handheld_time.h"
@@ -21,13 +19,6 @@ std::string IsoText(DesktopDateTime value) {
 }
 
 std::string UtcText(std::time_t instant) { return IsoText(studydb::UtcOfInstant(instant)) + "Z"; }
-
-std::string Folded(const std::string& code) {
-  std::string folded = code;
-  std::transform(folded.begin(), folded.end(), folded.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return folded;
-}
 
 std::optional<std::string> Text(const studydb::Value& value) {
   if (value.IsNull()) return std::nullopt;
@@ -58,7 +49,7 @@ SessionClocks::SessionClocks(studydb::Connection& connection) : connection_(conn
     sync.zone = Text(rows.Field(3)).value_or("");
     if (!rows.Field(4).IsNull()) sync.utcOffset = static_cast<int>(rows.Field(4).AsInteger());
     sync.protocolVersion = Text(rows.Field(5));
-    const std::string participant = Folded(Text(rows.Field(1)).value_or(""));
+    const std::string participant = AsciiLowered(Text(rows.Field(1)).value_or(""));
     if (const auto found = lastLoad.find(participant); found != lastLoad.end()) {
       sync.protocolLoaded = found->second;
     }
@@ -100,15 +91,6 @@ ExportedTime SessionClocks::Read(const std::string& zone, const studydb::Value& 
   return time;
 }
 
-std::optional<std::time_t> SessionClocks::DesktopInstant(const HotSync& sync,
-                                                         DesktopDateTime local) {
-  const studydb::HandheldInstant read = studydb::ReadInZone(sync.zone, local);
-  if (read.utc) return read.utc;
-  // The offset as the HotSync began settles an hour the zone names twice.
-  if (!sync.utcOffset) return std::nullopt;
-  return studydb::InstantOfUtc(local) - static_cast<std::time_t>(*sync.utcOffset) * 60;
-}
-
 UploadFacts SessionClocks::Upload(const studydb::Value& historyId, const std::string& zone,
                                   const studydb::Value& begin, const studydb::Value& lastUpdate,
                                   bool auditSession) const {
@@ -121,19 +103,16 @@ UploadFacts SessionClocks::Upload(const studydb::Value& historyId, const std::st
   facts.protocolVersion = sync.protocolVersion;
   if (auditSession) {
     if (updated) {
-      if (auto instant = DesktopInstant(sync, *updated)) facts.uploadedUtc = UtcText(*instant);
+      if (auto instant = studydb::InstantOf(sync.zone, *updated, sync.utcOffset)) {
+        facts.uploadedUtc = UtcText(*instant);
+      }
     }
     // The conduit judges diary sessions only: an audit session takes its first entry's time.
     return facts;
   }
   const std::optional<DesktopDateTime> local = studydb::StoredDateTime(begin);
   if (!local || !sync.start) return facts;
-  const studydb::HandheldInstant read = studydb::ReadInZone(zone, *local);
-  std::optional<std::time_t> instant = read.utc;
-  if (!instant && sync.utcOffset) {
-    instant = studydb::InstantOfUtc(*local) - static_cast<std::time_t>(*sync.utcOffset) * 60;
-  }
-  if (instant) {
+  if (const auto instant = studydb::InstantOf(zone, *local, sync.utcOffset)) {
     facts.clockSuspect = studydb::ClockSuspect(*instant, *sync.start, sync.protocolLoaded);
   }
   return facts;

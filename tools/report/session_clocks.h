@@ -66,9 +66,6 @@ class SessionClocks {
     std::optional<std::time_t> protocolLoaded;  // by the participant's latest earlier HotSync
   };
 
-  // A desktop-local time of the HotSync's desktop as an instant.
-  static std::optional<std::time_t> DesktopInstant(const HotSync& sync, DesktopDateTime local);
-
   studydb::Connection& connection_;
   std::map<std::string, std::string> zones_;
   std::map<std::int64_t, HotSync> history_;

@@ -4,7 +4,6 @@
 #include "tools/report/study_report_data.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <set>
 
@@ -260,7 +259,7 @@ std::string PeriodLastDay(studydb::Connection& connection,
   }
   if (!report.storedSessions) {
     report.periodEnd = PeriodEnd::Today;
-    return TodayUtc();
+    return studydb::TodayUtc();
   }
   const std::string& lastSession = report.storedSessions->last;
   const std::optional<std::string> lastHotSync = LastHotSyncDay(connection);
@@ -278,15 +277,6 @@ std::string PeriodLastDay(studydb::Connection& connection,
 bool StudyReport::HasData() const {
   return std::any_of(participants.begin(), participants.end(),
                      [](const ParticipantReport& p) { return p.HasData(); });
-}
-
-std::string TodayUtc() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-  return text;
 }
 
 StudyReport ReadStudyReport(studydb::Connection& connection,

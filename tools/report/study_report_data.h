@@ -97,7 +97,4 @@ struct StudyReport {
 StudyReport ReadStudyReport(studydb::Connection& connection,
                             const std::optional<std::string>& lastDay, int dayCount);
 
-// Today's date in UTC, "YYYY-MM-DD".
-std::string TodayUtc();
-
 }  // namespace ardeno::tools
