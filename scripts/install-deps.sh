@@ -13,6 +13,7 @@ packages=(
   help2man groff man-db
   dpkg-dev lintian file
   libreadstat-dev
+  libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui
   libhowardhinnant-date-dev tzdata
   pspp
   r-base-core r-cran-haven

@@ -1,0 +1,11 @@
+// ardeno study export: the workbook of an existing study.
+#pragma once
+
+#include "tools/command_line.h"
+
+namespace ardeno::tools {
+
+// study export [--study FOLDER] --out FILE
+int StudyExportCommand(const Arguments& arguments);
+
+}  // namespace ardeno::tools
