@@ -4,18 +4,17 @@
 // LibreOffice, which re-saves it for openpyxl to read.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/temporary_folder.h"
 #include "tests/support/handheld_fixture.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/xlsx_cells.h"
 #include "tools/study/workbook_writers.h"
 
 namespace ardeno::testing {
@@ -41,44 +40,10 @@ Workbook AwkwardWorkbook() {
   }};
 }
 
-std::string Hex(const std::string& text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : text) hex += {digits[c >> 4], digits[c & 15]};
-  return hex;
-}
-
-// Every cell as "sheet!row,column type weight hex", sorted; the sheet order first.
 std::vector<std::string> ExpectedCells(const Workbook& workbook) {
-  std::vector<std::string> cells;
-  std::string order = "sheets";
-  for (const WorkbookSheet& sheet : workbook.sheets) {
-    order += "\t" + sheet.name;
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-      for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-        if (sheet.rows[r][c].empty()) continue;
-        cells.push_back(sheet.name + "\t" + std::to_string(r + 1) + "\t" + std::to_string(c + 1) +
-                        "\ts\t" + (r == 0 ? "bold" : "plain") + "\t" + Hex(sheet.rows[r][c]));
-      }
-    }
-  }
-  std::sort(cells.begin(), cells.end());
-  cells.insert(cells.begin(), order);
-  return cells;
-}
-
-// The cells openpyxl reads, in the same form.
-std::vector<std::string> CellsOpenpyxlReads(const fs::path& xlsx) {
-  const ProcessResult read = RunProcess(
-      {"/usr/bin/python3",
-       (fs::path(ARDENO_SOURCE_DIR) / "tests" / "study" / "workbook_cells.py").string(),
-       xlsx.string()});
-  EXPECT_EQ(read.exitStatus, 0) << "python3-openpyxl (scripts/install-deps.sh): " << read.err;
-  std::vector<std::string> cells;
-  std::istringstream lines(read.out);
-  for (std::string line; std::getline(lines, line);) cells.push_back(line);
-  if (!cells.empty()) std::sort(cells.begin() + 1, cells.end());
-  return cells;
+  std::vector<SheetCells> sheets;
+  for (const WorkbookSheet& sheet : workbook.sheets) sheets.emplace_back(sheet.name, sheet.rows);
+  return TextCellsUnderABoldHeader(sheets);
 }
 
 std::string ErrorOf(const std::function<void()>& write) {
