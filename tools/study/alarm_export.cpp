@@ -10,6 +10,7 @@
 #include "platform/ascii_case.h"
 #include "platform/text_trim.h"
 #include "studydb/recordset.h"
+#include "tools/study/stored_values.h"
 #include "tools/study/workbook_rows.h"
 #include "vocabulary/alert_kinds.h"
 #include "vocabulary/time_of_day.h"
@@ -18,15 +19,6 @@
 namespace ardeno::tools {
 
 namespace {
-
-std::string TextOf(const studydb::Value& value) { return value.IsNull() ? "" : value.ToText(); }
-
-bool HoldsYes(const studydb::Value& value) {
-  if (value.kind() == studydb::Value::Kind::Boolean) return value.AsBoolean();
-  if (value.kind() == studydb::Value::Kind::Integer) return value.AsInteger() != 0;
-  return EqualsIgnoringAsciiCase(TrimBlanks(TextOf(value)), "true") ||
-         TrimBlanks(TextOf(value)) == "1";
-}
 
 // The columns the document's alert parameters go to.
 constexpr std::pair<std::string_view, std::string_view> kParameterColumns[] = {
@@ -106,7 +98,9 @@ void AddDocumentAlarmRow(const AlertKindInfo& kind, pugi::xml_node alert,
   WorkbookCells cells = {{"questionnaire", questionnaire}, {"kind", kind.name}};
   if (kind.times == AlarmTimes::DocumentParameters) {
     const pugi::xml_node activeOn = alert.child("activeon");
-    if (!activeOn) problems.push_back(InQuestionnaire(questionnaire) + "its alert has no <activeon>");
+    if (!activeOn) {
+      problems.push_back(InQuestionnaire(questionnaire) + "its alert has no <activeon>");
+    }
     std::array<bool, 7> days{};
     for (std::size_t d = 0; d < days.size(); ++d) {
       days[d] = std::string_view(activeOn.attribute(kWeekdayAttributes[d]).value()) == "true";
@@ -155,9 +149,9 @@ std::vector<StudyAlert> ReadStudyAlerts(studydb::Connection& connection,
     StudyAlert& alert = alerts.emplace_back();
     alert.alertId = rows.Field(0).AsInteger();
     alert.questionnaireId = rows.Field(1).AsInteger();
-    alert.type = TextOf(rows.Field(2));
-    alert.participant = TextOf(rows.Field(3));
-    for (std::size_t d = 0; d < 7; ++d) alert.days[d] = HoldsYes(rows.Field(4 + d));
+    alert.type = StoredText(rows.Field(2));
+    alert.participant = StoredText(rows.Field(3));
+    for (std::size_t d = 0; d < 7; ++d) alert.days[d] = StoredYes(rows.Field(4 + d));
     positions[alert.alertId] = alerts.size() - 1;
   }
   studydb::Recordset times;
@@ -169,7 +163,8 @@ std::vector<StudyAlert> ReadStudyAlerts(studydb::Connection& connection,
              {protocolId});
   for (; !times.Eof(); times.MoveNext()) {
     const auto found = positions.find(times.Field(0).AsInteger());
-    if (found != positions.end()) alerts[found->second].times.push_back(TextOf(times.Field(1)));
+    if (found == positions.end()) continue;
+    alerts[found->second].times.push_back(StoredText(times.Field(1)));
   }
   return alerts;
 }

@@ -16,20 +16,13 @@
 #include "tools/study/alarm_export.h"
 #include "tools/study/export_problems.h"
 #include "tools/study/survey_export.h"
+#include "tools/study/stored_values.h"
 #include "tools/study/workbook_rows.h"
 #include "transform/protocol_document_path.h"
 
 namespace ardeno::tools {
 
 namespace {
-
-std::string TextOf(const studydb::Value& value) { return value.IsNull() ? "" : value.ToText(); }
-
-bool HoldsYes(const studydb::Value& value) {
-  if (value.kind() == studydb::Value::Kind::Boolean) return value.AsBoolean();
-  if (value.kind() == studydb::Value::Kind::Integer) return value.AsInteger() != 0;
-  return TrimBlanks(TextOf(value)) == "1" || EqualsIgnoringAsciiCase(TextOf(value), "true");
-}
 
 struct StudyProtocol {
   std::int64_t id = 0;
@@ -48,12 +41,15 @@ StudyProtocol TheOneProtocol(studydb::Connection& connection) {
   }
   std::vector<StudyProtocol> protocols;
   for (; !rows.Eof(); rows.MoveNext()) {
-    protocols.push_back({rows.Field(0).AsInteger(), TextOf(rows.Field(1)), TextOf(rows.Field(2)),
-                         TextOf(rows.Field(3)), TextOf(rows.Field(4)), TextOf(rows.Field(5))});
+    protocols.push_back({rows.Field(0).AsInteger(), StoredText(rows.Field(1)),
+                         StoredText(rows.Field(2)), StoredText(rows.Field(3)),
+                         StoredText(rows.Field(4)), StoredText(rows.Field(5))});
   }
   if (protocols.size() > 1) {
     std::string names;
-    for (const StudyProtocol& p : protocols) names += (names.empty() ? "\"" : ", \"") + p.name + "\"";
+    for (const StudyProtocol& p : protocols) {
+      names += (names.empty() ? "\"" : ", \"") + p.name + "\"";
+    }
     throw Error(kErrRunTime, "the study database holds " + std::to_string(protocols.size()) +
                                  " protocols (" + names +
                                  "), and a workbook describes the study of one");
@@ -91,7 +87,7 @@ std::vector<StudyQuestionnaire> ReadQuestionnaires(studydb::Connection& connecti
   std::vector<StudyQuestionnaire> questionnaires;
   for (; !rows.Eof(); rows.MoveNext()) {
     questionnaires.push_back(
-        {rows.Field(0).AsInteger(), TextOf(rows.Field(1)), TextOf(rows.Field(2))});
+        {rows.Field(0).AsInteger(), StoredText(rows.Field(1)), StoredText(rows.Field(2))});
   }
   return questionnaires;
 }
@@ -124,10 +120,10 @@ void AddParticipants(studydb::Connection& connection, std::int64_t protocolId,
             "ORDER BY ParticipantId",
             {protocolId});
   for (; !rows.Eof(); rows.MoveNext()) {
-    const std::string code = TextOf(rows.Field(0));
-    AddWorkbookRow(participants, {{"code", code},
-                                  {"active", YesNo(HoldsYes(rows.Field(1)))},
-                                  {"time_zone", studydb::SetZoneOf(connection, code).value_or("")}});
+    const std::string code = StoredText(rows.Field(0));
+    const std::string zone = studydb::SetZoneOf(connection, code).value_or("");
+    const std::string active = YesNo(StoredYes(rows.Field(1)));
+    AddWorkbookRow(participants, {{"code", code}, {"active", active}, {"time_zone", zone}});
   }
 }
 

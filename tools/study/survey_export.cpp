@@ -34,7 +34,9 @@ struct ItemRow {
     return response;
   }
 
-  void Set(std::string_view column, std::string text) { cells.emplace_back(column, std::move(text)); }
+  void Set(std::string_view column, std::string text) {
+    cells.emplace_back(column, std::move(text));
+  }
 };
 
 bool MarkedTrue(pugi::xml_node node, const char* attribute) {
@@ -162,7 +164,8 @@ void SurveyExport::AddQuestionnaire(pugi::xml_node questionnaire, const std::str
           for (const pugi::xml_node choice : response.children()) {
             if (choice.type() != pugi::node_element) continue;
             choices.push_back({row.Attribute(choice, "value"), NodeText(choice),
-                               row.Attribute(choice, "nextitem"), MarkedTrue(choice, "isdontknow")});
+                               row.Attribute(choice, "nextitem"),
+                               MarkedTrue(choice, "isdontknow")});
           }
           if (choices.empty()) problems_.push_back(row.where + "the item has no choices");
         }
@@ -210,7 +213,8 @@ void SurveyExport::AddQuestionnaire(pugi::xml_node questionnaire, const std::str
     }
     if (*type == QuestionType::Choice || *type == QuestionType::Binary) {
       const std::string list = NewListName(code);
-      row.Set("type", std::string(*type == QuestionType::Choice ? "select_one " : "binary ") + list);
+      const char* typeWord = *type == QuestionType::Choice ? "select_one " : "binary ";
+      row.Set("type", typeWord + list);
       // Answers that all lead to one item say so once, on the item.
       bool oneNext = !choices.empty();
       for (const Choice& choice : choices) oneNext = oneNext && choice.next == choices[0].next;
