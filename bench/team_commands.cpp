@@ -1,13 +1,23 @@
 // The command lines of the team's reading commands.
 #include "bench/team_commands.h"
 
+#include <cctype>
+
 namespace ardeno::bench {
 
 namespace fs = std::filesystem;
 
 fs::path CommandFile(const fs::path& folder, const std::string& name) {
+  // "results --wide csv" is results-wide-csv.
   std::string file;
-  for (const char c : name) file += c == ' ' ? '-' : c;
+  for (const char c : name) {
+    const bool word = std::isalnum(static_cast<unsigned char>(c)) != 0;
+    if (word) {
+      file += c;
+    } else if (!file.empty() && file.back() != '-') {
+      file += '-';
+    }
+  }
   return folder / file;
 }
 
