@@ -40,7 +40,7 @@ struct SizeFigures {
   bench::StudyCensus census;
   double uploadSeconds = 0;  // the median upload HotSync while the study grew to this size
   std::vector<CommandFigures> commands;  // the engine's export first
-  bool rowsAgree = false;  // the long export holds as many rows as the engine's
+  bool rowsAgree = false;  // the long export holds as many rows as the engine's and the answers
 };
 
 CommandFigures TimeCommand(const bench::TimedCommand& command, int runs) {
@@ -95,7 +95,9 @@ void PrintSize(int participants, int days, const SizeFigures& size) {
 // for the large study brought.
 void PrintPerParticipantDay(double participantDays, const bench::StudyCensus& small,
                             const bench::StudyCensus& large) {
-  const auto per = [&](double before, double after) { return (after - before) / participantDays; };
+  const auto per = [&](auto before, auto after) {
+    return static_cast<double>(after - before) / participantDays;
+  };
   std::printf("  each participant-day: %.1f sessions, %.1f result rows, %.1f ledger rows, "
               "%.1f kB\n",
               per(small.sessions, large.sessions), per(small.results, large.results),
