@@ -55,8 +55,8 @@ std::optional<int> ReadStudyScaleOptions(int argc, char** argv, const char* abou
   }
   for (int i = 1; i < argc; i += 2) {
     if (i + 1 == argc || !ReadOption(argv[i], argv[i + 1], options)) {
-      std::fprintf(stderr, "%s: wrong option %s\nUsage: %s %s\n", argv[0], argv[i], argv[0],
-                   kUsage);
+      std::fprintf(stderr, "%s: wrong option: %s %s\nUsage: %s %s\n", argv[0], argv[i],
+                   i + 1 == argc ? "(no value)" : argv[i + 1], argv[0], kUsage);
       return 2;
     }
   }
