@@ -1,5 +1,6 @@
 // A program run as a whole process, as a user waits for it: its wall-clock
-// time and the peak memory the kernel counted for it.
+// time and the peak memory the kernel counted for it (the largest of it and
+// the children it waited for).
 #pragma once
 
 #include <filesystem>
