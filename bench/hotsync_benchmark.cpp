@@ -7,14 +7,7 @@
 // is the median of several. Prints one line per kind: the times, their ratio
 // and the growth from 60 to 300 days; then the empty HotSync against the shell
 // opening the keyed file, and the HotSync's peak memory.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +19,7 @@
 #include "bench/bench_command_line.h"
 #include "bench/median.h"
 #include "bench/scratch_folder.h"
+#include "bench/timed_process.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/temporary_folder.h"
@@ -34,8 +28,6 @@
 #include "studydb/key_settings.h"
 #include "studydb/statement.h"
 #include "tools/common/throwaway_server.h"
-
-extern char** environ;
 
 namespace {
 
@@ -50,37 +42,7 @@ constexpr int kLongDiary = 300;
 constexpr const char* kTables[] = {"tbl_DeviceSession", "tbl_Result", "tbl_UploadLedger"};
 constexpr const char* kKeys[] = {"SessionID", "ResultId", "LedgerId"};
 
-struct Run {
-  double seconds = -1;  // negative: the process failed
-  double peakMegabytes = 0;
-};
-
-// Runs the program with its output in `output` (or nowhere) and input from
-// `input` (or nothing); its time and the peak memory of it and its children.
-Run Spawn(const std::vector<std::string>& arguments, const fs::path& input = "/dev/null",
-          const fs::path& output = "/dev/null") {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return {ran ? seconds : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
+using Run = bench::ProcessRun;
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -129,7 +91,9 @@ fs::path BuiltFolder() { return fs::read_symlink("/proc/self/exe").parent_path()
 void Ardeno(const fs::path& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> command{(program / "ardeno").string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  if (Spawn(command).seconds < 0) throw Error(kErrRunTime, "ardeno " + arguments.front() + " failed");
+  if (bench::RunTimed(command).failed()) {
+    throw Error(kErrRunTime, "ardeno " + arguments.front() + " failed");
+  }
 }
 
 // One participant of the sample study with a program folder as an installation
@@ -188,8 +152,8 @@ class Stage {
 
   // What it printed is kept in root/hotsync.txt.
   Run HotSync() {
-    return Spawn({(program_ / "ardeno").string(), "hotsync", handheld_.string()}, "/dev/null",
-                 root_ / "hotsync.txt");
+    return bench::RunTimed({(program_ / "ardeno").string(), "hotsync", handheld_.string()},
+                           "/dev/null", root_ / "hotsync.txt");
   }
 
   const fs::path& root() const { return root_; }
@@ -228,7 +192,7 @@ class ShellReference : public Reference {
             << kKeys[t] << " > " << stage.keysBefore()[t] << ";\n";
     }
     query.close();
-    Spawn({"sqlcipher", "-bail", stage.address()}, root / "take.sql",
+    bench::RunTimed({"sqlcipher", "-bail", stage.address()}, root / "take.sql",
           root / "rows.sql");
     std::ofstream script(root / "store.sql");
     script << KeyLines() << "BEGIN;\n"
@@ -236,7 +200,7 @@ class ShellReference : public Reference {
   }
   Run Store(Stage& stage) override {
     const fs::path root = stage.root();
-    return Spawn({"sqlcipher", "-bail", stage.address()}, root / "store.sql");
+    return bench::RunTimed({"sqlcipher", "-bail", stage.address()}, root / "store.sql");
   }
 };
 
@@ -250,7 +214,7 @@ class CopyReference : public Reference {
     script << "BEGIN;\n";
     for (std::size_t t = 0; t < std::size(kTables); ++t) {
       const fs::path data = root / (std::string(kTables[t]) + ".copy");
-      Spawn({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", stage.address(), "-c",
+      bench::RunTimed({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", stage.address(), "-c",
              "COPY (SELECT * FROM " + std::string(kTables[t]) + " WHERE " + kKeys[t] + " > " +
                  stage.keysBefore()[t] + ") TO STDOUT"},
             "/dev/null", data);
@@ -260,7 +224,7 @@ class CopyReference : public Reference {
     script << "COMMIT;\n";
   }
   Run Store(Stage& stage) override {
-    return Spawn({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", stage.address(),
+    return bench::RunTimed({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", stage.address(),
                   "-f", (stage.root() / "store.sql").string()});
   }
 };
@@ -306,7 +270,7 @@ Figures MeasureEmpty(Stage& stage) {
   for (int run = 0; run < kPairedRuns; ++run) {
     hotsyncs.push_back(stage.HotSync().seconds);
     shells.push_back(
-        Spawn({"sqlcipher", "-bail", stage.address()}, script).seconds);
+        bench::RunTimed({"sqlcipher", "-bail", stage.address()}, script).seconds);
     if (hotsyncs.back() < 0 || shells.back() < 0) return {};
   }
   return {bench::Median(hotsyncs), bench::Median(shells), 0};

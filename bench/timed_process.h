@@ -1,0 +1,35 @@
+// A program run as a whole process, as a user waits for it: its wall-clock
+// time and the peak memory the kernel counted for it (the largest of it and
+// the children it waited for).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ardeno::bench {
+
+struct ProcessRun {
+  double seconds = -1;  // negative: the process did not start or did not exit 0
+  double peakMegabytes = 0;
+
+  bool failed() const { return seconds < 0; }
+};
+
+// A command to time: its words, where its standard input comes from and where
+// its standard output and error go.
+struct TimedCommand {
+  std::string name;  // what a table of figures calls it
+  std::vector<std::string> arguments;
+  std::filesystem::path input = "/dev/null";
+  std::filesystem::path output = "/dev/null";
+};
+
+// Runs the program (found on PATH unless the first argument is a path) with
+// standard input from `input` and standard output and error into `output`.
+ProcessRun RunTimed(const std::vector<std::string>& arguments,
+                    const std::filesystem::path& input = "/dev/null",
+                    const std::filesystem::path& output = "/dev/null");
+ProcessRun RunTimed(const TimedCommand& command);
+
+}  // namespace ardeno::bench
