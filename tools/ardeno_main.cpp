@@ -12,6 +12,7 @@
 #include "tools/protocol/protocol_command_table.h"
 #include "tools/report/export_command_table.h"
 #include "tools/report/report_page_command_table.h"
+#include "tools/study/study_command_table.h"
 #include "tools/studydb/study_folder_command_table.h"
 #include "tools/studydb/studydb_command_table.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   ardeno::platform::KeepSecretsOutOfCoreDumps();
   const tools::CommandTable commands = tools::JoinedTables(
       {tools::StudyFolderCommands(), tools::HotSyncCommands(), tools::CheckCommands(),
-       tools::ExportCommands(), tools::ProtocolCommands(), tools::ReportPageCommands(),
+       tools::StudyCommands(), tools::ExportCommands(), tools::ProtocolCommands(), tools::ReportPageCommands(),
        tools::HandheldCommands(), tools::DiaryCommands(), tools::StudyDbCommands(),
        tools::DemoCommands()});
   return tools::RunToolbox(commands, tools::Arguments(argv + 1, argv + argc), ARDENO_VERSION);
