@@ -223,12 +223,18 @@ void ReadItem(const SheetRow& row, SurveyReading& reading) {
     row.Problem("type", "\"" + typeText + "\" has words the type does not take",
                 type->takesList ? "write the type and one list name" : "write the type alone");
   }
-  if (owner == questionnaires.end() || type == std::end(kSurveyTypes)) return;
+  if (owner == questionnaires.end()) return;
   const auto index = static_cast<std::size_t>(owner - questionnaires.begin());
   if (std::any_of(owner->items.begin(), owner->items.end(),
                   [&](const SurveyItem& earlier) { return earlier.code == item.code; })) {
     row.Problem("name", "a second item " + item.code + " in " + owner->name,
                 "give each item of a questionnaire a code of its own");
+  }
+  // An item of a type not known still counts as named, so that no next item
+  // referring to it is a second problem.
+  if (type == std::end(kSurveyTypes)) {
+    owner->items.push_back(std::move(item));
+    return;
   }
   item.type = type->type;
   item.showsDate = type->showsDate;
