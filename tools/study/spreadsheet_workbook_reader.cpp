@@ -62,10 +62,14 @@ Shown ShownOf(const ss::document& document, const ss::sheet& sheet, ss::row_t ro
   const ss::styles& styles = document.get_styles();
   const ss::cell_format_t* format = styles.get_cell_format(sheet.get_cell_format(row, col));
   if (format == nullptr) return Shown::Number;
-  const ss::number_format_t* number = styles.get_number_format(format->number_format);
-  if (number == nullptr) return Shown::Number;
-  if (!number->format_string.empty()) return ShownByCode(number->format_string);
-  return BuiltInShown(number->identifier);
+  // The cell format names its number format by the file's identifier, not by position.
+  for (std::size_t at = 0; at < styles.get_number_format_count(); ++at) {
+    const ss::number_format_t* number = styles.get_number_format(at);
+    if (number->identifier == format->number_format && !number->format_string.empty()) {
+      return ShownByCode(number->format_string);
+    }
+  }
+  return BuiltInShown(format->number_format);
 }
 
 // The shortest decimal that reads back as the same number: 30, not 30.000000.
@@ -77,7 +81,7 @@ std::string NumberText(double value) {
 
 std::string DateTimeText(double serial, Shown shown) {
   const CalendarTime time = ToCalendar(serial);
-  char text[32];
+  char text[80];
   if (shown == Shown::Time) {
     if (time.second != 0) {
       std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour, time.minute, time.second);
@@ -142,8 +146,18 @@ Workbook ReadSpreadsheet(const fs::path& file) {
     throw Error(kErrRunTime, "cannot read the workbook " + file.string() + ": " + failure.what());
   }
   Workbook workbook;
+  bool anyCell = false;
   for (std::size_t index = 0; index < document.get_sheet_count(); ++index) {
     workbook.sheets.push_back(SheetOf(document, index));
+    anyCell = anyCell || !workbook.sheets.back().rows.empty();
+  }
+  // liborcus 0.17 reads no cell of some writers' .xlsx files (inline strings,
+  // absolute part names, as openpyxl writes them): better said than taken for
+  // a workbook of empty sheets.
+  if (!workbook.sheets.empty() && !anyCell) {
+    throw Error(kErrRunTime, "no cell of the workbook " + file.string() +
+                                 " could be read; open it in LibreOffice or Excel and save "
+                                 "it again, or give it as .ods or a folder of CSV files");
   }
   return workbook;
 }

@@ -3,11 +3,13 @@
 // protocol document is written only when its content changed.
 #include "tools/study/study_build_command.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 
 #include "platform/ascii_case.h"
+#include "platform/desktop_date_time.h"
 #include "platform/error.h"
 #include "platform/palm_file_io.h"
 #include "tools/common/program_folder_scope.h"
@@ -23,13 +25,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string BuildTime() {
+std::string DateTimeText(const CalendarTime& time) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month,
+                time.day, time.hour, time.minute, time.second);
+  return text;
+}
+
+// The build's time, and always later than the document's last date: a change
+// made within the same second must still look new to the next HotSync.
+std::string NewDateModified(const std::string& previous) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  return text;
+  const std::string built = DateTimeText(
+      {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+       local.tm_sec});
+  CalendarTime last{};
+  if (built > previous || std::sscanf(previous.c_str(), "%d-%d-%dT%d:%d:%d", &last.year,
+                                      &last.month, &last.day, &last.hour, &last.minute,
+                                      &last.second) != 6) {
+    return built;
+  }
+  return DateTimeText(ToCalendar(AddMinutes(FromCalendar(last), 1.0 / 60)));
 }
 
 // The document the conduit loads for the protocol; a new one gets the name it looks for first.
@@ -64,7 +82,7 @@ DocumentState NewDocument(const StudyDefinition& study) {
   state.text = ProtocolDocumentText(study, state.dateModified);
   if (!state.dateModified.empty() && state.text == existing) return state;
   state.changed = true;
-  state.dateModified = BuildTime();
+  state.dateModified = NewDateModified(state.dateModified);
   state.text = ProtocolDocumentText(study, state.dateModified);
   return state;
 }
