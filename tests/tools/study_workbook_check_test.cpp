@@ -68,16 +68,16 @@ struct BrokenWorkbook {
 };
 
 const BrokenWorkbook kBrokenWorkbooks[] = {
-    {"misspelt sheet", [](Workbook& w) { Sheet(w, "survey").name = "surveys"; }, "surveys:",
-     "call it survey"},
+    {"misspelt sheet", [](Workbook& w) { Sheet(w, "survey").name = "surveys"; },
+     "surveys:", "call it survey"},
     {"misspelt column", [](Workbook& w) { Sheet(w, "survey").rows[0][3] = "lable"; },
      "survey, row 1, column lable: no such column", "call it label"},
     {"unknown type", [](Workbook& w) { SetCell(w, "survey", 3, "type", "tme"); },
      "survey, row 3, column type: no type \"tme\"", "as time"},
-    {"multiple choice", [](Workbook& w) { SetCell(w, "survey", 11, "type", "select_multiple mood"); },
+    {"multiple choice",
+     [](Workbook& w) { SetCell(w, "survey", 11, "type", "select_multiple mood"); },
      "survey, row 11, column type: there is no multiple choice", "select_one"},
-    {"next item missing",
-     [](Workbook& w) { SetCell(w, "survey", 4, "next", "M9"); },
+    {"next item missing", [](Workbook& w) { SetCell(w, "survey", 4, "next", "M9"); },
      "survey, row 4, column next: no item M9 in Morning", "name an item of Morning"},
     {"routing to an unknown item",
      [](Workbook& w) { SetCell(w, "survey", 5, "ranges", "0..29 M4; 30..180 M3X"); },
@@ -116,7 +116,8 @@ const BrokenWorkbook kBrokenWorkbooks[] = {
     {"protocol name with a slash",
      [](Workbook& w) { SetCell(w, "settings", 2, "protocol_name", "../Mood"); },
      "settings, row 2, column protocol_name:", "slashes"},
-    {"binary list of three", [](Workbook& w) {
+    {"binary list of three",
+     [](Workbook& w) {
        Sheet(w, "choices").rows.push_back({"yes_no_woke", "2", "Partly", "M6", ""});
      },
      "survey, row 8, column type: a binary item needs a list of two choices", "select_one"},

@@ -99,8 +99,8 @@ std::string DateTimeText(double serial, Shown shown) {
 
 std::string CellText(const ss::document& document, const ss::sheet& sheet, ss::row_t row,
                      ss::col_t col) {
-  const ixion::cell_access cell =
-      document.get_model_context().get_cell_access(ixion::abs_address_t(sheet.get_index(), row, col));
+  const ixion::cell_access cell = document.get_model_context().get_cell_access(
+      ixion::abs_address_t(sheet.get_index(), row, col));
   switch (cell.get_value_type()) {
     case ixion::cell_value_t::string: return std::string(cell.get_string_value());
     case ixion::cell_value_t::boolean: return cell.get_boolean_value() ? "true" : "false";

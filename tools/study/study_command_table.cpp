@@ -39,8 +39,11 @@ Options:
 Exit status: 0 built (or nothing to change), 1 problems found, refused or failed
 (nothing written), 2 wrong command line.
 
+The sample study's workbook, a folder of CSV files, is installed as
+/usr/share/ardeno/study/; the example builds a copy of it in ~/mood-study-workbook.
+
 Example:
-  ardeno study build ~/mood-study ~/mood-study-workbook.xlsx
+  ardeno study build ~/mood-study ~/mood-study-workbook
 )",
             StudyBuildCommand},
        }},

@@ -78,7 +78,8 @@ std::vector<StudyQuestionnaire> ReadQuestionnaires(const Workbook& workbook,
     CheckName(row, "name", questionnaire.name);
     for (const StudyQuestionnaire& earlier : questionnaires) {
       // The study tables tell names apart without case.
-      if (!questionnaire.name.empty() && EqualsIgnoringAsciiCase(earlier.name, questionnaire.name)) {
+      if (!questionnaire.name.empty() &&
+          EqualsIgnoringAsciiCase(earlier.name, questionnaire.name)) {
         row.Problem("name", "a second questionnaire named \"" + questionnaire.name + "\"",
                     "give each questionnaire a name of its own");
       }

@@ -189,8 +189,9 @@ void ReadItem(const SheetRow& row, SurveyReading& reading) {
   const std::string questionnaireName =
       row.Required("questionnaire", "name the questionnaire the item belongs to");
   auto& questionnaires = reading.study.questionnaires;
-  const auto owner = std::find_if(questionnaires.begin(), questionnaires.end(),
-                                  [&](const StudyQuestionnaire& q) { return q.name == questionnaireName; });
+  const auto owner =
+      std::find_if(questionnaires.begin(), questionnaires.end(),
+                   [&](const StudyQuestionnaire& q) { return q.name == questionnaireName; });
   if (!questionnaireName.empty() && owner == questionnaires.end()) {
     std::vector<std::string_view> names;
     for (const StudyQuestionnaire& q : questionnaires) names.push_back(q.name);
@@ -219,7 +220,8 @@ void ReadItem(const SheetRow& row, SurveyReading& reading) {
   } else if (!typeText.empty() && type == std::end(kSurveyTypes)) {
     row.Problem("type", "no type \"" + word + "\"",
                 "use one of the types, as " + NearestName(word, SurveyTypeWords()));
-  } else if (type != std::end(kSurveyTypes) && (type->takesList ? !extra.empty() : !listName.empty())) {
+  } else if (type != std::end(kSurveyTypes) &&
+             (type->takesList ? !extra.empty() : !listName.empty())) {
     row.Problem("type", "\"" + typeText + "\" has words the type does not take",
                 type->takesList ? "write the type and one list name" : "write the type alone");
   }
@@ -301,8 +303,9 @@ void ReadSurvey(const Workbook& workbook, const ChoiceLists& lists, StudyDefinit
   for (const SheetRow& row : sheet.Rows()) ReadItem(row, reading);
   for (const NextReference& reference : reading.references) {
     const StudyQuestionnaire& questionnaire = study.questionnaires[reference.questionnaire];
-    const bool known = std::any_of(questionnaire.items.begin(), questionnaire.items.end(),
-                                   [&](const SurveyItem& item) { return item.code == reference.item; });
+    const bool known =
+        std::any_of(questionnaire.items.begin(), questionnaire.items.end(),
+                    [&](const SurveyItem& item) { return item.code == reference.item; });
     if (!known) {
       std::vector<std::string_view> codes;
       for (const SurveyItem& item : questionnaire.items) codes.push_back(item.code);
