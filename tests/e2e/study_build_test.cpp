@@ -226,6 +226,23 @@ TEST_P(StudyBuildTest, SampleWorkbookBuildsTheSampleStudyAndASecondBuildChangesN
   EXPECT_EQ(TableRows(study_), rows);
 }
 
+TEST_P(StudyBuildTest, SampleDocumentAndRowsAreWhatTheBuildMakesOfTheSampleWorkbook) {
+  fs::create_directories(study_.folder().path() / "Backup");
+  const fs::path document = study_.folder().path() / "Backup" / kSampleProtocolFile;
+  fs::copy_file(kSampleWorkbook.parent_path() / "Backup" / kSampleProtocolFile, document);
+  const std::string sampleText = ReadFileText(document);
+  const ProcessResult built = Build(workbook_);
+  ASSERT_EQ(built.exitStatus, 0) << built.err;
+  EXPECT_TRUE(built.out.starts_with("Backup/" + std::string(kSampleProtocolFile) + " unchanged\n"))
+      << built.out;
+  EXPECT_EQ(ReadFileText(document), sampleText);
+  StudyFixture sample(study_.kind());
+  BuildSampleStudy(sample);
+  const char* dates = "SELECT DateCreated, DateModified FROM tbl_Protocol";
+  EXPECT_EQ(study_.Rows(dates), sample.Rows(dates));
+  EXPECT_EQ(TableRows(study_), TableRows(sample));
+}
+
 TEST_P(StudyBuildTest, XlsxAndOdsWorkbooksBuildTheSameStudyAsTheCsvFolder) {
   const SpreadsheetWorkbooks& spreadsheets = Spreadsheets();
   ASSERT_EQ(spreadsheets.failure, "");
