@@ -1,8 +1,9 @@
--- The sample study that `ardeno demo` loads into a fresh study database: a
--- small sleep and mood diary of the account "Sleep Lab" with three
--- participants. Its protocol document is samples/Backup/Mood and Sleep.tqv;
--- questionnaire names here must match the names there, and each questionnaire's
--- first-question item must be the "firstItem" of its alert.
+-- The sample study as `ardeno study build` makes it of the workbook
+-- samples/study/ (the demo builds it so): a small sleep and mood diary of the
+-- account "Sleep Lab" with three participants, kept as SQL for loading by hand
+-- with `ardeno studydb load`. Its protocol document, samples/Backup/Mood and
+-- Sleep.tqv, is the build's document of the same workbook; edit the workbook,
+-- and keep both equal to what it builds (a test compares them).
 --
 -- Keys are given explicitly so that the rows below can refer to each other.
 

@@ -17,6 +17,8 @@ packages=(
   libhowardhinnant-date-dev tzdata
   pspp
   r-base-core r-cran-haven
+  liborcus-dev
+  python3-openpyxl libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

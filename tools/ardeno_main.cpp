@@ -12,8 +12,8 @@
 #include "tools/protocol/protocol_command_table.h"
 #include "tools/report/export_command_table.h"
 #include "tools/report/report_page_command_table.h"
+#include "tools/study/study_command_table.h"
 #include "tools/studydb/study_folder_command_table.h"
-#include "tools/study/study_export_command_table.h"
 #include "tools/studydb/studydb_command_table.h"
 
 int main(int argc, char** argv) {
@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   ardeno::platform::KeepSecretsOutOfCoreDumps();
   const tools::CommandTable commands = tools::JoinedTables(
       {tools::StudyFolderCommands(), tools::HotSyncCommands(), tools::CheckCommands(),
-       tools::ExportCommands(), tools::ProtocolCommands(), tools::StudyExportCommands(),
-       tools::ReportPageCommands(),
+       tools::StudyCommands(), tools::ExportCommands(),
+       tools::ProtocolCommands(), tools::ReportPageCommands(),
        tools::HandheldCommands(), tools::DiaryCommands(), tools::StudyDbCommands(),
        tools::DemoCommands()});
   return tools::RunToolbox(commands, tools::Arguments(argv + 1, argv + argc), ARDENO_VERSION);

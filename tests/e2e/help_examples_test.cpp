@@ -126,10 +126,11 @@ TEST_F(HelpExamplesTest, EveryExampleOfEveryPageRunsAsWritten) {
   ASSERT_GE(handMade.size(), 2u);
 
   // What the examples presuppose: the installed sample (study.sql, the protocol
-  // document), P101's handheld with the protocol and a few days of diary uploaded,
+  // document, the workbook), P101's handheld with the protocol and a few days of diary uploaded,
   // and the files they name. The demo, last of all, makes ~/ardeno-demo its own.
   const fs::path samples = fs::path(ARDENO_SOURCE_DIR) / "samples";
   fs::copy_file(samples / "study.sql", home_.path() / "study.sql");
+  fs::copy(samples / "study", home_.path() / "mood-study-workbook");
   const std::string prepare[] = {
       "cp \"" + (samples / "Backup" / "Mood and Sleep.tqv").string() + "\" ~/mood-study/Backup/",
       "ardeno handheld init ~/handhelds/P101 --user P101",

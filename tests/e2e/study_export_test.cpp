@@ -34,7 +34,7 @@ TEST_P(StudyExportTest, TheSampleStudyBecomesTheDocumentedSheetsTheSameAtEveryEx
   SampleStudy sample(AvailableKind(GetParam()));
   const fs::path folder = sample.folder() / "sheets";
   const ProcessResult exported = sample.Ardeno(
-      {"study", "export", "--study", sample.folder().string(), "--out", folder.string()});
+      {"study", "export", sample.folder().string(), "--out", folder.string()});
   ASSERT_EQ(exported.exitStatus, 0) << exported.out << exported.err;
   EXPECT_EQ(exported.out,
             "wrote " + folder.string() + ": 6 questionnaires, 28 items, 3 participants\n");
@@ -149,7 +149,7 @@ TEST_P(StudyExportTest, TheSampleStudyBecomesTheDocumentedSheetsTheSameAtEveryEx
   }
 
   const ProcessResult again = sample.Ardeno(
-      {"study", "export", "--study", sample.folder().string(), "--out", folder.string()});
+      {"study", "export", sample.folder().string(), "--out", folder.string()});
   ASSERT_EQ(again.exitStatus, 0) << again.err;
   for (const char* sheet : kSheets) {
     EXPECT_EQ(ReadFileText(folder / (std::string(sheet) + ".csv")), files[sheet]) << sheet;
@@ -157,7 +157,7 @@ TEST_P(StudyExportTest, TheSampleStudyBecomesTheDocumentedSheetsTheSameAtEveryEx
 
   const fs::path xlsx = sample.folder() / "study.xlsx";
   const ProcessResult workbook = sample.Ardeno(
-      {"study", "export", "--study", sample.folder().string(), "--out", xlsx.string()});
+      {"study", "export", sample.folder().string(), "--out", xlsx.string()});
   ASSERT_EQ(workbook.exitStatus, 0) << workbook.err;
   std::vector<SheetCells> sheets;
   for (const char* sheet : kSheets) sheets.emplace_back(sheet, CsvRows(files[sheet]));
@@ -256,7 +256,7 @@ TEST_P(StudyExportTest, WhatTheWorkbookCannotHoldIsNamedAndNothingIsWritten) {
     xlsx = !xlsx;  // each kind of output in turn
     const fs::path out = sample.folder() / (xlsx ? "study.xlsx" : "sheets");
     const ProcessResult run = sample.Ardeno(
-        {"study", "export", "--study", sample.folder().string(), "--out", out.string()});
+        {"study", "export", sample.folder().string(), "--out", out.string()});
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     for (const std::string& error : c.errors) {
       EXPECT_NE(run.err.find(error), std::string::npos) << error << "\n" << run.err;

@@ -1,5 +1,6 @@
 // A study run by the programs of an installation (cmake --install), kept in a
-// folder of its own: set up with ardeno init and the installed sample, run
+// folder of its own: set up with ardeno init and the installed sample's
+// workbook built with ardeno study build, as the README's steps go, run
 // with ardeno hotsync --study and checked, while nothing is ever written
 // beside the installed programs, not even by a run that names no study folder.
 #include <gtest/gtest.h>
@@ -41,11 +42,10 @@ class InstalledStudyTest : public ::testing::Test {
   // The sample study in a new study folder, and a handheld of its participant.
   void SetUpStudy() {
     ASSERT_EQ(Ardeno({"init", study_.string()}).exitStatus, 0);
-    const fs::path sample = prefix_ / "share" / "ardeno";
-    const auto loaded = Ardeno({"studydb", "load", (study_ / "ARDENO.cldf").string(),
-                                (sample / "study.sql").string()});
-    ASSERT_EQ(loaded.exitStatus, 0) << loaded.err;
-    fs::copy(sample / "Backup", study_ / "Backup", fs::copy_options::recursive);
+    const fs::path workbook = work_ / "mood-study-workbook";
+    fs::copy(prefix_ / "share" / "ardeno" / "study", workbook, fs::copy_options::recursive);
+    const auto built = Ardeno({"study", "build", study_.string(), workbook.string()});
+    ASSERT_EQ(built.exitStatus, 0) << built.err;
     ASSERT_EQ(Ardeno({"handheld", "init", handheld_.string(), "--user", "P101"}).exitStatus, 0);
     ASSERT_EQ(Ardeno({"handheld", "setting", handheld_.string(), "Personalization-Tqvs", "USER",
                       "P101"})

@@ -66,6 +66,8 @@ TEST(DebianPackage, EachFileLandsInItsPlace) {
       {doc + "docs/setting-up-a-study.md", "-rw-r--r--"},
       {data + "study.sql", "-rw-r--r--"},
       {data + "Backup/Mood and Sleep.tqv", "-rw-r--r--"},
+      {data + "study/survey.csv", "-rw-r--r--"},
+      {data + "study/settings.csv", "-rw-r--r--"},
       {data + "schema.sql", "-rw-r--r--"},
       {data + "schema_postgresql.sql", "-rw-r--r--"},
       {data + "pg-test-cluster.sh", "-rwxr-xr-x"},

@@ -225,6 +225,8 @@ int DemoCommand(const Arguments& arguments) {
                     ? layout.database.filename().string()
                     : std::string("database_url of the demo's server"))
             << ", Backup/)\n"
+            << "  built from the sample workbook " << (layout.root / "study").string()
+            << " with ardeno study build\n"
             << "  handheld of participant " << kDemoParticipant << ": " << layout.handheld.string()
             << "\n";
   if (layout.program.string().find("Projects") != std::string::npos) {

@@ -12,7 +12,8 @@ const CommandTable& DemoCommands() {
        "earlier demo folder is replaced, any other non-empty folder refused), then run a HotSync, "
        "a week of diary and two more HotSyncs",
        R"(
-Sets up the sample study (program folder, keyed study database, protocol document) and
+Sets up the sample study (program folder, keyed study database, protocol document) as
+ardeno study build makes it from the sample workbook (a copy in D/study), and
 participant P101's handheld in D, runs a HotSync that loads the protocol, a week of
 simulated diary, a HotSync that uploads it and one that finds nothing new, and checks
 that everything arrived. An earlier demo folder is replaced; any other non-empty folder

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "handheld/diary_databases.h"
 #include "platform/error.h"
@@ -17,6 +19,7 @@
 #include "studydb/database_handle.h"
 #include "tools/demo/demo_samples.h"
 #include "tools/handheld/handheld_basic_commands.h"
+#include "tools/study/study_build_command.h"
 #include "tools/studydb/study_password.h"
 
 namespace ardeno::tools {
@@ -27,7 +30,7 @@ namespace {
 
 constexpr const char* kDemoMark = ".ardeno-demo";
 constexpr const char* kDatabaseFileName = "ARDENO.2.0.0.5.cldf";
-constexpr const char* kStudyScript = "study.sql";
+constexpr const char* kWorkbookFolder = "study";
 constexpr const char* kBackupFolder = "Backup";
 
 [[noreturn]] void Fail(const std::string& description) { throw Error(kErrRunTime, description); }
@@ -68,14 +71,6 @@ std::string SettingsText(const DemoLayout& layout, const std::string& password) 
                     layout.databaseAddress + "\n");
 }
 
-const SampleFile& Sample(std::string_view path) {
-  for (const SampleFile& file : SampleFiles()) {
-    if (file.path == path) return file;
-  }
-  Fail("this ardeno was built without the sample study (samples/" + std::string(path) +
-       "); see cmake/embed_samples.cmake");
-}
-
 // A sample's place below the program folder; the relative path stays inside it.
 fs::path Below(const fs::path& folder, std::string_view relative) {
   const fs::path path = fs::path(relative).lexically_normal();
@@ -85,13 +80,35 @@ fs::path Below(const fs::path& folder, std::string_view relative) {
   return folder / path;
 }
 
-void LoadSampleStudy(const DemoLayout& layout, const std::string& password) {
-  const std::string& path = layout.databaseAddress;
-  studydb::CreateStudyDatabase(path, password);
-  studydb::Connection connection;
-  connection.Open(studydb::ConnectionTarget{path, password});
-  connection.ExecuteScript("BEGIN;\n" + std::string(Sample(kStudyScript).text) + "\nCOMMIT;");
-  connection.Close();
+// The sample study as a user makes one: an empty study database, the sample's
+// protocol document in Backup/, and the sample workbook built into both.
+void BuildSampleStudy(const DemoLayout& layout, const std::string& password) {
+  studydb::CreateStudyDatabase(layout.databaseAddress, password);
+  bool workbook = false;
+  for (const SampleFile& file : SampleFiles()) {
+    if (file.path.starts_with(std::string(kBackupFolder) + "/")) {
+      WriteFile(Below(layout.program, file.path), file.text, 0644);
+    } else if (file.path.starts_with(std::string(kWorkbookFolder) + "/")) {
+      platform::CreatePrivateFolders((layout.root / kWorkbookFolder).string());
+      WriteFile(Below(layout.root, file.path), file.text, 0644);
+      workbook = true;
+    }
+  }
+  if (!workbook) {
+    Fail("this ardeno was built without the sample study (samples/" +
+         std::string(kWorkbookFolder) + "/); see cmake/embed_samples.cmake");
+  }
+  std::ostringstream built;
+  std::streambuf* const shown = std::cout.rdbuf(built.rdbuf());
+  int status = 1;
+  try {
+    status = StudyBuildCommand({layout.program.string(), (layout.root / kWorkbookFolder).string()});
+  } catch (...) {
+    std::cout.rdbuf(shown);
+    throw;
+  }
+  std::cout.rdbuf(shown);
+  if (status != 0) Fail("the sample workbook did not build:\n" + built.str());
 }
 
 void CopyProgram(const fs::path& from, const fs::path& to, const char* name) {
@@ -142,11 +159,7 @@ std::string SetUpProgramFolder(const DemoLayout& layout, const fs::path& toolbox
 
   const std::string password = NewRandomPassword();
   WriteFile(layout.program / platform::kSettingsFileName, SettingsText(layout, password), 0600);
-  LoadSampleStudy(layout, password);
-  for (const SampleFile& file : SampleFiles()) {
-    if (!file.path.starts_with(std::string(kBackupFolder) + "/")) continue;
-    WriteFile(Below(layout.program, file.path), file.text, 0644);
-  }
+  BuildSampleStudy(layout, password);
   return password;
 }
 

@@ -5,7 +5,7 @@
 
 namespace ardeno::tools {
 
-// study export [--study FOLDER] --out FILE
+// study export PROGRAMFOLDER --out FILE
 int StudyExportCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

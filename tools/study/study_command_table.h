@@ -1,10 +1,10 @@
-// The study wing's export command: ardeno study export.
+// The study wing's commands: ardeno study build.
 #pragma once
 
 #include "tools/command_table.h"
 
 namespace ardeno::tools {
 
-const CommandTable& StudyExportCommands();
+const CommandTable& StudyCommands();
 
 }  // namespace ardeno::tools
