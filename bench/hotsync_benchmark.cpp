@@ -6,7 +6,9 @@
 // Runs are paired (HotSync, then reference, on fresh copies) and each figure
 // is the median of several. Prints one line per kind: the times, their ratio
 // and the growth from 60 to 300 days; then the empty HotSync against the shell
-// opening the keyed file, and the HotSync's peak memory.
+// opening the keyed file, and the HotSync's peak memory. Last, eight
+// participants' 300-day diaries go into one file at once: each HotSync's time
+// against one of them alone, and all of them against eight in turn.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -44,7 +46,7 @@ using namespace ardeno;
 
 constexpr int kPairedRuns = 5;
 constexpr const char* kPassword = "bench!mark";
-constexpr const char* kParticipant = "P101";
+constexpr int kAtOnce = 8;
 constexpr int kShortDiary = 60;
 constexpr int kLongDiary = 300;
 constexpr const char* kTables[] = {"tbl_DeviceSession", "tbl_Result", "tbl_UploadLedger"};
@@ -57,8 +59,14 @@ struct Run {
 
 // Runs the program with its output in `output` (or nowhere) and input from
 // `input` (or nothing); its time and the peak memory of it and its children.
-Run Spawn(const std::vector<std::string>& arguments, const fs::path& input = "/dev/null",
-          const fs::path& output = "/dev/null") {
+// A process started, to wait for.
+struct Started {
+  pid_t child = 0;  // 0: it could not start
+  std::chrono::steady_clock::time_point start;
+};
+
+Started Start(const std::vector<std::string>& arguments, const fs::path& input,
+              const fs::path& output) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -73,13 +81,23 @@ Run Spawn(const std::vector<std::string>& arguments, const fs::path& input = "/d
   const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return {};
+  return {child, start};
+}
+
+Run Wait(const Started& started) {
+  if (started.child == 0) return {};
   int status = 0;
   rusage usage{};
-  ::wait4(child, &status, 0, &usage);
+  ::wait4(started.child, &status, 0, &usage);
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
   const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return {ran ? seconds : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+Run Spawn(const std::vector<std::string>& arguments, const fs::path& input = "/dev/null",
+          const fs::path& output = "/dev/null") {
+  return Wait(Start(arguments, input, output));
 }
 
 std::string Quoted(const std::string& text) {
@@ -129,19 +147,26 @@ fs::path BuiltFolder() { return fs::read_symlink("/proc/self/exe").parent_path()
 void Ardeno(const fs::path& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> command{(program / "ardeno").string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  if (Spawn(command).seconds < 0) throw Error(kErrRunTime, "ardeno " + arguments.front() + " failed");
+  if (Spawn(command).seconds < 0) {
+    throw Error(kErrRunTime, "ardeno " + arguments.front() + " failed");
+  }
 }
 
-// One participant of the sample study with a program folder as an installation
-// has it, the protocol loaded onto the handheld by a first HotSync and a
+// The sample study's participant P101, and P102 on as many as asked for.
+std::string ParticipantCode(int participant) { return "P" + std::to_string(101 + participant); }
+
+// Participants of the sample study with a program folder as an installation
+// has it, the protocol loaded onto each one's handheld by a first HotSync and a
 // simulated diary on it; kept as it is before the upload, to copy from for
 // every run.
 class Stage {
  public:
-  Stage(const fs::path& root, int days, tools::ThrowawayServer* server)
-      : root_(root), program_(root / "program"), handheld_(root / "handheld") {
+  Stage(const fs::path& root, int days, tools::ThrowawayServer* server, int participants = 1)
+      : root_(root), program_(root / "program") {
     fs::create_directories(program_ / "Backup");
-    for (const char* name : {"ardenosync", "ardeno"}) fs::copy_file(BuiltFolder() / name, program_ / name);
+    for (const char* name : {"ardenosync", "ardeno"}) {
+      fs::copy_file(BuiltFolder() / name, program_ / name);
+    }
     const fs::path samples = fs::path(ARDENO_SOURCE_DIR) / "samples";
     fs::copy(samples / "Backup", program_ / "Backup", fs::copy_options::recursive);
     address_ = (program_ / "ARDENO.2.0.0.5.cldf").string();
@@ -158,17 +183,26 @@ class Stage {
     fs::permissions(program_ / "ArdenoSync.conf", fs::perms::owner_read | fs::perms::owner_write);
     studydb::CreateStudyDatabase(address_, kPassword);
     std::ifstream study(samples / "study.sql");
-    studydb::OpenDatabase({address_, kPassword}, false)
-        ->RunScript("BEGIN;\n" + std::string(std::istreambuf_iterator<char>(study), {}) +
-                    "\nCOMMIT;");
-    Ardeno(program_, {"handheld", "init", handheld_.string(), "--user", kParticipant});
-    Ardeno(program_, {"handheld", "setting", handheld_.string(), "Personalization-Tqvs", "USER",
-                      kParticipant});
-    if (HotSync().seconds < 0) throw Error(kErrRunTime, "the protocol did not load");
-    Ardeno(program_, {"handheld", "diary", handheld_.string(), "--days", std::to_string(days),
-                      "--start", "2024-01-08", "--seed", "7"});
+    std::string script = "BEGIN;\n" + std::string(std::istreambuf_iterator<char>(study), {});
+    // The sample has three participants.
+    for (int p = 3; p < participants; ++p) {
+      script += "\nINSERT INTO tbl_Participant (ParticipantId, ParticipantCode, ProtocolId, "
+                "Active, DeviceType) VALUES (" + std::to_string(p + 1) + ", '" +
+                ParticipantCode(p) + "', 1, 1, 'Palm');";
+    }
+    studydb::OpenDatabase({address_, kPassword}, false)->RunScript(script + "\nCOMMIT;");
+    for (int p = 0; p < participants; ++p) {
+      handhelds_.push_back(root / ("handheld-" + ParticipantCode(p)));
+      const std::string folder = handhelds_.back().string();
+      Ardeno(program_, {"handheld", "init", folder, "--user", ParticipantCode(p)});
+      Ardeno(program_, {"handheld", "setting", folder, "Personalization-Tqvs", "USER",
+                        ParticipantCode(p)});
+      if (HotSync(p).seconds < 0) throw Error(kErrRunTime, "the protocol did not load");
+      Ardeno(program_, {"handheld", "diary", folder, "--days", std::to_string(days), "--start",
+                        "2024-01-08", "--seed", std::to_string(7 + p)});
+    }
     keysBefore_ = HighestKeys(address_, kPassword);
-    Copy(handheld_, root_ / "handheld-before");
+    for (const fs::path& handheld : handhelds_) Copy(handheld, Before(handheld));
     if (onServer_) {
       CopyDatabase(address_, database_, database_ + "_before");
     } else {
@@ -178,7 +212,7 @@ class Stage {
 
   // Puts the study and the handheld back as they were before the upload.
   void Reset() {
-    Copy(root_ / "handheld-before", handheld_);
+    for (const fs::path& handheld : handhelds_) Copy(Before(handheld), handheld);
     if (onServer_) {
       CopyDatabase(address_, database_ + "_before", database_);
     } else {
@@ -186,10 +220,18 @@ class Stage {
     }
   }
 
-  // What it printed is kept in root/hotsync.txt.
-  Run HotSync() {
-    return Spawn({(program_ / "ardeno").string(), "hotsync", handheld_.string()}, "/dev/null",
-                 root_ / "hotsync.txt");
+  // What it printed is kept in root/hotsync-CODE.txt.
+  Run HotSync(int participant = 0) { return Wait(StartHotSync(participant)); }
+
+  // Every participant's HotSync, all started at once.
+  std::vector<Run> HotSyncsAtOnce() {
+    std::vector<Started> started;
+    for (std::size_t p = 0; p < handhelds_.size(); ++p) {
+      started.push_back(StartHotSync(static_cast<int>(p)));
+    }
+    std::vector<Run> runs;
+    for (const Started& one : started) runs.push_back(Wait(one));
+    return runs;
   }
 
   const fs::path& root() const { return root_; }
@@ -198,7 +240,14 @@ class Stage {
   const std::vector<std::string>& keysBefore() const { return keysBefore_; }
 
  private:
-  fs::path root_, program_, handheld_;
+  Started StartHotSync(int participant) {
+    return Start({(program_ / "ardeno").string(), "hotsync", handhelds_[participant].string()},
+                 "/dev/null", root_ / ("hotsync-" + ParticipantCode(participant) + ".txt"));
+  }
+  static fs::path Before(const fs::path& handheld) { return handheld.string() + "-before"; }
+
+  fs::path root_, program_;
+  std::vector<fs::path> handhelds_;
   bool onServer_ = false;
   std::string database_;
   std::string address_;
@@ -339,10 +388,48 @@ bool MeasureKind(const fs::path& root, tools::ThrowawayServer* server, Reference
   return measured;
 }
 
+// Every participant's HotSync at once against the same HotSyncs in turn:
+// false when one of them failed.
+bool MeasureAtOnce(const fs::path& root) {
+  Stage stage(root / "file-at-once", kLongDiary, nullptr, kAtOnce);
+  std::vector<double> slowest, typical, alone, inTurn;
+  for (int run = 0; run < kPairedRuns; ++run) {
+    stage.Reset();
+    std::vector<double> together;
+    for (const Run& one : stage.HotSyncsAtOnce()) together.push_back(one.seconds);
+    stage.Reset();
+    std::vector<double> single;
+    for (int p = 0; p < kAtOnce; ++p) single.push_back(stage.HotSync(p).seconds);
+    if (std::min(*std::min_element(together.begin(), together.end()),
+                 *std::min_element(single.begin(), single.end())) < 0) {
+      std::printf("%d HotSyncs at once: a run failed\n", kAtOnce);
+      return false;
+    }
+    slowest.push_back(*std::max_element(together.begin(), together.end()));
+    typical.push_back(bench::Median(together));
+    alone.push_back(bench::Median(single));
+    double sum = 0;
+    for (const double seconds : single) sum += seconds;
+    inTurn.push_back(sum);
+  }
+  std::printf("%-15s %d HotSyncs of %d days at once, all finished: slowest %.3f s, median "
+              "%.3f s; one alone %.3f s; all at once against in turn %.3f s / %.3f s, "
+              "ratio %.2f\n",
+              "SQLCipher file", kAtOnce, kLongDiary, bench::Median(slowest),
+              bench::Median(typical), bench::Median(alone), bench::Median(slowest),
+              bench::Median(inTurn), bench::Median(slowest) / bench::Median(inTurn));
+  return true;
+}
+
 }  // namespace
 
 constexpr const char* kAbout =
-    "Times whole `ardeno hotsync` runs of the simulated 60- and 300-day diaries against\nthe sqlcipher shell and psql COPY storing the same rows in one transaction (a\nthrowaway PostgreSQL cluster), paired, median of several runs; prints the\nratios, the growth from 60 to 300 days, the empty HotSync and the peak memory.\nFiles go to $TMPDIR (else /tmp), or the current folder when that is in memory.\n";
+    "Times whole `ardeno hotsync` runs of the simulated 60- and 300-day diaries against\n"
+    "the sqlcipher shell and psql COPY storing the same rows in one transaction (a\n"
+    "throwaway PostgreSQL cluster), paired, median of several runs; prints the\n"
+    "ratios, the growth from 60 to 300 days, the empty HotSync and the peak memory;\n"
+    "then eight 300-day HotSyncs into one file at once against the same in turn.\n"
+    "Files go to $TMPDIR (else /tmp), or the current folder when that is in memory.\n";
 
 int main(int argc, char** argv) {
   if (const auto status = ardeno::bench::HandleCommandLine(argc, argv, kAbout)) return *status;
@@ -366,6 +453,7 @@ int main(int argc, char** argv) {
                   "%.3f s, ratio %.2f\n",
                   "SQLCipher file", empty.hotsync, empty.reference, empty.Ratio());
     }
+    measured = MeasureAtOnce(root) && measured;
     {
       tools::ThrowawayServer server(root / "cluster");
       CopyReference copy;

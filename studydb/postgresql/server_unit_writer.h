@@ -4,7 +4,6 @@
 // a transaction go out in one pipeline with the commit.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -17,7 +16,7 @@ namespace ardeno::studydb {
 class ServerUnitWriter : public BatchWriter {
  public:
   // Conduits wait for no lock of a whole database: a commit for a whole diary.
-  static constexpr std::size_t kRecordsPerCommit = 50000;
+  static constexpr CommitBound kCommitBound{50000, 0, {}};
 
   explicit ServerUnitWriter(PostgresHandle& handle) : handle_(handle) {}
 
