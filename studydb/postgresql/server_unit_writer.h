@@ -1,7 +1,7 @@
-// How a PostgreSQL server takes the upload's units: each unit is one
-// statement (its session row, its result rows and their ledger entries, the
-// rows' SessionID taken from the session insert's RETURNING), and the units of
-// a transaction go out in one pipeline with the commit.
+// How a PostgreSQL server takes the upload's units: the new sessions' keys
+// taken together from their sequence, then the session rows, the result rows
+// and their ledger entries each in one COPY, and the commit. A refused row is
+// told as its unit's refusal.
 #pragma once
 
 #include <optional>
