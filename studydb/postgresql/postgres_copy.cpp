@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
@@ -38,26 +39,58 @@ std::optional<std::size_t> RefusedRow(const PGresult* result) {
 
 }  // namespace
 
-void CopyRows::Add(const Parameters& row) {
-  const ParameterTexts texts(row);
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (i > 0) text_ += '\t';
-    if (row[i].IsNull()) {
-      text_ += "\\N";
-      continue;
+void CopyRows::Separate() {
+  if (rowBegun_) text_ += '\t';
+  rowBegun_ = true;
+}
+
+CopyRows& CopyRows::Text(std::string_view text) {
+  Separate();
+  // As a text parameter, the value ends at a NUL.
+  text = text.substr(0, text.find('\0'));
+  constexpr std::string_view kEscaped = "\\\n\r\t";
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t special = std::min(text.find_first_of(kEscaped, from), text.size());
+    text_.append(text.substr(from, special - from));
+    if (special == text.size()) break;
+    switch (text[special]) {
+      case '\n': text_ += "\\n"; break;
+      case '\r': text_ += "\\r"; break;
+      case '\t': text_ += "\\t"; break;
+      default: text_ += "\\\\";
     }
-    // As a text parameter, the value ends at a NUL.
-    for (const char c : std::string_view(texts.pointers[i])) {
-      switch (c) {
-        case '\\': text_ += "\\\\"; break;
-        case '\n': text_ += "\\n"; break;
-        case '\r': text_ += "\\r"; break;
-        case '\t': text_ += "\\t"; break;
-        default: text_ += c;
-      }
-    }
+    from = special + 1;
   }
+  return *this;
+}
+
+CopyRows& CopyRows::Number(std::int64_t number) {
+  Separate();
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text_.append(digits, end);
+  return *this;
+}
+
+CopyRows& CopyRows::Time(const DateTime& when) {
+  Separate();
+  if (lastTime_ != when) {
+    lastTime_ = when;
+    lastTimeText_ = Value(when).ToText();
+  }
+  text_ += lastTimeText_;
+  return *this;
+}
+
+CopyRows& CopyRows::Null() {
+  Separate();
+  text_ += "\\N";
+  return *this;
+}
+
+void CopyRows::EndRow() {
   text_ += '\n';
+  rowBegun_ = false;
   ++count_;
 }
 
@@ -73,10 +106,9 @@ std::vector<std::int64_t> PostgresHandle::NewKeys(const std::string& table,
   return keys;
 }
 
-std::optional<PostgresHandle::Refusal> PostgresHandle::Copy(const std::string& table,
-                                                            const std::string& columns,
-                                                            const CopyRows& rows) {
-  if (rows.empty()) return std::nullopt;
+void PostgresHandle::StartCopy(const std::string& table, const std::string& columns,
+                               const CopyRows& rows) {
+  if (rows.empty()) return;
   Result started(PQexec(get(), ("COPY " + table + " (" + columns + ") FROM STDIN").c_str()));
   if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN) {
     CheckedResult(get(), started.release());
@@ -88,6 +120,10 @@ std::optional<PostgresHandle::Refusal> PostgresHandle::Copy(const std::string& t
     Check(get(), PQputCopyData(get(), text.data() + from, static_cast<int>(size)));
   }
   Check(get(), PQputCopyEnd(get(), nullptr));
+}
+
+std::optional<PostgresHandle::Refusal> PostgresHandle::FinishCopy(const CopyRows& rows) {
+  if (rows.empty()) return std::nullopt;
   Result last;
   while (PGresult* result = PQgetResult(get())) last.reset(result);
   if (!last) ThrowServerError(get(), TrimmedMessage(PQerrorMessage(get())));

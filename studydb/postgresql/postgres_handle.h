@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,17 +25,29 @@ struct ConnectionFinisher {
 };
 using OwnedServerConnection = std::unique_ptr<pg_conn, ConnectionFinisher>;
 
-// Rows for a copy into a table: COPY's text format, one line a row.
+// Rows for a copy into a table, in COPY's text format: each row's fields in
+// order, then EndRow. Texts are as text parameters give them.
 class CopyRows {
  public:
-  void Add(const Parameters& row);
+  CopyRows& Text(std::string_view text);
+  CopyRows& Number(std::int64_t number);
+  CopyRows& Time(const DateTime& when);
+  CopyRows& Null();
+  void EndRow();
+
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   const std::string& text() const { return text_; }
 
  private:
+  void Separate();
+
   std::string text_;
   std::size_t count_ = 0;
+  bool rowBegun_ = false;
+  // The upload's rows share their update times: each is formatted once.
+  std::optional<DateTime> lastTime_;
+  std::string lastTimeText_;
 };
 
 class PostgresHandle : public DatabaseHandle {
@@ -67,10 +80,12 @@ class PostgresHandle : public DatabaseHandle {
     std::string table;
   };
   // Copies the rows into the table's columns (names separated by commas),
-  // inside the transaction open. On a refusal the transaction is to be rolled
-  // back. Throws ConnectionLost when the connection goes, ardeno::Error otherwise.
-  std::optional<Refusal> Copy(const std::string& table, const std::string& columns,
-                              const CopyRows& rows);
+  // inside the transaction open: StartCopy sends them, FinishCopy waits for the
+  // server's answer, so the caller can prepare the next rows meanwhile. On a
+  // refusal the transaction is to be rolled back. Both throw ConnectionLost when
+  // the connection goes, ardeno::Error otherwise.
+  void StartCopy(const std::string& table, const std::string& columns, const CopyRows& rows);
+  std::optional<Refusal> FinishCopy(const CopyRows& rows);
   // New keys of the table's identity column, taken together from its sequence.
   std::vector<std::int64_t> NewKeys(const std::string& table, const std::string& column,
                                     std::size_t count);

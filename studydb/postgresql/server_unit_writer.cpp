@@ -30,23 +30,38 @@ struct TableRows {
   CopyRows rows;
   std::vector<std::size_t> unitOfRow;
 
-  void Add(std::size_t unit, const Parameters& row) {
-    rows.Add(row);
+  CopyRows& Row(std::size_t unit) {
     unitOfRow.push_back(unit);
+    return rows;
   }
 };
 
 void AddLedgerEntry(TableRows& ledger, std::size_t unit, const LedgerEntry& entry,
                     std::int64_t sessionId) {
   const LedgerKey& key = entry.key;
-  ledger.Add(unit, {key.participantCode, key.handheldDatabase, key.uniqueId, key.digest,
-                    sessionId, entry.uploadTime,
-                    entry.historyId ? Value(*entry.historyId) : Value()});
+  CopyRows& row = ledger.Row(unit)
+                      .Text(key.participantCode)
+                      .Text(key.handheldDatabase)
+                      .Number(key.uniqueId)
+                      .Text(key.digest)
+                      .Number(sessionId)
+                      .Time(entry.uploadTime);
+  (entry.historyId ? row.Number(*entry.historyId) : row.Null()).EndRow();
 }
 
 // A ledger entry that another HotSync stored first.
 bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
   return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
+}
+
+// The unit of the row the server refused, when it refused one.
+std::optional<UnitRefusal> Refused(const TableRows& table,
+                                   const std::optional<PostgresHandle::Refusal>& refusal) {
+  if (!refusal) return std::nullopt;
+  // A trigger's exception names no table: the copy it stopped does.
+  const std::string named = refusal->table.empty() ? AsciiLowered(table.table) : refusal->table;
+  return UnitRefusal{table.unitOfRow[refusal->row], refusal->description, named,
+                     IsLedgerConflict(*refusal)};
 }
 
 }  // namespace
@@ -55,43 +70,10 @@ std::optional<UnitRefusal> ServerUnitWriter::WriteAndCommit(
     const std::vector<const UploadUnit*>& units) {
   handle_.RunScript("BEGIN");
   try {
-    std::size_t newSessions = 0;
-    for (const UploadUnit* unit : units) newSessions += unit->newSession ? 1 : 0;
-    const std::vector<std::int64_t> keys =
-        handle_.NewKeys("tbl_devicesession", "sessionid", newSessions);
-
-    TableRows sessions{kSessionTable, kSessionColumns, {}, {}};
-    TableRows results{kResultTable, kResultColumns, {}, {}};
-    TableRows ledger{kLedgerTable, kLedgerColumns, {}, {}};
-    std::size_t nextKey = 0;
-    for (std::size_t u = 0; u < units.size(); ++u) {
-      const UploadUnit& unit = *units[u];
-      std::int64_t sessionId = unit.sessionId;
-      if (unit.newSession) {
-        const DeviceSessionRow& row = *unit.newSession;
-        sessionId = keys.at(nextKey++);
-        sessions.Add(u, {sessionId, row.protocolId, row.uniqueName, row.beginTime, row.endTime,
-                         row.participantCode, row.sourceQuestionnaire, row.sourceAccount,
-                         row.lastServerUpdateTime, std::int64_t{1}});
-        if (unit.sessionRecord) AddLedgerEntry(ledger, u, *unit.sessionRecord, sessionId);
-      }
-      for (std::size_t r = 0; r < unit.results.size(); ++r) {
-        const ResultRow& row = unit.results[r];
-        results.Add(u, {sessionId, row.resultTime, row.item, row.result,
-                        row.lastServerUpdateTime, std::int64_t{1}});
-        AddLedgerEntry(ledger, u, unit.resultRecords[r], sessionId);
-      }
-    }
-
-    for (const TableRows* table : {&sessions, &results, &ledger}) {
-      const auto refusal = handle_.Copy(table->table, table->columns, table->rows);
-      if (!refusal) continue;
+    const std::optional<UnitRefusal> refusal = Write(units);
+    if (refusal) {
       handle_.RunScript("ROLLBACK");
-      // A trigger's exception names no table: the copy it stopped does.
-      const std::string named =
-          refusal->table.empty() ? AsciiLowered(table->table) : refusal->table;
-      return UnitRefusal{table->unitOfRow[refusal->row], refusal->description, named,
-                         IsLedgerConflict(*refusal)};
+      return refusal;
     }
   } catch (const ConnectionLost&) {
     throw;
@@ -101,6 +83,69 @@ std::optional<UnitRefusal> ServerUnitWriter::WriteAndCommit(
   }
   handle_.RunScript("COMMIT");
   return std::nullopt;
+}
+
+std::optional<UnitRefusal> ServerUnitWriter::Write(const std::vector<const UploadUnit*>& units) {
+  std::size_t newSessions = 0;
+  for (const UploadUnit* unit : units) newSessions += unit->newSession ? 1 : 0;
+  const std::vector<std::int64_t> keys =
+      handle_.NewKeys("tbl_devicesession", "sessionid", newSessions);
+  std::vector<std::int64_t> sessionIds;
+  sessionIds.reserve(units.size());
+  std::size_t nextKey = 0;
+  for (const UploadUnit* unit : units) {
+    sessionIds.push_back(unit->newSession ? keys.at(nextKey++) : unit->sessionId);
+  }
+
+  // Each table's rows are made while the server takes the table before.
+  TableRows sessions{kSessionTable, kSessionColumns, {}, {}};
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    if (!units[u]->newSession) continue;
+    const DeviceSessionRow& row = *units[u]->newSession;
+    sessions.Row(u)
+        .Number(sessionIds[u])
+        .Number(row.protocolId)
+        .Text(row.uniqueName)
+        .Time(row.beginTime)
+        .Time(row.endTime)
+        .Text(row.participantCode)
+        .Text(row.sourceQuestionnaire)
+        .Text(row.sourceAccount)
+        .Time(row.lastServerUpdateTime)
+        .Number(1)
+        .EndRow();
+  }
+  handle_.StartCopy(sessions.table, sessions.columns, sessions.rows);
+
+  TableRows results{kResultTable, kResultColumns, {}, {}};
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    for (const ResultRow& row : units[u]->results) {
+      results.Row(u)
+          .Number(sessionIds[u])
+          .Time(row.resultTime)
+          .Text(row.item)
+          .Text(row.result)
+          .Time(row.lastServerUpdateTime)
+          .Number(1)
+          .EndRow();
+    }
+  }
+  if (auto refusal = Refused(sessions, handle_.FinishCopy(sessions.rows))) return refusal;
+  handle_.StartCopy(results.table, results.columns, results.rows);
+
+  TableRows ledger{kLedgerTable, kLedgerColumns, {}, {}};
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    const UploadUnit& unit = *units[u];
+    if (unit.newSession && unit.sessionRecord) {
+      AddLedgerEntry(ledger, u, *unit.sessionRecord, sessionIds[u]);
+    }
+    for (const LedgerEntry& entry : unit.resultRecords) {
+      AddLedgerEntry(ledger, u, entry, sessionIds[u]);
+    }
+  }
+  if (auto refusal = Refused(results, handle_.FinishCopy(results.rows))) return refusal;
+  handle_.StartCopy(ledger.table, ledger.columns, ledger.rows);
+  return Refused(ledger, handle_.FinishCopy(ledger.rows));
 }
 
 }  // namespace ardeno::studydb

@@ -23,6 +23,9 @@ class ServerUnitWriter : public BatchWriter {
   std::optional<UnitRefusal> WriteAndCommit(const std::vector<const UploadUnit*>& units) override;
 
  private:
+  // The units' rows into the open transaction; the refusal, if any.
+  std::optional<UnitRefusal> Write(const std::vector<const UploadUnit*>& units);
+
   PostgresHandle& handle_;
 };
 
