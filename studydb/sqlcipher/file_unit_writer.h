@@ -16,7 +16,7 @@ class FileUnitWriter : public RowWriter {
  public:
   // Bytes or the time the write lock is held, as the settings bound them: a
   // commit flushes, so a long diary costs a handful, and another conduit that
-  // wants the file's write lock waits about a second at most.
+  // wants the file's write lock waits about a second at a time.
   static CommitBound Bound();
 
   explicit FileUnitWriter(SqlCipherHandle& handle) : handle_(handle) {}
