@@ -99,8 +99,10 @@ std::vector<std::int64_t> PostgresHandle::NewKeys(const std::string& table,
   std::vector<std::int64_t> keys;
   if (count == 0) return keys;
   keys.reserve(count);
+  // The sequence is looked up once, not for every key.
   const auto cursor = Run(
-      "SELECT nextval(pg_get_serial_sequence(?, ?)) FROM generate_series(1, ?)",
+      "SELECT nextval((SELECT pg_get_serial_sequence(?, ?)::regclass)) "
+      "FROM generate_series(1, ?)",
       {table, column, static_cast<std::int64_t>(count)});
   while (cursor->Step()) keys.push_back(cursor->ColumnValue(0).AsInteger());
   return keys;
