@@ -6,7 +6,9 @@
 // Runs are paired (HotSync, then reference, on fresh copies) and each figure
 // is the median of several. Prints one line per kind: the times, their ratio
 // and the growth from 60 to 300 days; then the empty HotSync against the shell
-// opening the keyed file, and the HotSync's peak memory.
+// opening the keyed file, and the HotSync's peak memory. Last, eight
+// participants' 300-day diaries go into one file at once: each HotSync's time
+// against one of them alone, and all of them against eight in turn.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +38,7 @@ using namespace ardeno;
 
 constexpr int kPairedRuns = 5;
 constexpr const char* kPassword = "bench!mark";
-constexpr const char* kParticipant = "P101";
+constexpr int kAtOnce = 8;
 constexpr int kShortDiary = 60;
 constexpr int kLongDiary = 300;
 constexpr const char* kTables[] = {"tbl_DeviceSession", "tbl_Result", "tbl_UploadLedger"};
@@ -96,16 +98,21 @@ void Ardeno(const fs::path& program, const std::vector<std::string>& arguments) 
   }
 }
 
-// One participant of the sample study with a program folder as an installation
-// has it, the protocol loaded onto the handheld by a first HotSync and a
+// The sample study's participant P101, and P102 on as many as asked for.
+std::string ParticipantCode(int participant) { return "P" + std::to_string(101 + participant); }
+
+// Participants of the sample study with a program folder as an installation
+// has it, the protocol loaded onto each one's handheld by a first HotSync and a
 // simulated diary on it; kept as it is before the upload, to copy from for
 // every run.
 class Stage {
  public:
-  Stage(const fs::path& root, int days, tools::ThrowawayServer* server)
-      : root_(root), program_(root / "program"), handheld_(root / "handheld") {
+  Stage(const fs::path& root, int days, tools::ThrowawayServer* server, int participants = 1)
+      : root_(root), program_(root / "program") {
     fs::create_directories(program_ / "Backup");
-    for (const char* name : {"ardenosync", "ardeno"}) fs::copy_file(BuiltFolder() / name, program_ / name);
+    for (const char* name : {"ardenosync", "ardeno"}) {
+      fs::copy_file(BuiltFolder() / name, program_ / name);
+    }
     const fs::path samples = fs::path(ARDENO_SOURCE_DIR) / "samples";
     fs::copy(samples / "Backup", program_ / "Backup", fs::copy_options::recursive);
     address_ = (program_ / "ARDENO.2.0.0.5.cldf").string();
@@ -122,17 +129,26 @@ class Stage {
     fs::permissions(program_ / "ArdenoSync.conf", fs::perms::owner_read | fs::perms::owner_write);
     studydb::CreateStudyDatabase(address_, kPassword);
     std::ifstream study(samples / "study.sql");
-    studydb::OpenDatabase({address_, kPassword}, false)
-        ->RunScript("BEGIN;\n" + std::string(std::istreambuf_iterator<char>(study), {}) +
-                    "\nCOMMIT;");
-    Ardeno(program_, {"handheld", "init", handheld_.string(), "--user", kParticipant});
-    Ardeno(program_, {"handheld", "setting", handheld_.string(), "Personalization-Tqvs", "USER",
-                      kParticipant});
-    if (HotSync().seconds < 0) throw Error(kErrRunTime, "the protocol did not load");
-    Ardeno(program_, {"handheld", "diary", handheld_.string(), "--days", std::to_string(days),
-                      "--start", "2024-01-08", "--seed", "7"});
+    std::string script = "BEGIN;\n" + std::string(std::istreambuf_iterator<char>(study), {});
+    // The sample has three participants.
+    for (int p = 3; p < participants; ++p) {
+      script += "\nINSERT INTO tbl_Participant (ParticipantId, ParticipantCode, ProtocolId, "
+                "Active, DeviceType) VALUES (" + std::to_string(p + 1) + ", '" +
+                ParticipantCode(p) + "', 1, 1, 'Palm');";
+    }
+    studydb::OpenDatabase({address_, kPassword}, false)->RunScript(script + "\nCOMMIT;");
+    for (int p = 0; p < participants; ++p) {
+      handhelds_.push_back(root / ("handheld-" + ParticipantCode(p)));
+      const std::string folder = handhelds_.back().string();
+      Ardeno(program_, {"handheld", "init", folder, "--user", ParticipantCode(p)});
+      Ardeno(program_, {"handheld", "setting", folder, "Personalization-Tqvs", "USER",
+                        ParticipantCode(p)});
+      if (HotSync(p).seconds < 0) throw Error(kErrRunTime, "the protocol did not load");
+      Ardeno(program_, {"handheld", "diary", folder, "--days", std::to_string(days), "--start",
+                        "2024-01-08", "--seed", std::to_string(7 + p)});
+    }
     keysBefore_ = HighestKeys(address_, kPassword);
-    Copy(handheld_, root_ / "handheld-before");
+    for (const fs::path& handheld : handhelds_) Copy(handheld, Before(handheld));
     if (onServer_) {
       CopyDatabase(address_, database_, database_ + "_before");
     } else {
@@ -142,7 +158,7 @@ class Stage {
 
   // Puts the study and the handheld back as they were before the upload.
   void Reset() {
-    Copy(root_ / "handheld-before", handheld_);
+    for (const fs::path& handheld : handhelds_) Copy(Before(handheld), handheld);
     if (onServer_) {
       CopyDatabase(address_, database_ + "_before", database_);
     } else {
@@ -150,10 +166,18 @@ class Stage {
     }
   }
 
-  // What it printed is kept in root/hotsync.txt.
-  Run HotSync() {
-    return bench::RunTimed({(program_ / "ardeno").string(), "hotsync", handheld_.string()},
-                           "/dev/null", root_ / "hotsync.txt");
+  // What it printed is kept in root/hotsync-CODE.txt.
+  Run HotSync(int participant = 0) { return bench::WaitTimed(StartHotSync(participant)); }
+
+  // Every participant's HotSync, all started at once.
+  std::vector<Run> HotSyncsAtOnce() {
+    std::vector<bench::TimedStart> started;
+    for (std::size_t p = 0; p < handhelds_.size(); ++p) {
+      started.push_back(StartHotSync(static_cast<int>(p)));
+    }
+    std::vector<Run> runs;
+    for (const bench::TimedStart& one : started) runs.push_back(bench::WaitTimed(one));
+    return runs;
   }
 
   const fs::path& root() const { return root_; }
@@ -162,7 +186,15 @@ class Stage {
   const std::vector<std::string>& keysBefore() const { return keysBefore_; }
 
  private:
-  fs::path root_, program_, handheld_;
+  bench::TimedStart StartHotSync(int participant) {
+    return bench::StartTimed(
+        {(program_ / "ardeno").string(), "hotsync", handhelds_[participant].string()}, "/dev/null",
+        root_ / ("hotsync-" + ParticipantCode(participant) + ".txt"));
+  }
+  static fs::path Before(const fs::path& handheld) { return handheld.string() + "-before"; }
+
+  fs::path root_, program_;
+  std::vector<fs::path> handhelds_;
   bool onServer_ = false;
   std::string database_;
   std::string address_;
@@ -303,10 +335,48 @@ bool MeasureKind(const fs::path& root, tools::ThrowawayServer* server, Reference
   return measured;
 }
 
+// Every participant's HotSync at once against the same HotSyncs in turn:
+// false when one of them failed.
+bool MeasureAtOnce(const fs::path& root) {
+  Stage stage(root / "file-at-once", kLongDiary, nullptr, kAtOnce);
+  std::vector<double> slowest, typical, alone, inTurn;
+  for (int run = 0; run < kPairedRuns; ++run) {
+    stage.Reset();
+    std::vector<double> together;
+    for (const Run& one : stage.HotSyncsAtOnce()) together.push_back(one.seconds);
+    stage.Reset();
+    std::vector<double> single;
+    for (int p = 0; p < kAtOnce; ++p) single.push_back(stage.HotSync(p).seconds);
+    if (std::min(*std::min_element(together.begin(), together.end()),
+                 *std::min_element(single.begin(), single.end())) < 0) {
+      std::printf("%d HotSyncs at once: a run failed\n", kAtOnce);
+      return false;
+    }
+    slowest.push_back(*std::max_element(together.begin(), together.end()));
+    typical.push_back(bench::Median(together));
+    alone.push_back(bench::Median(single));
+    double sum = 0;
+    for (const double seconds : single) sum += seconds;
+    inTurn.push_back(sum);
+  }
+  std::printf("%-15s %d HotSyncs of %d days at once, all finished: slowest %.3f s, median "
+              "%.3f s; one alone %.3f s; all at once against in turn %.3f s / %.3f s, "
+              "ratio %.2f\n",
+              "SQLCipher file", kAtOnce, kLongDiary, bench::Median(slowest),
+              bench::Median(typical), bench::Median(alone), bench::Median(slowest),
+              bench::Median(inTurn), bench::Median(slowest) / bench::Median(inTurn));
+  return true;
+}
+
 }  // namespace
 
 constexpr const char* kAbout =
-    "Times whole `ardeno hotsync` runs of the simulated 60- and 300-day diaries against\nthe sqlcipher shell and psql COPY storing the same rows in one transaction (a\nthrowaway PostgreSQL cluster), paired, median of several runs; prints the\nratios, the growth from 60 to 300 days, the empty HotSync and the peak memory.\nFiles go to $TMPDIR (else /tmp), or the current folder when that is in memory.\n";
+    "Times whole `ardeno hotsync` runs of the simulated 60- and 300-day diaries against\n"
+    "the sqlcipher shell and psql COPY storing the same rows in one transaction (a\n"
+    "throwaway PostgreSQL cluster), paired, median of several runs; prints the\n"
+    "ratios, the growth from 60 to 300 days, the empty HotSync and the peak memory;\n"
+    "then eight 300-day HotSyncs into one file at once against the same in turn.\n"
+    "Files go to $TMPDIR (else /tmp), or the current folder when that is in memory.\n";
 
 int main(int argc, char** argv) {
   if (const auto status = ardeno::bench::HandleCommandLine(argc, argv, kAbout)) return *status;
@@ -330,6 +400,7 @@ int main(int argc, char** argv) {
                   "%.3f s, ratio %.2f\n",
                   "SQLCipher file", empty.hotsync, empty.reference, empty.Ratio());
     }
+    measured = MeasureAtOnce(root) && measured;
     {
       tools::ThrowawayServer server(root / "cluster");
       CopyReference copy;

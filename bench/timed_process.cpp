@@ -14,8 +14,8 @@ extern char** environ;
 
 namespace ardeno::bench {
 
-ProcessRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& input,
-                    const std::filesystem::path& output) {
+TimedStart StartTimed(const std::vector<std::string>& arguments,
+                      const std::filesystem::path& input, const std::filesystem::path& output) {
   const std::string launcher =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "measured_run").string();
   std::vector<char*> argv{const_cast<char*>(launcher.c_str())};
@@ -34,17 +34,31 @@ ProcessRun RunTimed(const std::vector<std::string>& arguments, const std::filesy
   const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(report[1]);
+  if (spawned != 0) {
+    ::close(report[0]);
+    return {};
+  }
+  return {child, report[0]};
+}
+
+ProcessRun WaitTimed(const TimedStart& started) {
+  if (started.child == 0) return {};
   int status = 0;
-  if (spawned == 0) ::waitpid(child, &status, 0);
+  ::waitpid(started.child, &status, 0);
   // A line of a few bytes: it fits the pipe, so the launcher never waits on it.
   char line[64] = {};
-  const ssize_t length = ::read(report[0], line, sizeof line - 1);
-  ::close(report[0]);
+  const ssize_t length = ::read(started.report, line, sizeof line - 1);
+  ::close(started.report);
   double seconds = -1;
   long kilobytes = 0;
   const bool reported = length > 0 && std::sscanf(line, "%lf %ld", &seconds, &kilobytes) == 2;
-  const bool ran = spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && reported;
+  const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && reported;
   return {ran ? seconds : -1, static_cast<double>(kilobytes) / 1024.0};
+}
+
+ProcessRun RunTimed(const std::vector<std::string>& arguments, const std::filesystem::path& input,
+                    const std::filesystem::path& output) {
+  return WaitTimed(StartTimed(arguments, input, output));
 }
 
 ProcessRun RunTimed(const TimedCommand& command) {

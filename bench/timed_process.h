@@ -25,6 +25,19 @@ struct TimedCommand {
   std::filesystem::path output = "/dev/null";
 };
 
+// A timed process started, to wait for; several may run at once.
+struct TimedStart {
+  int child = 0;    // its process id; 0 when it could not start
+  int report = -1;  // where its launcher reports its time and peak memory
+};
+
+// Starts the program as RunTimed does, without waiting for it.
+TimedStart StartTimed(const std::vector<std::string>& arguments,
+                      const std::filesystem::path& input = "/dev/null",
+                      const std::filesystem::path& output = "/dev/null");
+// Waits for a started program to end: its time and peak memory.
+ProcessRun WaitTimed(const TimedStart& started);
+
 // Runs the program (found on PATH unless the first argument is a path) with
 // standard input from `input` and standard output and error into `output`.
 ProcessRun RunTimed(const std::vector<std::string>& arguments,

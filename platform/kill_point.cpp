@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdio.h>
-#include <unistd.h>
+
+#include <atomic>
 
 #include "platform/private_files.h"
 
@@ -20,7 +22,6 @@ struct KillPlan {
   long killAt = 0;  // 0: never
   std::FILE* trace = nullptr;
   long passed = 0;
-  pid_t reader = ::getpid();
 
   KillPlan() {
     if (const char* step = std::getenv("ARDENO_KILL_AT_STEP"); step && *step) {
@@ -35,12 +36,19 @@ struct KillPlan {
   }
 };
 
+// Set in a forked child: its plan is read anew. A flag, since asking for the
+// process id at every point would cost a system call each.
+std::atomic<bool> forked{false};
+
+void NoteFork() { forked = true; }
+
 }  // namespace
 
 void PassKillPoint(const char* place) {
   static KillPlan plan;
+  [[maybe_unused]] static const int watching = ::pthread_atfork(nullptr, nullptr, NoteFork);
   // A forked child counts its own points, as its own environment says.
-  if (plan.reader != ::getpid()) {
+  if (forked.exchange(false)) {
     if (plan.trace != nullptr) std::fclose(plan.trace);
     plan = KillPlan();
   }

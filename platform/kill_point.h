@@ -4,7 +4,7 @@
 // process (a forked child reads the variables anew and counts its own points);
 // with ARDENO_STEP_TRACE naming a file, the name of every point passed
 // is appended to it, one a line. Without either variable a point costs a
-// comparison and a look at the process id.
+// look at two flags.
 #pragma once
 
 namespace ardeno::platform {

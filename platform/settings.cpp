@@ -47,6 +47,10 @@ constexpr Setting kSettings[] = {
      &Settings::databaseConnectTimeout, "seconds", true},
     {"database_statement_timeout", "ARDENO_DATABASE_STATEMENT_TIMEOUT", nullptr, false,
      &Settings::databaseStatementTimeout, "seconds", true},
+    {"upload_commit_bytes", "ARDENO_UPLOAD_COMMIT_BYTES", nullptr, false,
+     &Settings::uploadCommitBytes, "bytes", false},
+    {"upload_commit_milliseconds", "ARDENO_UPLOAD_COMMIT_MILLISECONDS", nullptr, false,
+     &Settings::uploadCommitMilliseconds, "milliseconds", true},
 };
 
 // Numbers are whole and plain, above 0 unless 0 has a meaning; anything else

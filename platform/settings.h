@@ -45,6 +45,12 @@ struct Settings {
   // database_statement_timeout, ARDENO_DATABASE_STATEMENT_TIMEOUT: seconds a
   // server may spend on one statement before it cancels it; 0 sets no limit.
   std::size_t databaseStatementTimeout = 300;
+  // upload_commit_bytes, ARDENO_UPLOAD_COMMIT_BYTES, and upload_commit_milliseconds,
+  // ARDENO_UPLOAD_COMMIT_MILLISECONDS: the upload into the SQLCipher file commits
+  // once this many bytes of rows were written since its last commit, or once its
+  // transaction has held the file's write lock this long (0: no time bound).
+  std::size_t uploadCommitBytes = 4 * 1024 * 1024;
+  std::size_t uploadCommitMilliseconds = 1000;
 
   // Where databasePassword came from, for error texts that must never show the
   // value: "ARDENO_DATABASE_PASSWORD", "database_password in FILE" or "the

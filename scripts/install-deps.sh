@@ -17,7 +17,7 @@ packages=(
   libhowardhinnant-date-dev tzdata
   pspp
   r-base-core r-cran-haven
-  liborcus-dev
+  liborcus-dev libzip-dev
   python3-openpyxl libreoffice-calc-nogui
 )
 missing=()

@@ -6,6 +6,7 @@
 // HotSyncs write beside this one).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,12 +51,19 @@ class BatchWriter {
       const std::vector<const UploadUnit*>& units) = 0;
 };
 
+// When the kept units are committed, as suits the kind's locking: at the
+// first bound reached; a bound of 0 is none.
+struct CommitBound {
+  std::size_t rows = 0;
+  std::size_t bytes = 0;  // of the rows' values, about what the transaction writes
+  std::chrono::milliseconds held{0};  // since the transaction began
+};
+
 // A kind's writer: exactly one of rows and batches is set.
 struct UnitWriter {
   std::unique_ptr<RowWriter> rows;
   std::unique_ptr<BatchWriter> batches;
-  // Records kept before a commit is made, as suits the kind's locking.
-  std::size_t recordsPerCommit = 0;
+  CommitBound commitBound;
 };
 
 }  // namespace ardeno::studydb

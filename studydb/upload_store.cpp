@@ -9,6 +9,27 @@
 
 namespace ardeno::studydb {
 
+namespace {
+
+// About what a row costs the file: its texts, and eight bytes for each number and time.
+constexpr std::size_t kNumberBytes = 8;
+
+std::size_t BytesOf(const DeviceSessionRow& row) {
+  return row.uniqueName.size() + row.participantCode.size() + row.sourceQuestionnaire.size() +
+         row.sourceAccount.size() + 4 * kNumberBytes;
+}
+
+std::size_t BytesOf(const ResultRow& row) {
+  return row.item.size() + row.result.size() + 3 * kNumberBytes;
+}
+
+std::size_t BytesOf(const LedgerEntry& entry) {
+  return entry.key.participantCode.size() + entry.key.handheldDatabase.size() +
+         entry.key.digest.size() + 4 * kNumberBytes;
+}
+
+}  // namespace
+
 UploadStore::UploadStore(Connection& connection) : connection_(connection) {
   EnsureAddedTables(connection_);
   writer_ = connection_.handle()->MakeUnitWriter();
@@ -33,6 +54,7 @@ std::optional<std::int64_t> UploadStore::FindInLedger(const LedgerKey& key) {
 void UploadStore::OpenTransaction() {
   connection_.BeginTrans();
   inTransaction_ = true;
+  began_ = std::chrono::steady_clock::now();
   // What other HotSyncs stored before the file's write lock was ours.
   if (ledger_.HasRead()) ledger_.Read(*connection_.handle(), participantCode_);
 }
@@ -45,6 +67,8 @@ void UploadStore::RollBack() {
 void UploadStore::BeginUnit() {
   unit_ = {};
   unitWritten_ = false;
+  unitRows_ = 0;
+  unitBytes_ = 0;
   if (writer_.rows && !inTransaction_) OpenTransaction();
 }
 
@@ -52,6 +76,8 @@ void UploadStore::AddSession(const DeviceSessionRow& row,
                              const std::optional<LedgerEntry>& record) {
   unit_.newSession = row;
   unit_.sessionRecord = record;
+  ++unitRows_;
+  unitBytes_ += BytesOf(row) + (record ? BytesOf(*record) : 0);
   if (!writer_.rows) return;
   unitWritten_ = true;
   unit_.sessionId = writer_.rows->AddSession(row);
@@ -63,6 +89,8 @@ void UploadStore::UseStoredSession(std::int64_t sessionId) { unit_.sessionId = s
 void UploadStore::AddResult(const ResultRow& row, const LedgerEntry& record) {
   unit_.results.push_back(row);
   unit_.resultRecords.push_back(record);
+  ++unitRows_;
+  unitBytes_ += BytesOf(row) + BytesOf(record);
   if (!writer_.rows) return;
   unitWritten_ = true;
   writer_.rows->AddResult(row, unit_.sessionId);
@@ -70,6 +98,8 @@ void UploadStore::AddResult(const ResultRow& row, const LedgerEntry& record) {
 }
 
 void UploadStore::KeepUnit() {
+  keptRows_ += std::exchange(unitRows_, 0);
+  keptBytes_ += std::exchange(unitBytes_, 0);
   kept_.push_back(std::move(unit_));
   outcomes_.emplace_back();
   unit_ = {};
@@ -80,6 +110,8 @@ void UploadStore::UndoUnit() {
   const bool written = unitWritten_;
   unit_ = {};
   unitWritten_ = false;
+  unitRows_ = 0;
+  unitBytes_ = 0;
   if (written) RedoKeptUnits();
 }
 
@@ -138,7 +170,17 @@ bool UploadStore::DropWhatIsStored() {
   return changed;
 }
 
+bool UploadStore::CommitDue() const {
+  const CommitBound& bound = writer_.commitBound;
+  if (bound.rows > 0 && keptRows_ >= bound.rows) return true;
+  if (bound.bytes > 0 && keptBytes_ >= bound.bytes) return true;
+  return bound.held.count() > 0 && inTransaction_ &&
+         std::chrono::steady_clock::now() - began_ >= bound.held;
+}
+
 std::vector<UnitOutcome> UploadStore::Commit() {
+  keptRows_ = 0;
+  keptBytes_ = 0;
   if (writer_.batches) return CommitTogether();
   std::vector<UnitOutcome> outcomes = std::move(outcomes_);
   kept_.clear();

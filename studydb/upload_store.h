@@ -17,6 +17,7 @@
 // it now holds counts as stored.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,8 +57,8 @@ class UploadStore {
   void KeepUnit();
   void UndoUnit();
 
-  // Records kept before a commit is made, as suits the database's kind.
-  std::size_t RecordsPerCommit() const { return writer_.recordsPerCommit; }
+  // The kept units have reached the kind's bound (unit_writer.h): time to commit.
+  bool CommitDue() const;
 
   bool HasPending() const { return !kept_.empty() || inTransaction_; }
   // Makes every kept unit durable and tells, in the order they were kept, what
@@ -83,6 +84,11 @@ class UploadStore {
   bool inTransaction_ = false;
   UploadUnit unit_;
   bool unitWritten_ = false;  // row by row: rows of the unit reached the transaction
+  std::size_t unitRows_ = 0;
+  std::size_t unitBytes_ = 0;
+  std::size_t keptRows_ = 0;  // since the last commit
+  std::size_t keptBytes_ = 0;
+  std::chrono::steady_clock::time_point began_;  // row by row: the transaction
   std::vector<UploadUnit> kept_;
   std::vector<UnitOutcome> outcomes_;  // one for each of kept_
 };

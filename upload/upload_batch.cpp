@@ -100,11 +100,10 @@ void UploadBatch::FoundStored(RecordKind kind, const studydb::LedgerKey& key) {
 
 void UploadBatch::KeepUnit() {
   store_.KeepUnit();
-  keptRecords_ += unit_.sessionIds.size() + unit_.answerIds.size();
   kept_.push_back(std::move(unit_));
   unit_ = {};
   platform::PassKillPoint("unit kept");
-  if (keptRecords_ >= store_.RecordsPerCommit()) Commit();
+  if (store_.CommitDue()) Commit();
 }
 
 void UploadBatch::UndoUnit() {
@@ -133,7 +132,6 @@ void UploadBatch::ClearFlagsOf(const std::vector<std::int32_t>& ids, const std::
 void UploadBatch::Commit() {
   std::vector<Pending> committed = std::move(kept_);
   kept_ = {};
-  keptRecords_ = 0;
   platform::PassKillPoint("before commit");
   const std::vector<studydb::UnitOutcome> outcomes = store_.Commit();
   platform::PassKillPoint("after commit");

@@ -1,7 +1,8 @@
 // The upload's unit of work and its commits. Records are stored in units (a
 // session with its answers, or the alarm audit session with its entries),
-// each kept whole or undone whole; kept units are committed together every
-// few hundred records and at the end. Only once a commit has succeeded are the
+// each kept whole or undone whole; kept units are committed together when the
+// database's kind bounds a commit (its bytes or the time it holds a lock) and
+// at the end. Only once a commit has succeeded are the
 // dirty flags of its records cleared on the handheld, so a crash anywhere
 // loses nothing, and the ledger keeps the next HotSync from storing twice
 // what was committed but not yet cleared. Records another HotSync stored
@@ -48,7 +49,7 @@ class UploadBatch {
   void AddResult(const studydb::ResultRow& row, const studydb::LedgerKey& key);
   // The record was found in the ledger: only its flag is to be cleared.
   void FoundStored(RecordKind kind, const studydb::LedgerKey& key);
-  // Keeps the unit, committing when enough records wait.
+  // Keeps the unit, committing when the kept units reach the commit's bound.
   void KeepUnit();
   void UndoUnit();
 
@@ -92,7 +93,6 @@ class UploadBatch {
   std::optional<HandheldClock> clock_;  // read at the first new session
   Pending unit_;
   std::vector<Pending> kept_;
-  std::size_t keptRecords_ = 0;
 };
 
 }  // namespace ardeno

@@ -313,7 +313,7 @@ bool PostgresHandle::StillCurrent() const { return PQstatus(get()) == CONNECTION
 const Engine& PostgresHandle::engine() const { return PostgreSqlEngine(); }
 
 UnitWriter PostgresHandle::MakeUnitWriter() {
-  return {nullptr, std::make_unique<ServerUnitWriter>(*this), ServerUnitWriter::kRecordsPerCommit};
+  return {nullptr, std::make_unique<ServerUnitWriter>(*this), ServerUnitWriter::kCommitBound};
 }
 
 const PostgresHandle::ColumnSource& PostgresHandle::SourceOf(unsigned tableOid, int columnNumber) {

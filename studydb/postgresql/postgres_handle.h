@@ -4,10 +4,13 @@
 // held by owners that let them go on every path, a throw included.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,31 @@ struct ConnectionFinisher {
   void operator()(pg_conn* connection) const;
 };
 using OwnedServerConnection = std::unique_ptr<pg_conn, ConnectionFinisher>;
+
+// Rows for a copy into a table, in COPY's text format: each row's fields in
+// order, then EndRow. Texts are as text parameters give them.
+class CopyRows {
+ public:
+  CopyRows& Text(std::string_view text);
+  CopyRows& Number(std::int64_t number);
+  CopyRows& Time(const DateTime& when);
+  CopyRows& Null();
+  void EndRow();
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const std::string& text() const { return text_; }
+
+ private:
+  void Separate();
+
+  std::string text_;
+  std::size_t count_ = 0;
+  bool rowBegun_ = false;
+  // The upload's rows share their update times: each is formatted once.
+  std::optional<DateTime> lastTime_;
+  std::string lastTimeText_;
+};
 
 class PostgresHandle : public DatabaseHandle {
  public:
@@ -43,20 +71,24 @@ class PostgresHandle : public DatabaseHandle {
   bool StillCurrent() const override;
   UnitWriter MakeUnitWriter() override;
 
-  // A run of a batch that the server refused: which run, the server's
-  // description, its SQLSTATE and the table it names (for a constraint).
+  // A row the server refused: which row, the server's description, its
+  // SQLSTATE and the table it names (for a constraint).
   struct Refusal {
-    std::size_t run = 0;
+    std::size_t row = 0;
     std::string description;
     std::string state;
     std::string table;
   };
-  // Runs the statement once with each set of values inside one transaction and
-  // commits it, in pipeline mode, so that a chunk of runs costs one round trip.
-  // On a refusal the transaction is rolled back and the refusal returned.
-  // Throws ConnectionLost when the connection goes, ardeno::Error otherwise.
-  std::optional<Refusal> RunAllAndCommit(const std::string& sql,
-                                         const std::vector<Parameters>& runs);
+  // Copies the rows into the table's columns (names separated by commas),
+  // inside the transaction open: StartCopy sends them, FinishCopy waits for the
+  // server's answer, so the caller can prepare the next rows meanwhile. On a
+  // refusal the transaction is to be rolled back. Both throw ConnectionLost when
+  // the connection goes, ardeno::Error otherwise.
+  void StartCopy(const std::string& table, const std::string& columns, const CopyRows& rows);
+  std::optional<Refusal> FinishCopy(const CopyRows& rows);
+  // New keys of the table's identity column, taken together from its sequence.
+  std::vector<std::int64_t> NewKeys(const std::string& table, const std::string& column,
+                                    std::size_t count);
 
   // What a result column is read from: its table and column names, and
   // whether it is a Yes/No column. Looked up once per column and cached.
@@ -78,13 +110,10 @@ class PostgresHandle : public DatabaseHandle {
   pg_conn* get() const { return connection_.get(); }
   // Lets go the prepared statements a failed transaction kept.
   void ReleaseKeptStatements();
-  // The server's name of the statement, prepared on first use.
-  const std::string& PreparedName(const std::string& sql);
 
   OwnedServerConnection connection_;
   std::map<std::pair<unsigned, int>, ColumnSource> sources_;
   std::vector<std::string> keptStatements_;
-  std::map<std::string, std::string> batchStatements_;
 };
 
 }  // namespace ardeno::studydb

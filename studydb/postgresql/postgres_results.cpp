@@ -1,4 +1,4 @@
-// What the PostgreSQL handle and its pipeline share.
+// What the PostgreSQL handle and its copies share.
 #include "studydb/postgresql/postgres_results.h"
 
 #include "studydb/database_handle.h"

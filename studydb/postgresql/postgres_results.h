@@ -1,4 +1,4 @@
-// What the PostgreSQL handle and its pipeline share: the server's results held
+// What the PostgreSQL handle and its copies share: the server's results held
 // and checked, and the values sent as text.
 #pragma once
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/error.h"
 #include "studydb/database_handle.h"
 
@@ -10,113 +11,42 @@ namespace ardeno::studydb {
 
 namespace {
 
-// The result and ledger rows arrive as arrays, unnested in their order.
-constexpr const char* kAddUnit =
-    "WITH new_session AS ("
-    " INSERT INTO tbl_DeviceSession (ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode,"
-    " SourceQuestionnaire, SourceAccount, LastServerUpdateTime, Dirty)"
-    " SELECT ?::bigint, ?::text, ?::timestamp, ?::timestamp, ?::text, ?::text, ?::text,"
-    " ?::timestamp, 1 WHERE ?::bigint IS NULL RETURNING SessionID),"
-    " unit_session AS (SELECT SessionID FROM new_session"
-    " UNION ALL SELECT ?::bigint WHERE ?::bigint IS NOT NULL),"
-    " results AS ("
-    " INSERT INTO tbl_Result (SessionID, ResultTime, Item, result, LastServerUpdateTime, Dirty)"
-    " SELECT s.SessionID, r.t, r.i, r.v, r.u, 1 FROM unit_session s,"
-    " unnest(?::timestamp[], ?::text[], ?::text[], ?::timestamp[])"
-    " WITH ORDINALITY AS r(t, i, v, u, n)"
-    " ORDER BY r.n)"
-    " INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId,"
-    " RecordDigest, SessionID, UploadTime, HistoryId)"
-    " SELECT l.p, l.d, l.k, l.g, s.SessionID, l.u, l.h FROM unit_session s,"
-    " unnest(?::text[], ?::text[], ?::bigint[], ?::text[], ?::timestamp[], ?::bigint[])"
-    " AS l(p, d, k, g, u, h)";
+constexpr const char* kSessionTable = "tbl_DeviceSession";
+constexpr const char* kSessionColumns =
+    "SessionID, ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode, "
+    "SourceQuestionnaire, SourceAccount, LastServerUpdateTime, Dirty";
+constexpr const char* kResultTable = "tbl_Result";
+constexpr const char* kResultColumns =
+    "SessionID, ResultTime, Item, result, LastServerUpdateTime, Dirty";
+constexpr const char* kLedgerTable = "tbl_UploadLedger";
+constexpr const char* kLedgerColumns =
+    "ParticipantCode, HandheldDatabase, RecordUniqueId, RecordDigest, SessionID, UploadTime, "
+    "HistoryId";
 
-// A PostgreSQL array literal: each element quoted, backslash and quote escaped.
-class ArrayText {
- public:
-  void Add(const Value& value) {
-    text_ += text_.empty() ? "{" : ",";
-    if (value.IsNull()) {
-      text_ += "NULL";
-      return;
-    }
-    text_ += '"';
-    for (const char c : value.ToText()) {
-      if (c == '"' || c == '\\') text_ += '\\';
-      text_ += c;
-    }
-    text_ += '"';
+// The rows of one table and the unit each came from.
+struct TableRows {
+  const char* table;
+  const char* columns;
+  CopyRows rows;
+  std::vector<std::size_t> unitOfRow;
+
+  CopyRows& Row(std::size_t unit) {
+    unitOfRow.push_back(unit);
+    return rows;
   }
-  Value Done() const { return text_.empty() ? Value("{}") : Value(text_ + "}"); }
-
- private:
-  std::string text_;
 };
 
-Parameters UnitValues(const UploadUnit& unit) {
-  Parameters values;
-  const Value stored = unit.newSession ? Value() : Value(unit.sessionId);
-  if (unit.newSession) {
-    const DeviceSessionRow& row = *unit.newSession;
-    values = {row.protocolId,          row.uniqueName,    row.beginTime,
-              row.endTime,             row.participantCode, row.sourceQuestionnaire,
-              row.sourceAccount,       row.lastServerUpdateTime};
-  } else {
-    values.resize(8);
-  }
-  values.insert(values.end(), {stored, stored, stored});
-
-  ArrayText times, items, texts, updates;
-  for (const ResultRow& row : unit.results) {
-    times.Add(row.resultTime);
-    items.Add(row.item);
-    texts.Add(row.result);
-    updates.Add(row.lastServerUpdateTime);
-  }
-  values.insert(values.end(), {times.Done(), items.Done(), texts.Done(), updates.Done()});
-
-  ArrayText codes, databases, ids, digests, uploads, histories;
-  const auto addEntry = [&](const LedgerEntry& entry) {
-    codes.Add(entry.key.participantCode);
-    databases.Add(entry.key.handheldDatabase);
-    ids.Add(entry.key.uniqueId);
-    digests.Add(entry.key.digest);
-    uploads.Add(entry.uploadTime);
-    histories.Add(entry.historyId ? Value(*entry.historyId) : Value());
-  };
-  if (unit.newSession && unit.sessionRecord) addEntry(*unit.sessionRecord);
-  for (const LedgerEntry& entry : unit.resultRecords) addEntry(entry);
-  values.insert(values.end(),
-                {codes.Done(), databases.Done(), ids.Done(), digests.Done(), uploads.Done(),
-                 histories.Done()});
-  return values;
-}
-
-constexpr const char* kTrySession =
-    "INSERT INTO tbl_DeviceSession (ProtocolId, UniqueName, BeginTime, EndTime, ParticipantCode,"
-    " SourceQuestionnaire, SourceAccount, LastServerUpdateTime, Dirty)"
-    " VALUES (?::bigint, ?::text, ?::timestamp, ?::timestamp, ?::text, ?::text, ?::text,"
-    " ?::timestamp, 1)";
-
-// The table of a refusal that names none, as a trigger's exception does: the
-// unit's session row is tried alone, in a transaction rolled back, so that a
-// refused session is told as one and not as a refused answer.
-std::string RefusedTable(PostgresHandle& handle, const UploadUnit& unit) {
-  if (!unit.newSession) return "";
-  const DeviceSessionRow& row = *unit.newSession;
-  handle.RunScript("BEGIN");
-  bool refused = false;
-  try {
-    handle.Run(kTrySession, {row.protocolId, row.uniqueName, row.beginTime, row.endTime,
-                             row.participantCode, row.sourceQuestionnaire, row.sourceAccount,
-                             row.lastServerUpdateTime});
-  } catch (const ConnectionLost&) {
-    throw;
-  } catch (const Error&) {
-    refused = true;
-  }
-  handle.RunScript("ROLLBACK");
-  return refused ? "tbl_devicesession" : "";
+void AddLedgerEntry(TableRows& ledger, std::size_t unit, const LedgerEntry& entry,
+                    std::int64_t sessionId) {
+  const LedgerKey& key = entry.key;
+  CopyRows& row = ledger.Row(unit)
+                      .Text(key.participantCode)
+                      .Text(key.handheldDatabase)
+                      .Number(key.uniqueId)
+                      .Text(key.digest)
+                      .Number(sessionId)
+                      .Time(entry.uploadTime);
+  (entry.historyId ? row.Number(*entry.historyId) : row.Null()).EndRow();
 }
 
 // A ledger entry that another HotSync stored first.
@@ -124,18 +54,98 @@ bool IsLedgerConflict(const PostgresHandle::Refusal& refusal) {
   return refusal.state == "23505" && refusal.table == "tbl_uploadledger";
 }
 
+// The unit of the row the server refused, when it refused one.
+std::optional<UnitRefusal> Refused(const TableRows& table,
+                                   const std::optional<PostgresHandle::Refusal>& refusal) {
+  if (!refusal) return std::nullopt;
+  // A trigger's exception names no table: the copy it stopped does.
+  const std::string named = refusal->table.empty() ? AsciiLowered(table.table) : refusal->table;
+  return UnitRefusal{table.unitOfRow[refusal->row], refusal->description, named,
+                     IsLedgerConflict(*refusal)};
+}
+
 }  // namespace
 
 std::optional<UnitRefusal> ServerUnitWriter::WriteAndCommit(
     const std::vector<const UploadUnit*>& units) {
-  std::vector<Parameters> runs;
-  runs.reserve(units.size());
-  for (const UploadUnit* unit : units) runs.push_back(UnitValues(*unit));
-  const std::optional<PostgresHandle::Refusal> refusal = handle_.RunAllAndCommit(kAddUnit, runs);
-  if (!refusal) return std::nullopt;
-  const std::string table =
-      refusal->table.empty() ? RefusedTable(handle_, *units[refusal->run]) : refusal->table;
-  return UnitRefusal{refusal->run, refusal->description, table, IsLedgerConflict(*refusal)};
+  handle_.RunScript("BEGIN");
+  try {
+    const std::optional<UnitRefusal> refusal = Write(units);
+    if (refusal) {
+      handle_.RunScript("ROLLBACK");
+      return refusal;
+    }
+  } catch (const ConnectionLost&) {
+    throw;
+  } catch (...) {
+    if (handle_.InTransaction()) handle_.RunScript("ROLLBACK");
+    throw;
+  }
+  handle_.RunScript("COMMIT");
+  return std::nullopt;
+}
+
+std::optional<UnitRefusal> ServerUnitWriter::Write(const std::vector<const UploadUnit*>& units) {
+  std::size_t newSessions = 0;
+  for (const UploadUnit* unit : units) newSessions += unit->newSession ? 1 : 0;
+  const std::vector<std::int64_t> keys =
+      handle_.NewKeys("tbl_devicesession", "sessionid", newSessions);
+  std::vector<std::int64_t> sessionIds;
+  sessionIds.reserve(units.size());
+  std::size_t nextKey = 0;
+  for (const UploadUnit* unit : units) {
+    sessionIds.push_back(unit->newSession ? keys.at(nextKey++) : unit->sessionId);
+  }
+
+  // Each table's rows are made while the server takes the table before.
+  TableRows sessions{kSessionTable, kSessionColumns, {}, {}};
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    if (!units[u]->newSession) continue;
+    const DeviceSessionRow& row = *units[u]->newSession;
+    sessions.Row(u)
+        .Number(sessionIds[u])
+        .Number(row.protocolId)
+        .Text(row.uniqueName)
+        .Time(row.beginTime)
+        .Time(row.endTime)
+        .Text(row.participantCode)
+        .Text(row.sourceQuestionnaire)
+        .Text(row.sourceAccount)
+        .Time(row.lastServerUpdateTime)
+        .Number(1)
+        .EndRow();
+  }
+  handle_.StartCopy(sessions.table, sessions.columns, sessions.rows);
+
+  TableRows results{kResultTable, kResultColumns, {}, {}};
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    for (const ResultRow& row : units[u]->results) {
+      results.Row(u)
+          .Number(sessionIds[u])
+          .Time(row.resultTime)
+          .Text(row.item)
+          .Text(row.result)
+          .Time(row.lastServerUpdateTime)
+          .Number(1)
+          .EndRow();
+    }
+  }
+  if (auto refusal = Refused(sessions, handle_.FinishCopy(sessions.rows))) return refusal;
+  handle_.StartCopy(results.table, results.columns, results.rows);
+
+  TableRows ledger{kLedgerTable, kLedgerColumns, {}, {}};
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    const UploadUnit& unit = *units[u];
+    if (unit.newSession && unit.sessionRecord) {
+      AddLedgerEntry(ledger, u, *unit.sessionRecord, sessionIds[u]);
+    }
+    for (const LedgerEntry& entry : unit.resultRecords) {
+      AddLedgerEntry(ledger, u, entry, sessionIds[u]);
+    }
+  }
+  if (auto refusal = Refused(results, handle_.FinishCopy(results.rows))) return refusal;
+  handle_.StartCopy(ledger.table, ledger.columns, ledger.rows);
+  return Refused(ledger, handle_.FinishCopy(ledger.rows));
 }
 
 }  // namespace ardeno::studydb

@@ -1,10 +1,9 @@
-// How a PostgreSQL server takes the upload's units: each unit is one
-// statement (its session row, its result rows and their ledger entries, the
-// rows' SessionID taken from the session insert's RETURNING), and the units of
-// a transaction go out in one pipeline with the commit.
+// How a PostgreSQL server takes the upload's units: the new sessions' keys
+// taken together from their sequence, then the session rows, the result rows
+// and their ledger entries each in one COPY, and the commit. A refused row is
+// told as its unit's refusal.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -17,13 +16,16 @@ namespace ardeno::studydb {
 class ServerUnitWriter : public BatchWriter {
  public:
   // Conduits wait for no lock of a whole database: a commit for a whole diary.
-  static constexpr std::size_t kRecordsPerCommit = 50000;
+  static constexpr CommitBound kCommitBound{50000, 0, {}};
 
   explicit ServerUnitWriter(PostgresHandle& handle) : handle_(handle) {}
 
   std::optional<UnitRefusal> WriteAndCommit(const std::vector<const UploadUnit*>& units) override;
 
  private:
+  // The units' rows into the open transaction; the refusal, if any.
+  std::optional<UnitRefusal> Write(const std::vector<const UploadUnit*>& units);
+
   PostgresHandle& handle_;
 };
 

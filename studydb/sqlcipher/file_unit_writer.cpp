@@ -1,6 +1,10 @@
 // How the file takes the upload's rows.
 #include "studydb/sqlcipher/file_unit_writer.h"
 
+#include <chrono>
+
+#include "platform/settings.h"
+
 namespace ardeno::studydb {
 
 namespace {
@@ -17,6 +21,12 @@ constexpr const char* kAddLedger =
     "RecordDigest, SessionID, UploadTime, HistoryId) VALUES (?, ?, ?, ?, ?, ?, ?)";
 
 }  // namespace
+
+CommitBound FileUnitWriter::Bound() {
+  const platform::Settings settings = platform::LoadSettings();
+  return {0, settings.uploadCommitBytes,
+          std::chrono::milliseconds(settings.uploadCommitMilliseconds)};
+}
 
 void FileUnitWriter::Run(std::unique_ptr<Statement>& statement, const char* sql,
                          const Parameters& params) {

@@ -2,7 +2,6 @@
 // statements prepared once, so a failing row is known at once.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -15,9 +14,10 @@ namespace ardeno::studydb {
 
 class FileUnitWriter : public RowWriter {
  public:
-  // Few flushes, and short waits for another conduit that wants the file's
-  // write lock.
-  static constexpr std::size_t kRecordsPerCommit = 1000;
+  // Bytes or the time the write lock is held, as the settings bound them: a
+  // commit flushes, so a long diary costs a handful, and another conduit that
+  // wants the file's write lock waits about a second at a time.
+  static CommitBound Bound();
 
   explicit FileUnitWriter(SqlCipherHandle& handle) : handle_(handle) {}
 

@@ -268,7 +268,7 @@ std::vector<Value> SqlCipherHandle::InsertAndReadBack(const std::string& table,
 const Engine& SqlCipherHandle::engine() const { return SqlCipherEngine(); }
 
 UnitWriter SqlCipherHandle::MakeUnitWriter() {
-  return {std::make_unique<FileUnitWriter>(*this), nullptr, FileUnitWriter::kRecordsPerCommit};
+  return {std::make_unique<FileUnitWriter>(*this), nullptr, FileUnitWriter::Bound()};
 }
 
 void SqlCipherHandle::BeginTransaction() { RunScript("BEGIN IMMEDIATE"); }

@@ -29,12 +29,11 @@ const fs::path kSampleWorkbook = fs::path(ARDENO_SOURCE_DIR) / "samples" / "stud
 constexpr const char* kBuiltDocument = "Sleep Lab-Mood and Sleep.tqv";
 
 // Writes the CSV workbook as a .xlsx the way a study team's spreadsheet holds
-// it: numbers as number cells, times of day as time cells (or, with a third
-// argument, as text), the rest as text.
+// it: numbers as number cells, times of day as time cells, the rest as text.
 constexpr const char* kWriteXlsx = R"(
 import csv, datetime, os, re, sys
 from openpyxl import Workbook
-source, target, times_as_text = sys.argv[1], sys.argv[2], len(sys.argv) > 3
+source, target = sys.argv[1], sys.argv[2]
 book = Workbook()
 book.remove(book.active)
 for name in ["settings", "questionnaires", "survey", "choices", "alarms", "participants"]:
@@ -46,7 +45,7 @@ for name in ["settings", "questionnaires", "survey", "choices", "alarms", "parti
                     continue
                 if re.fullmatch(r"-?\d+", text) and name != "settings":
                     value = int(text)
-                elif re.fullmatch(r"\d\d:\d\d", text) and not times_as_text:
+                elif re.fullmatch(r"\d\d:\d\d", text):
                     value = datetime.time(int(text[:2]), int(text[3:]))
                 else:
                     value = text
@@ -55,9 +54,10 @@ book.save(target)
 )";
 
 // The sample workbook as spreadsheets, made once for the whole test program
-// (LibreOffice takes long to start): openpyxl's .xlsx; the .xlsx LibreOffice
-// saves it as, with time cells; and the .ods LibreOffice converts it to, with
-// the times as text, as liborcus 0.17 reads no time cell of a .ods file.
+// (LibreOffice takes long to start): openpyxl's .xlsx (inline strings and
+// absolute part names, which the reader mends for liborcus); the .xlsx
+// LibreOffice saves it as; and the .ods LibreOffice converts it to (time cells,
+// which the reader mends too).
 struct SpreadsheetWorkbooks {
   platform::TemporaryFolder folder{"ardeno-workbooks"};
   fs::path openpyxl, xlsx, ods;
@@ -65,22 +65,15 @@ struct SpreadsheetWorkbooks {
 
   SpreadsheetWorkbooks() {
     openpyxl = folder.path() / "study.xlsx";
-    const fs::path textTimes = folder.path() / "text-times" / "study.xlsx";
-    fs::create_directories(textTimes.parent_path());
     xlsx = folder.path() / "libreoffice" / "study.xlsx";
-    ods = folder.path() / "text-times" / "study.ods";
+    ods = folder.path() / "libreoffice" / "study.ods";
     const fs::path script = folder.path() / "write_xlsx.py";
     std::ofstream(script) << kWriteXlsx;
-    for (const auto& arguments : {std::vector<std::string>{openpyxl.string()},
-                                  std::vector<std::string>{textTimes.string(), "text"}}) {
-      std::vector<std::string> argv = {"/usr/bin/python3", script.string(),
-                                       kSampleWorkbook.string()};
-      argv.insert(argv.end(), arguments.begin(), arguments.end());
-      const ProcessResult written = RunProcess(argv);
-      if (written.exitStatus != 0) failure += "openpyxl did not write the workbook: " + written.err;
-    }
+    const ProcessResult written = RunProcess(
+        {"/usr/bin/python3", script.string(), kSampleWorkbook.string(), openpyxl.string()});
+    if (written.exitStatus != 0) failure += "openpyxl did not write the workbook: " + written.err;
     Convert(openpyxl, "xlsx", xlsx.parent_path());
-    Convert(textTimes, "ods", ods.parent_path());
+    Convert(openpyxl, "ods", ods.parent_path());
   }
 
   void Convert(const fs::path& from, const std::string& format, const fs::path& folderTo) {
@@ -243,18 +236,13 @@ TEST_P(StudyBuildTest, SampleDocumentAndRowsAreWhatTheBuildMakesOfTheSampleWorkb
   EXPECT_EQ(TableRows(study_), TableRows(sample));
 }
 
-TEST_P(StudyBuildTest, XlsxAndOdsWorkbooksBuildTheSameStudyAsTheCsvFolder) {
+TEST_P(StudyBuildTest, OpenpyxlAndLibreOfficeWorkbooksBuildTheSameStudyAsTheCsvFolder) {
   const SpreadsheetWorkbooks& spreadsheets = Spreadsheets();
   ASSERT_EQ(spreadsheets.failure, "");
   ASSERT_EQ(Build(workbook_).exitStatus, 0);
   const std::string document = ReadFileText(Document());
   const std::string rows = TableRows(study_);
-  const ProcessResult unread = Build(spreadsheets.openpyxl);
-  EXPECT_EQ(unread.exitStatus, 1);
-  EXPECT_NE(unread.err.find("open it in LibreOffice or Excel and save it again"),
-            std::string::npos)
-      << unread.err;
-  for (const fs::path& workbook : {spreadsheets.xlsx, spreadsheets.ods}) {
+  for (const fs::path& workbook : {spreadsheets.openpyxl, spreadsheets.xlsx, spreadsheets.ods}) {
     const ProcessResult built = Build(workbook);
     EXPECT_EQ(built.exitStatus, 0) << workbook << ":\n" << built.err;
     EXPECT_EQ(built.out, "Backup/" + std::string(kBuiltDocument) + " unchanged\nno table changed\n")

@@ -29,6 +29,8 @@ class UploadFaultTest : public EitherHotSyncTest {
   UploadFaultTest() {
     SetUser(kCode);
     AddHandheldProtocol(handheld(), "Mood Study", "SYNC-1");
+    // The diary in several commits on the file, so that kills fall between them.
+    SetEnvironment("ARDENO_UPLOAD_COMMIT_BYTES", "32768");
   }
 
   static std::uint32_t SessionBegin(int session) {

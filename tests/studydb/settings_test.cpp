@@ -211,5 +211,29 @@ TEST_F(SettingsTest, ServerTimeoutsHaveDefaultsAndTakeWholeSeconds) {
   }
 }
 
+// The upload's commit bounds on the file: bytes must be above 0, while 0
+// milliseconds sets no time bound.
+TEST_F(SettingsTest, UploadCommitBoundsHaveDefaultsAndZeroTimeMeansNone) {
+  ScopedVariable bytes("ARDENO_UPLOAD_COMMIT_BYTES", std::nullopt);
+  ScopedVariable milliseconds("ARDENO_UPLOAD_COMMIT_MILLISECONDS", std::nullopt);
+  Settings settings = LoadSettings();
+  EXPECT_EQ(settings.uploadCommitBytes, 4u * 1024 * 1024);
+  EXPECT_EQ(settings.uploadCommitMilliseconds, 1000u);
+
+  folder.WriteFile("ArdenoSync.conf",
+                   "upload_commit_bytes = 65536\nupload_commit_milliseconds = 0\n", kOwnerOnly);
+  settings = LoadSettings();
+  EXPECT_EQ(settings.uploadCommitBytes, 65536u);
+  EXPECT_EQ(settings.uploadCommitMilliseconds, 0u);
+
+  ScopedVariable none("ARDENO_UPLOAD_COMMIT_BYTES", "0");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadSettings().uploadCommitBytes, 65536u);
+  const std::string warning = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("upload_commit_bytes = 0 is not a whole number of bytes above 0"),
+            std::string::npos)
+      << warning;
+}
+
 }  // namespace
 }  // namespace ardeno::testing

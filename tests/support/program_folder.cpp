@@ -20,7 +20,8 @@ std::map<std::string, std::optional<std::string>> ProgramEnvironment() {
         "ARDENO_DATABASE_URL", "ARDENO_DEBUG_FOLDER", "ARDENO_DIALOG_LOG", "ARDENO_EXPORT_FOLDER",
         "ARDENO_HANDHELD", "ARDENO_KILL_AT_STEP", "ARDENO_MAX_DOCUMENT_BYTES",
         "ARDENO_OUTCOME_FILE", "ARDENO_PROGRESS_FILE", "ARDENO_STEP_TRACE",
-        "ARDENO_STUDY_FOLDER", "ARDENO_WIRELESS_PASSWORD"}) {
+        "ARDENO_STUDY_FOLDER", "ARDENO_UPLOAD_COMMIT_BYTES",
+        "ARDENO_UPLOAD_COMMIT_MILLISECONDS", "ARDENO_WIRELESS_PASSWORD"}) {
     environment[variable] = std::nullopt;
   }
   return environment;

@@ -14,8 +14,10 @@
 #include <orcus/spreadsheet/styles.hpp>
 #include <memory>
 
+#include "platform/bounded_read.h"
 #include "platform/desktop_date_time.h"
 #include "platform/error.h"
+#include "tools/study/spreadsheet_package_mending.h"
 #include "tools/study/workbook_readers.h"
 
 namespace ardeno::tools {
@@ -24,6 +26,9 @@ namespace fs = std::filesystem;
 namespace ss = orcus::spreadsheet;
 
 namespace {
+
+// A study's workbook is a few thousand cells; far larger is not a workbook of one.
+constexpr std::size_t kMaxWorkbookBytes = 64 * 1024 * 1024;
 
 enum class Shown { Number, Date, Time, DateTime };
 
@@ -136,11 +141,15 @@ WorkbookSheet SheetOf(const ss::document& document, std::size_t index) {
 Workbook ReadSpreadsheet(const fs::path& file) {
   ss::document document({1048576, 16384});
   ss::import_factory factory(document);
+  const bool ods = file.extension() == ".ods";
+  const std::string bytes = MendedSpreadsheetPackage(
+      platform::ReadBoundedFile(file.string(), kMaxWorkbookBytes, "the largest study workbook"),
+      ods ? SpreadsheetPackage::Ods : SpreadsheetPackage::Xlsx);
   try {
-    if (file.extension() == ".ods") {
-      orcus::orcus_ods(&factory).read_file(file.string());
+    if (ods) {
+      orcus::orcus_ods(&factory).read_stream(bytes);
     } else {
-      orcus::orcus_xlsx(&factory).read_file(file.string());
+      orcus::orcus_xlsx(&factory).read_stream(bytes);
     }
   } catch (const std::exception& failure) {
     throw Error(kErrRunTime, "cannot read the workbook " + file.string() + ": " + failure.what());
@@ -151,9 +160,8 @@ Workbook ReadSpreadsheet(const fs::path& file) {
     workbook.sheets.push_back(SheetOf(document, index));
     anyCell = anyCell || !workbook.sheets.back().rows.empty();
   }
-  // liborcus 0.17 reads no cell of some writers' .xlsx files (inline strings,
-  // absolute part names, as openpyxl writes them): better said than taken for
-  // a workbook of empty sheets.
+  // A writer's form liborcus cannot read and nothing mends is better said than
+  // taken for a workbook of empty sheets.
   if (!workbook.sheets.empty() && !anyCell) {
     throw Error(kErrRunTime, "no cell of the workbook " + file.string() +
                                  " could be read; open it in LibreOffice or Excel and save "
