@@ -19,6 +19,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/server_kinds.h"
 #include "tests/support/study_fixture.h"
+#include "tools/study/workbook_columns.h"
 
 namespace ardeno::testing {
 namespace {
@@ -234,6 +235,38 @@ TEST_P(StudyBuildTest, SampleDocumentAndRowsAreWhatTheBuildMakesOfTheSampleWorkb
   const char* dates = "SELECT DateCreated, DateModified FROM tbl_Protocol";
   EXPECT_EQ(study_.Rows(dates), sample.Rows(dates));
   EXPECT_EQ(TableRows(study_), TableRows(sample));
+}
+
+// A study made the old way moves: its exported workbook builds the same
+// document and rows into an empty study, and exports again byte for byte.
+TEST_P(StudyBuildTest, ExportedWorkbookBuildsTheSameStudyIntoAnEmptyOne) {
+  StudyFixture sample(study_.kind());
+  BuildSampleStudy(sample);
+  CopyPrograms(sample.folder().path());
+  const fs::path exported = study_.folder().root() / "exported";
+  const ProcessResult written = Ardeno(
+      {"study", "export", sample.folder().path().string(), "--out", exported.string()});
+  ASSERT_EQ(written.exitStatus, 0) << written.err;
+
+  const ProcessResult built = Build(exported);
+  ASSERT_EQ(built.exitStatus, 0) << built.out << built.err;
+  const std::regex dateModified("datemodified=\"[^\"]*\"");
+  const auto withoutDate = [&](const fs::path& document) {
+    return std::regex_replace(ReadFileText(document), dateModified, "");
+  };
+  EXPECT_EQ(withoutDate(Document()),
+            withoutDate(sample.folder().path() / "Backup" / kSampleProtocolFile));
+  EXPECT_EQ(TableRows(study_), TableRows(sample));
+
+  const fs::path again = study_.folder().root() / "exported-again";
+  ASSERT_EQ(Ardeno({"study", "export", study_.folder().path().string(), "--out",
+                    again.string()})
+                .exitStatus,
+            0);
+  for (const auto& sheet : tools::kWorkbookSheets) {
+    const std::string file = std::string(sheet.sheet) + ".csv";
+    EXPECT_EQ(ReadFileText(again / file), ReadFileText(exported / file)) << file;
+  }
 }
 
 TEST_P(StudyBuildTest, OpenpyxlAndLibreOfficeWorkbooksBuildTheSameStudyAsTheCsvFolder) {
