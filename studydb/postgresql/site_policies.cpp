@@ -1,0 +1,100 @@
+// Row-level security for the sites. Each policy compares the table's own
+// indexed Site column with the connected role's site, looked up once per
+// statement (the sub-select), so that plans keep their indexes. Policies are
+// forced, so the owner of the tables is held to them too: its own policy lets
+// it see and change every row, and the readers' lets them see every row.
+#include "studydb/postgresql/site_policies.h"
+
+#include <vector>
+
+namespace ardeno::studydb::postgresql {
+
+namespace {
+
+struct GuardedTable {
+  const char* name;
+  // What else a site's new row must satisfy: a ledger or zone row keyed by a
+  // participant code names one of the site's own participants, so that the
+  // table's unique key never collides with, and so never tells of, another
+  // site's row.
+  const char* extraCheck;
+};
+
+const std::vector<GuardedTable>& GuardedTables() {
+  static const std::vector<GuardedTable> tables = {
+      {"tbl_Participant", ""},
+      {"tbl_DeviceSession", ""},
+      {"tbl_Result", ""},
+      {"tbl_SyncHistory", ""},
+      {"tbl_UploadLedger",
+       " AND EXISTS (SELECT 1 FROM tbl_Participant p"
+       " WHERE p.ParticipantCode = tbl_UploadLedger.ParticipantCode)"},
+      {"tbl_ParticipantZone",
+       " AND EXISTS (SELECT 1 FROM tbl_Participant p"
+       " WHERE p.ParticipantCode = tbl_ParticipantZone.ParticipantCode)"},
+  };
+  return tables;
+}
+
+constexpr const char* kOwnSite = "Site = (SELECT ardeno_site())";
+
+std::string Policies(const std::string& table, const std::string& ownerRole,
+                     const std::string& readersRole, const std::string& siteCommand,
+                     const std::string& siteCheck) {
+  std::string script = "ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY;\n"
+                       "ALTER TABLE " + table + " FORCE ROW LEVEL SECURITY;\n";
+  for (const char* policy : {"ardeno_owner", "ardeno_reader", "ardeno_site"}) {
+    script += "DROP POLICY IF EXISTS " + std::string(policy) + " ON " + table + ";\n";
+  }
+  script += "CREATE POLICY ardeno_owner ON " + table + " TO " + ownerRole +
+            " USING (true) WITH CHECK (true);\n"
+            "CREATE POLICY ardeno_reader ON " + table + " FOR SELECT TO " + readersRole +
+            " USING (true);\n"
+            "CREATE POLICY ardeno_site ON " + table + " FOR " + siteCommand + " TO PUBLIC USING (" +
+            kOwnSite + ")" + siteCheck + ";\n"
+            "CREATE INDEX IF NOT EXISTS idx_" + table.substr(4) + "_Site ON " + table +
+            " (Site);\n";
+  return script;
+}
+
+}  // namespace
+
+std::string SitePoliciesScript(const std::string& ownerRole, const std::string& readersRole) {
+  std::string script =
+      "CREATE TABLE IF NOT EXISTS tbl_SiteRole (\n"
+      "  RoleName TEXT PRIMARY KEY,\n"
+      "  SiteName CITEXT NOT NULL UNIQUE,\n"
+      "  Reader YESNO NOT NULL DEFAULT 0\n"
+      ");\n"
+      // Runs with its owner's rights, so that no site reads the list of sites; the
+      // login role, as each site logs in as itself and SET ROLE is no boundary.
+      "CREATE OR REPLACE FUNCTION ardeno_site() RETURNS citext LANGUAGE sql STABLE\n"
+      "SECURITY DEFINER SET search_path = pg_catalog, public AS $$\n"
+      "  SELECT SiteName FROM tbl_SiteRole WHERE RoleName = session_user AND Reader = 0\n"
+      "$$;\n";
+  for (const GuardedTable& table : GuardedTables()) {
+    script += "ALTER TABLE " + std::string(table.name) +
+              " ALTER COLUMN Site SET DEFAULT ardeno_site();\n";
+    script += Policies(table.name, ownerRole, readersRole, "ALL",
+                       std::string(" WITH CHECK (") + kOwnSite + table.extraCheck + ")");
+  }
+  // A site reads the trail of its own rows; no one but the owner writes it.
+  script += Policies("tbl_AuditTrail", ownerRole, readersRole, "SELECT", "");
+  return script;
+}
+
+std::string SiteGrantsScript(const std::string& role) {
+  return "GRANT SELECT ON tbl_Account, tbl_Protocol, tbl_Questionnaire, tbl_Item, tbl_Alert,"
+         " tbl_AlertTime, tbl_AuditTrail TO " + role + ";\n"
+         "GRANT SELECT, UPDATE ON tbl_Participant TO " + role + ";\n"
+         "GRANT SELECT, INSERT, UPDATE, DELETE ON tbl_DeviceSession, tbl_Result, tbl_SyncHistory,"
+         " tbl_ParticipantZone TO " + role + ";\n"
+         "GRANT SELECT, INSERT ON tbl_UploadLedger TO " + role + ";\n"
+         "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role + ";\n";
+}
+
+std::string ReaderGrantsScript(const std::string& readersRole) {
+  return "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + readersRole + ";\n";
+}
+
+}  // namespace ardeno::studydb::postgresql
