@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/password_rule.h"
 #include "platform/secret_mask.h"
+#include "studydb/added_tables_schema.h"
 #include "studydb/audit_trail.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
@@ -32,6 +33,14 @@ constexpr const char* kReasonOption = "--reason";
 std::string FileActor() {
   const passwd* user = ::getpwuid(::geteuid());
   return std::string("ardeno studydb sql, user ") + (user ? user->pw_name : "unknown");
+}
+
+// The audit trail records from the first change on, also one made by hand.
+void CreateWithAuditTrail(const std::string& database, const std::string& password) {
+  studydb::CreateStudyDatabase(database, password);
+  studydb::Connection connection;
+  connection.Open(studydb::ConnectionTarget{database, password});
+  studydb::EnsureAddedTables(connection);
 }
 
 std::string SettingsFileBeside(const std::string& database) {
@@ -71,7 +80,7 @@ int StudyDbInitCommand(const Arguments& arguments) {
   const std::string& database = parsed.positional[0];
   if (!studydb::EngineFor(database).KeyedWithPassword()) {
     const StudyPassword password = ResolveStudyPassword(parsed, database);
-    studydb::CreateStudyDatabase(database, password.password);
+    CreateWithAuditTrail(database, password.password);
     std::cout << "created the study tables in " << platform::MaskSecrets(database) << "\n";
     return 0;
   }
@@ -89,7 +98,7 @@ int StudyDbInitCommand(const Arguments& arguments) {
     throw Error(kErrRunTime, "the password of " + password.source + " " + *problem +
                                  ". Fix: set a longer one there, then run init again.");
   }
-  studydb::CreateStudyDatabase(database, password.password);
+  CreateWithAuditTrail(database, password.password);
   std::cout << "created " << database << ", keyed with " << password.source << "\n";
   if (madePassword) {
     std::cout << "The password is new and random; only " << SettingsFileBeside(database)
