@@ -1,5 +1,5 @@
 // What keeping sites apart costs the upload: in a throwaway PostgreSQL cluster,
-// pairs of HotSyncs of the same diary (400 sessions of 20 answers) into two
+// pairs of HotSyncs of the same diary (2,000 sessions of 20 answers) into two
 // fresh study databases, one whose desktop connects as the owner of the tables
 // and one under row-level security whose desktop connects as a site's role
 // (`ardeno studydb site add`). The two of a pair run one after the other, in
@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 using namespace ardeno;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSessions = 400;
-constexpr int kPairs = 7;
+constexpr int kSessions = 2000;
+constexpr int kPairs = 5;
 constexpr const char* kPassword = "bench!mark";
 constexpr const char* kCode = "B100";
 

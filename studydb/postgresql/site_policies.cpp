@@ -1,5 +1,5 @@
 // Row-level security for the sites. Each policy compares the table's own
-// indexed Site column with the connected role's site, looked up once per
+// indexed Site column with the connected role's site, worked out once per
 // statement (the sub-select), so that plans keep their indexes. Policies are
 // forced, so the owner of the tables is held to them too: its own policy lets
 // it see and change every row, and the readers' lets them see every row.
@@ -13,10 +13,9 @@ namespace {
 
 struct GuardedTable {
   const char* name;
-  // What else a site's new row must satisfy: a ledger or zone row keyed by a
-  // participant code names one of the site's own participants, so that the
-  // table's unique key never collides with, and so never tells of, another
-  // site's row.
+  // What else a site's new row must satisfy: a zone row names one of the
+  // site's own participants, so that the table's key never collides with, and
+  // so never tells of, another site's row.
   const char* extraCheck;
 };
 
@@ -26,9 +25,7 @@ const std::vector<GuardedTable>& GuardedTables() {
       {"tbl_DeviceSession", ""},
       {"tbl_Result", ""},
       {"tbl_SyncHistory", ""},
-      {"tbl_UploadLedger",
-       " AND EXISTS (SELECT 1 FROM tbl_Participant p"
-       " WHERE p.ParticipantCode = tbl_UploadLedger.ParticipantCode)"},
+      {"tbl_UploadLedger", ""},
       {"tbl_ParticipantZone",
        " AND EXISTS (SELECT 1 FROM tbl_Participant p"
        " WHERE p.ParticipantCode = tbl_ParticipantZone.ParticipantCode)"},
@@ -36,7 +33,30 @@ const std::vector<GuardedTable>& GuardedTables() {
   return tables;
 }
 
-constexpr const char* kOwnSite = "Site = (SELECT ardeno_site())";
+// The site of the login role: the name after "DATABASE_site_". Only the
+// owner's `site add` makes roles so named (it takes the right to create roles),
+// each site logs in as itself, and SET ROLE is no boundary, so the login role
+// is the one to go by. Worked out with no lookup, it costs a statement nothing.
+constexpr const char* kSiteOfLogin =
+    "CASE WHEN left(session_user, length(current_database()) + 6) = current_database() "
+    "|| '_site_' THEN substr(session_user, length(current_database()) + 7) END";
+
+// The condition a site's rows meet: a new row's site by default, above.
+std::string OwnSite() { return std::string("Site = (SELECT ") + kSiteOfLogin + ")"; }
+
+// The ledger's key, with the site in front: a site's upload never collides
+// with another site's record, so its answer never tells of one. It is the
+// ledger's index of the site as well, so the upload keeps one index per row.
+constexpr const char* kLedgerKeyBySite =
+    "CREATE UNIQUE INDEX IF NOT EXISTS idx_UploadLedger_Site ON tbl_UploadLedger "
+    "(Site, ParticipantCode, HandheldDatabase, RecordUniqueId, RecordDigest) "
+    "NULLS NOT DISTINCT;\n"
+    "DO $$ DECLARE k text; BEGIN\n"
+    "  FOR k IN SELECT conname FROM pg_constraint WHERE conrelid = 'tbl_uploadledger'::regclass"
+    " AND contype = 'u' LOOP\n"
+    "    EXECUTE format('ALTER TABLE tbl_UploadLedger DROP CONSTRAINT %I', k);\n"
+    "  END LOOP;\n"
+    "END $$;\n";
 
 std::string Policies(const std::string& table, const std::string& ownerRole,
                      const std::string& readersRole, const std::string& siteCommand,
@@ -51,7 +71,7 @@ std::string Policies(const std::string& table, const std::string& ownerRole,
             "CREATE POLICY ardeno_reader ON " + table + " FOR SELECT TO " + readersRole +
             " USING (true);\n"
             "CREATE POLICY ardeno_site ON " + table + " FOR " + siteCommand + " TO PUBLIC USING (" +
-            kOwnSite + ")" + siteCheck + ";\n"
+            OwnSite() + ")" + siteCheck + ";\n"
             "CREATE INDEX IF NOT EXISTS idx_" + table.substr(4) + "_Site ON " + table +
             " (Site);\n";
   return script;
@@ -66,17 +86,14 @@ std::string SitePoliciesScript(const std::string& ownerRole, const std::string& 
       "  SiteName CITEXT NOT NULL UNIQUE,\n"
       "  Reader YESNO NOT NULL DEFAULT 0\n"
       ");\n"
-      // Runs with its owner's rights, so that no site reads the list of sites; the
-      // login role, as each site logs in as itself and SET ROLE is no boundary.
-      "CREATE OR REPLACE FUNCTION ardeno_site() RETURNS citext LANGUAGE sql STABLE\n"
-      "SECURITY DEFINER SET search_path = pg_catalog, public AS $$\n"
-      "  SELECT SiteName FROM tbl_SiteRole WHERE RoleName = session_user AND Reader = 0\n"
-      "$$;\n";
+      "DROP FUNCTION IF EXISTS ardeno_site();\n";
+
+  script += kLedgerKeyBySite;
   for (const GuardedTable& table : GuardedTables()) {
-    script += "ALTER TABLE " + std::string(table.name) +
-              " ALTER COLUMN Site SET DEFAULT ardeno_site();\n";
+    script += "ALTER TABLE " + std::string(table.name) + " ALTER COLUMN Site SET DEFAULT " +
+              kSiteOfLogin + ";\n";
     script += Policies(table.name, ownerRole, readersRole, "ALL",
-                       std::string(" WITH CHECK (") + kOwnSite + table.extraCheck + ")");
+                       " WITH CHECK (" + OwnSite() + table.extraCheck + ")");
   }
   // A site reads the trail of its own rows; no one but the owner writes it.
   script += Policies("tbl_AuditTrail", ownerRole, readersRole, "SELECT", "");

@@ -163,13 +163,19 @@ TEST_P(SiteSeparationTest, ASiteSeesChangesAndRemovesNoneOfTheOtherSitesRows) {
       {"storing a session as the other's", "INSERT INTO tbl_DeviceSession (ParticipantCode, "
                                            "Site) VALUES ('S1', 'south')",
        "ERROR:  new row violates row-level security policy"},
+      // The same answer whether the other site stored the key or not: the row
+      // goes in under the guessing site's own name.
       {"guessing a stored ledger key of the other",
-       "INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId, "
-       "RecordDigest, SessionID) VALUES (" + guessedKey + ")",
-       "ERROR:  new row violates row-level security policy"},
+       "WITH c AS (INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, "
+       "RecordUniqueId, RecordDigest, SessionID) VALUES (" + guessedKey + ") RETURNING Site) "
+       "SELECT Site FROM c", "north\n"},
       {"guessing a ledger key the other does not have",
+       "WITH c AS (INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, "
+       "RecordUniqueId, RecordDigest, SessionID) VALUES ('S1', 'Session-Tqvs', 999999, '1:00', "
+       "1) RETURNING Site) SELECT Site FROM c", "north\n"},
+      {"storing a ledger row as the other's",
        "INSERT INTO tbl_UploadLedger (ParticipantCode, HandheldDatabase, RecordUniqueId, "
-       "RecordDigest, SessionID) VALUES ('S1', 'Session-Tqvs', 999999, '1:00', 1)",
+       "RecordDigest, SessionID, Site) VALUES ('S1', 'x', 1, 'y', 1, 'south')",
        "ERROR:  new row violates row-level security policy"},
       {"setting the other's zone", "INSERT INTO tbl_ParticipantZone (ParticipantCode, "
                                    "TimeZone) VALUES ('S1', 'UTC')",
@@ -198,6 +204,10 @@ TEST_P(SiteSeparationTest, ASiteSeesChangesAndRemovesNoneOfTheOtherSitesRows) {
                   {"S1", "S1 answer"}),
             std::to_string(kSessions * kAnswers))
       << "the other site's answers are as they were stored";
+  EXPECT_EQ(Count("SELECT count(*) FROM tbl_UploadLedger WHERE ParticipantCode = 'S1' AND "
+                  "Site = ?", {"south"}),
+            std::to_string(kSessions * (kAnswers + 1)))
+      << "the other site's ledger is as it was stored";
 
   // The site's commands, run from its own study folder, see only its own.
   const ProcessResult results = SiteArdeno(north, {"results", north.string()});
