@@ -141,6 +141,14 @@ TEST_P(AuditTrailTest, AHandEditAndAHandRemovalShowWithOldAndNewValues) {
   EXPECT_EQ(verified.exitStatus, 0) << verified.out << verified.err;
   EXPECT_EQ(verified.out.rfind("the audit trail is consistent: 3 entries", 0), 0u)
       << verified.out;
+
+  // The report counts the period's changes per site; these rows belong to none.
+  const fs::path page = ProgramFolder() / "report.html";
+  ASSERT_EQ(Ardeno({"report", ProgramFolder().string(), "--out", page.string(), "--until",
+                    trail[0][1].substr(0, 10)})
+                .exitStatus,
+            0);
+  EXPECT_NE(ReadFileText(page).find("<tr><td>(no site)</td><td>3</td></tr>"), std::string::npos);
 }
 
 TEST_P(AuditTrailTest, VerifyNamesTheFirstRowTheOwnerAlteredRemovedOrPutIn) {

@@ -121,10 +121,11 @@ Example:
   ardeno studydb zone ~/mood-study/ARDENO.cldf P101
 )",
             StudyDbZoneCommand},
-           {"site", "add|list|remove|assign DATABASE [NAME] [CODE...] [--reader] [--settings F]",
+           {"site", "ACTION DATABASE [NAME] [CODE...] [--reader] [--settings F]",
             "keep a server's sites apart: a login role per site that sees only its participants",
             std::string(R"(
-On a PostgreSQL server (a study database file has no roles, and is refused), run by
+ACTION is add, list, remove or assign. On a PostgreSQL server (a study database file
+has no roles, and is refused), run by
 the role that owns the study tables:
   site add DATABASE NAME [--settings F]   makes the site's login role with a new
       random password and writes the settings file of the site's desktop (F, else
@@ -136,7 +137,8 @@ the role that owns the study tables:
       every site's rows and changes none (for the statistics).
   site assign DATABASE NAME CODE...      puts the participants, and every row already
       stored for them, into the site.
-  site list DATABASE                     the sites, their roles and participants.
+  site list DATABASE                     the sites, their roles and participants
+      (none on a file).
   site remove DATABASE NAME              drops the site's role; its rows stay.
 NAME is lower-case letters, digits and _, starting with a letter, at most 24; the
 role is the database's name, "_site_" (or "_reader_") and NAME. A site's conduit
@@ -146,9 +148,12 @@ run from its study folder see only them.
 Exit status: 0 done, 1 refused or failed (assign: some code not found), 2 wrong
 command line.
 
+On a server, as the owner: ardeno studydb site add "host=db.example.org dbname=mood"
+north --settings north.conf, then ardeno studydb site assign "host=db.example.org
+dbname=mood" north P101 P102. On a file, list says there are none.
+
 Example:
-  ardeno studydb site add "host=db.example.org dbname=mood" north --settings north.conf
-  ardeno studydb site assign "host=db.example.org dbname=mood" north P101 P102
+  ardeno studydb site list ~/mood-study/ARDENO.cldf
 )",
             StudyDbSiteCommand},
            {"verify", "DATABASE [--password-file F]",

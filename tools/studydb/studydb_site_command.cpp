@@ -143,6 +143,11 @@ int StudyDbSiteCommand(const Arguments& arguments) {
                      " belong to site add");
   }
   const std::string& database = positional[1];
+  if (action == "list" && studydb::EngineFor(database).KeyedWithPassword()) {
+    std::cout << "no sites: a study database file has no roles; sites live on a PostgreSQL "
+                 "server\n";
+    return 0;
+  }
   RefuseFile(database);
   studydb::Connection connection;
   connection.Open(StudyTarget(database, ResolveStudyPassword(parsed, database)));
