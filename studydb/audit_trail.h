@@ -18,6 +18,12 @@ namespace ardeno::studydb {
 // transaction. Throws ardeno::Error.
 void EnsureAuditTrail(Connection& connection);
 
+// The trail's head as a HotSync history row keeps it: the hash of its last
+// sealed row, as a sub-select. On a server the history's own trigger puts the
+// head of the whole trail in its place, which a site's role cannot read.
+inline constexpr const char* kAuditHeadQuery =
+    "(SELECT Hash FROM tbl_AuditTrail WHERE Hash IS NOT NULL ORDER BY AuditId DESC LIMIT 1)";
+
 // Inside a transaction: the changes it makes are recorded with this reason and,
 // on a file, with this actor as the role (a server records the login role).
 void GiveAuditReason(Connection& connection, const std::string& reason,

@@ -53,7 +53,7 @@ std::string Trigger(const AuditedTable& table, const std::string& action) {
 
 std::string FileAuditTriggersProbe() {
   return "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = "
-         "'ardeno_audit_head'";
+         "'ardeno_audit_append_only_delete'";
 }
 
 std::string FileAuditTriggersScript() {
@@ -71,13 +71,10 @@ std::string FileAuditTriggersScript() {
       "NEW.OldValues IS NOT OLD.OldValues OR NEW.NewValues IS NOT OLD.NewValues OR "
       "NEW.Reason IS NOT OLD.Reason BEGIN\n"
       "  SELECT RAISE(ABORT, 'the audit trail is append-only');\nEND;\n"
+      // Made last: the probe takes its presence for the whole script's.
       "CREATE TRIGGER IF NOT EXISTS ardeno_audit_append_only_delete BEFORE DELETE ON "
       "tbl_AuditTrail BEGIN\n"
-      "  SELECT RAISE(ABORT, 'the audit trail is append-only');\nEND;\n"
-      // Made last: the probe takes its presence for the whole script's.
-      "CREATE TRIGGER IF NOT EXISTS ardeno_audit_head AFTER INSERT ON tbl_SyncHistory BEGIN\n"
-      "  UPDATE tbl_SyncHistory SET AuditHead = (SELECT Hash FROM tbl_AuditTrail WHERE Hash IS "
-      "NOT NULL ORDER BY AuditId DESC LIMIT 1) WHERE HistoryId = NEW.HistoryId;\nEND;\n";
+      "  SELECT RAISE(ABORT, 'the audit trail is append-only');\nEND;\n";
   return script;
 }
 

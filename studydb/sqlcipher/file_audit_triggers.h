@@ -1,8 +1,8 @@
 // The triggers that keep the audit trail of a study database file: they record
 // every change and removal of a stored session or answer, whoever makes it (the
-// sqlcipher shell included), keep the trail append-only and give each HotSync
-// history row the trail's head. They call no function a program must
-// register, so a hand edit in the shell still leaves its row.
+// sqlcipher shell included) and keep the trail append-only. They call no
+// function a program must register, so a hand edit in the shell still leaves
+// its row.
 #pragma once
 
 #include <string>

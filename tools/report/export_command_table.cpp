@@ -12,7 +12,8 @@ const CommandTable& ExportCommands() {
   static const CommandTable commands = {
       {"results",
        "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format " +
-           ExportFormatChoices(ExportOf::Answers) + "] [--out FILE] [--wide] [--audit] [--raw] [--audit-trail]",
+           ExportFormatChoices(ExportOf::Answers) +
+           "] [--out FILE] [--wide] [--audit] [--raw] [--audit-trail]",
        "the stored answers with their sessions, one row per answer or (--wide) per session, as "
        "CSV, TSV, an SPSS or a Stata file",
        R"(

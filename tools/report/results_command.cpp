@@ -29,7 +29,8 @@ int ExportAuditTrail(studydb::Connection& connection, const ParsedArguments& par
   std::ostringstream text;
   const TableFormat table = format.name == "csv" ? TableFormat::Csv : TableFormat::Tsv;
   const CellGuard guard = parsed.flags.count("--raw") ? CellGuard::Raw : CellGuard::Formulas;
-  const std::size_t rows = WriteAuditTrail(connection, {filter.from, filter.to}, table, guard, text);
+  const std::size_t rows =
+      WriteAuditTrail(connection, {filter.from, filter.to}, table, guard, text);
   if (out) {
     ReplaceFile(*out, text.str());
   } else {
