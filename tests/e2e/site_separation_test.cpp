@@ -209,6 +209,18 @@ TEST_P(SiteSeparationTest, ASiteSeesChangesAndRemovesNoneOfTheOtherSitesRows) {
             std::to_string(kSessions * (kAnswers + 1)))
       << "the other site's ledger is as it was stored";
 
+  // A change of its own rows is on record under the site's role, for it to see
+  // and not for the other.
+  ASSERT_EQ(Psql(north, "UPDATE tbl_Result SET result = 'fixed' WHERE ResultId = "
+                        "(SELECT min(ResultId) FROM tbl_Result)")
+                .exitStatus,
+            0);
+  EXPECT_EQ(study.Rows("SELECT RoleName, Site, TableName, Action FROM tbl_AuditTrail"),
+            (Rows{{study.Value("SELECT current_database()") + "_site_north", "north",
+                   "tbl_Result", "UPDATE"}}));
+  EXPECT_EQ(Psql(north, "SELECT count(*) FROM tbl_AuditTrail").out, "1\n");
+  EXPECT_EQ(Psql(south, "SELECT count(*) FROM tbl_AuditTrail").out, "0\n");
+
   // The site's commands, run from its own study folder, see only its own.
   const ProcessResult results = SiteArdeno(north, {"results", north.string()});
   EXPECT_EQ(results.exitStatus, 0) << results.err;
