@@ -31,7 +31,7 @@ using namespace ardeno;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSessions = 2000;
-constexpr int kPairs = 5;
+constexpr int kPairs = 9;
 constexpr const char* kPassword = "bench!mark";
 constexpr const char* kCode = "B100";
 

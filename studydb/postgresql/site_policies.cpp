@@ -37,12 +37,16 @@ const std::vector<GuardedTable>& GuardedTables() {
 // owner's `site add` makes roles so named (it takes the right to create roles),
 // each site logs in as itself, and SET ROLE is no boundary, so the login role
 // is the one to go by. Worked out with no lookup, it costs a statement nothing.
-constexpr const char* kSiteOfLogin =
-    "CASE WHEN left(session_user, length(current_database()) + 6) = current_database() "
-    "|| '_site_' THEN substr(session_user, length(current_database()) + 7) END";
+std::string SiteOfLogin(const std::string& rolePrefix) {
+  const std::string start = rolePrefix + "_site_";
+  return "CASE WHEN starts_with(session_user, '" + start + "') THEN substr(session_user, " +
+         std::to_string(start.size() + 1) + ") END";
+}
 
 // The condition a site's rows meet: a new row's site by default, above.
-std::string OwnSite() { return std::string("Site = (SELECT ") + kSiteOfLogin + ")"; }
+std::string OwnSite(const std::string& rolePrefix) {
+  return "Site = (SELECT " + SiteOfLogin(rolePrefix) + ")";
+}
 
 // The ledger's key, with the site in front: a site's upload never collides
 // with another site's record, so its answer never tells of one. It is the
@@ -59,8 +63,8 @@ constexpr const char* kLedgerKeyBySite =
     "END $$;\n";
 
 std::string Policies(const std::string& table, const std::string& ownerRole,
-                     const std::string& readersRole, const std::string& siteCommand,
-                     const std::string& siteCheck) {
+                     const std::string& readersRole, const std::string& rolePrefix,
+                     const std::string& siteCommand, const std::string& siteCheck) {
   std::string script = "ALTER TABLE " + table + " ENABLE ROW LEVEL SECURITY;\n"
                        "ALTER TABLE " + table + " FORCE ROW LEVEL SECURITY;\n";
   for (const char* policy : {"ardeno_owner", "ardeno_reader", "ardeno_site"}) {
@@ -71,7 +75,7 @@ std::string Policies(const std::string& table, const std::string& ownerRole,
             "CREATE POLICY ardeno_reader ON " + table + " FOR SELECT TO " + readersRole +
             " USING (true);\n"
             "CREATE POLICY ardeno_site ON " + table + " FOR " + siteCommand + " TO PUBLIC USING (" +
-            OwnSite() + ")" + siteCheck + ";\n"
+            OwnSite(rolePrefix) + ")" + siteCheck + ";\n"
             "CREATE INDEX IF NOT EXISTS idx_" + table.substr(4) + "_Site ON " + table +
             " (Site);\n";
   return script;
@@ -79,7 +83,8 @@ std::string Policies(const std::string& table, const std::string& ownerRole,
 
 }  // namespace
 
-std::string SitePoliciesScript(const std::string& ownerRole, const std::string& readersRole) {
+std::string SitePoliciesScript(const std::string& ownerRole, const std::string& readersRole,
+                               const std::string& rolePrefix) {
   std::string script =
       "CREATE TABLE IF NOT EXISTS tbl_SiteRole (\n"
       "  RoleName TEXT PRIMARY KEY,\n"
@@ -91,12 +96,12 @@ std::string SitePoliciesScript(const std::string& ownerRole, const std::string& 
   script += kLedgerKeyBySite;
   for (const GuardedTable& table : GuardedTables()) {
     script += "ALTER TABLE " + std::string(table.name) + " ALTER COLUMN Site SET DEFAULT " +
-              kSiteOfLogin + ";\n";
-    script += Policies(table.name, ownerRole, readersRole, "ALL",
-                       " WITH CHECK (" + OwnSite() + table.extraCheck + ")");
+              SiteOfLogin(rolePrefix) + ";\n";
+    script += Policies(table.name, ownerRole, readersRole, rolePrefix, "ALL",
+                       " WITH CHECK (" + OwnSite(rolePrefix) + table.extraCheck + ")");
   }
   // A site reads the trail of its own rows; no one but the owner writes it.
-  script += Policies("tbl_AuditTrail", ownerRole, readersRole, "SELECT", "");
+  script += Policies("tbl_AuditTrail", ownerRole, readersRole, rolePrefix, "SELECT", "");
   return script;
 }
 

@@ -7,9 +7,12 @@
 
 namespace ardeno::studydb::postgresql {
 
-// ownerRole and readersRole are quoted names. The script runs again without
-// harm, so a newer program brings an older set-up up to date.
-std::string SitePoliciesScript(const std::string& ownerRole, const std::string& readersRole);
+// ownerRole and readersRole are quoted names; rolePrefix (letters, digits and
+// _ only) begins every site's role name, so that a role's site is the rest of
+// its name. The script runs again without harm, so a newer program brings an
+// older set-up up to date.
+std::string SitePoliciesScript(const std::string& ownerRole, const std::string& readersRole,
+                               const std::string& rolePrefix);
 
 // Rights on every table, for a site's role (quoted).
 std::string SiteGrantsScript(const std::string& role);

@@ -87,8 +87,9 @@ void PrepareSites(Connection& connection) {
     if (!RoleExists(connection, readers)) {
       connection.ExecuteScript("CREATE ROLE " + QuotedName(readers) + " NOLOGIN");
     }
-    connection.ExecuteScript(SitePoliciesScript(QuotedName(owner), QuotedName(readers)) +
-                             ReaderGrantsScript(QuotedName(readers)));
+    connection.ExecuteScript(
+        SitePoliciesScript(QuotedName(owner), QuotedName(readers), RolePrefix(connection)) +
+        ReaderGrantsScript(QuotedName(readers)));
   });
 }
 
