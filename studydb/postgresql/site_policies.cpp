@@ -90,8 +90,7 @@ std::string SitePoliciesScript(const std::string& ownerRole, const std::string& 
       "  RoleName TEXT PRIMARY KEY,\n"
       "  SiteName CITEXT NOT NULL UNIQUE,\n"
       "  Reader YESNO NOT NULL DEFAULT 0\n"
-      ");\n"
-      "DROP FUNCTION IF EXISTS ardeno_site();\n";
+      ");\n";
 
   script += kLedgerKeyBySite;
   for (const GuardedTable& table : GuardedTables()) {
