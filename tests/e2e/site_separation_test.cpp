@@ -26,15 +26,15 @@ class SiteSeparationTest : public EitherHotSyncTest {
   ~SiteSeparationTest() override { DropSiteRoles(); }
 
   // A site's study folder: the programs and the settings file site add wrote.
-  fs::path AddSite(const std::string& name, const std::vector<std::string>& codes) {
+  fs::path AddSite(const std::string& name, const std::vector<std::string>& codes,
+                   const std::string& ownerAddress = "") {
+    const std::string owner = ownerAddress.empty() ? study.DatabaseAddress() : ownerAddress;
     const fs::path folder = sites_.path() / name;
     fs::create_directory(folder);
-    const ProcessResult added =
-        Ardeno({"studydb", "site", "add", study.DatabaseAddress(), name, "--settings",
-                (folder / "ArdenoSync.conf").string()});
+    const ProcessResult added = Ardeno({"studydb", "site", "add", owner, name, "--settings",
+                                        (folder / "ArdenoSync.conf").string()});
     EXPECT_EQ(added.exitStatus, 0) << added.err;
-    std::vector<std::string> assign = {"studydb", "site", "assign", study.DatabaseAddress(),
-                                       name};
+    std::vector<std::string> assign = {"studydb", "site", "assign", owner, name};
     for (const std::string& code : codes) {
       study.AddParticipant(code, protocolId);
       assign.push_back(code);
@@ -57,11 +57,15 @@ class SiteSeparationTest : public EitherHotSyncTest {
 
   // One statement in psql, logged in as the site's role with its password.
   ProcessResult Psql(const fs::path& site, const std::string& sql) {
+    return PsqlAt(Setting(site, "database_url"), Setting(site, "database_password"), sql);
+  }
+  static ProcessResult PsqlAt(const std::string& address, const std::string& password,
+                              const std::string& sql) {
     ProcessOptions options;
-    options.environment["PGPASSWORD"] = Setting(site, "database_password");
-    return RunProcess({"/usr/bin/psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d",
-                       Setting(site, "database_url"), "-c", sql},
-                      options);
+    options.environment["PGPASSWORD"] = password;
+    return RunProcess(
+        {"/usr/bin/psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", address, "-c", sql},
+        options);
   }
 
   ProcessResult SiteArdeno(const fs::path& site, std::vector<std::string> arguments) {
@@ -261,6 +265,41 @@ TEST_P(SiteSeparationTest, TheStudyWideReaderSeesEveryRowAndChangesNone) {
   EXPECT_NE(Psql(north, "SELECT 1").exitStatus, 0) << "the removed site can no longer log in";
   EXPECT_EQ(study.Value("SELECT Site FROM tbl_Participant WHERE ParticipantCode = 'N1'"),
             "north");
+}
+
+// An owner that is no superuser is held to the forced policies too: its own
+// policy lets it see and change every site's rows, and it keeps the trail.
+TEST_P(SiteSeparationTest, AnOwnerHeldToThePoliciesStillSeesAndChangesEveryRow) {
+  const std::string owner = study.Value("SELECT current_database()") + "_owner";
+  // As the role that made the tables would be: their owner, able to create.
+  study.connection().ExecuteScript("CREATE ROLE \"" + owner + "\" LOGIN CREATEROLE; GRANT "
+                                   "CREATE ON SCHEMA public TO \"" + owner + "\"");
+  for (const auto& table : study.Rows("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                      "'public'")) {
+    study.connection().ExecuteScript("ALTER TABLE " + table[0] + " OWNER TO \"" + owner + "\"");
+  }
+  const std::string ownerAddress = study.DatabaseAddress() + " user=" + owner;
+  const fs::path north = AddSite("north", {"N1"}, ownerAddress);
+  const fs::path south = AddSite("south", {"S1"}, ownerAddress);
+  for (const auto& [site, code] : {std::pair{north, "N1"}, std::pair{south, "S1"}}) {
+    TemporaryHandheld handheld;
+    FillHandheld(handheld.path(), code);
+    EXPECT_EQ(SiteArdeno(site, {"hotsync", handheld.path().string()}).exitStatus,
+              kHotSyncNotDone);
+  }
+  EXPECT_EQ(PsqlAt(ownerAddress, "", "SELECT count(*) FROM tbl_DeviceSession").out,
+            std::to_string(2 * kSessions) + "\n");
+  EXPECT_EQ(PsqlAt(ownerAddress, "",
+                   "WITH c AS (UPDATE tbl_Result SET result = 'checked' RETURNING 1) "
+                   "SELECT count(*) FROM c")
+                .out,
+            std::to_string(2 * kSessions * kAnswers) + "\n");
+  EXPECT_EQ(Psql(north, "SELECT count(*) FROM tbl_AuditTrail WHERE RoleName = '" + owner + "'")
+                .out,
+            std::to_string(kSessions * kAnswers) + "\n")
+      << "each site sees the owner's changes of its own rows";
+  const ProcessResult verified = Ardeno({"studydb", "verify", ownerAddress});
+  EXPECT_EQ(verified.exitStatus, 0) << verified.out << verified.err;
 }
 
 TEST_P(SiteSeparationTest, SiteNamesAndTheFileAreRefused) {
