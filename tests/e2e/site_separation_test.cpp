@@ -63,9 +63,9 @@ class SiteSeparationTest : public EitherHotSyncTest {
                               const std::string& sql) {
     ProcessOptions options;
     options.environment["PGPASSWORD"] = password;
-    return RunProcess(
-        {"/usr/bin/psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", address, "-c", sql},
-        options);
+    return RunProcess({"/usr/bin/psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d",
+                       address, "-c", sql},
+                      options);
   }
 
   ProcessResult SiteArdeno(const fs::path& site, std::vector<std::string> arguments) {
