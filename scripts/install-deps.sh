@@ -6,6 +6,7 @@ packages=(
   libpugixml-dev
   libsqlcipher-dev sqlcipher
   libpq-dev postgresql
+  libssl-dev
   libgtest-dev
   libpalm-perl
   chromium

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "studydb/audit_trail.h"
 #include "studydb/database_handle.h"
 
 namespace ardeno::studydb {
@@ -33,7 +34,7 @@ void AddColumn(Connection& connection, const AddedColumn& added) {
 
 const std::vector<std::string>& AddedTables() {
   static const std::vector<std::string> tables = {"tbl_UploadLedger", "tbl_SyncHistory",
-                                                  "tbl_ParticipantZone"};
+                                                  "tbl_ParticipantZone", "tbl_AuditTrail"};
   return tables;
 }
 
@@ -51,14 +52,25 @@ const std::vector<AddedColumn>& AddedColumns() {
       {"tbl_SyncHistory", "DesktopUtcOffset", "INTEGER"},
       {"tbl_SyncHistory", "ProtocolVersion", "TEXT"},
       {"tbl_SyncHistory", "ClockSuspectSessions", "BIGINT"},
+      {"tbl_SyncHistory", "AuditHead", "TEXT"},
+      {"tbl_Participant", "Site", "TEXT"},
+      {"tbl_DeviceSession", "Site", "TEXT"},
+      {"tbl_Result", "Site", "TEXT"},
+      {"tbl_UploadLedger", "Site", "TEXT"},
+      {"tbl_SyncHistory", "Site", "TEXT"},
+      {"tbl_ParticipantZone", "Site", "TEXT"},
   };
   return columns;
 }
 
 void EnsureAddedTables(Connection& connection) {
   const Engine& engine = connection.handle()->engine();
+  // A role that may not create tables (a site's) still runs on a database
+  // that has them all.
   for (const std::string& table : AddedTables()) {
-    connection.Execute(std::string(AddedTableSql(engine, table)));
+    if (!HasColumns(connection, table, "1")) {
+      connection.Execute(std::string(AddedTableSql(engine, table)));
+    }
   }
   std::string columns, tables;
   for (const AddedColumn& added : AddedColumns()) {
@@ -68,8 +80,10 @@ void EnsureAddedTables(Connection& connection) {
     }
   }
   // One probe on the path where the database is up to date.
-  if (HasColumns(connection, tables, columns)) return;
-  for (const AddedColumn& added : AddedColumns()) AddColumn(connection, added);
+  if (!HasColumns(connection, tables, columns)) {
+    for (const AddedColumn& added : AddedColumns()) AddColumn(connection, added);
+  }
+  EnsureAuditTrail(connection);
 }
 
 }  // namespace ardeno::studydb

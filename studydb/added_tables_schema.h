@@ -27,7 +27,8 @@ struct AddedColumn {
 };
 const std::vector<AddedColumn>& AddedColumns();
 
-// Makes every added table and column the database lacks, also when another
+// Makes every added table and column the database lacks, and the audit
+// trail's triggers (EnsureAuditTrail), also when another
 // program makes them at the same moment. Outside any transaction: a server
 // abandons a transaction in which a probe for a missing column fails. Throws
 // ardeno::Error.

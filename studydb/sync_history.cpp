@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "studydb/added_tables_schema.h"
+#include "studydb/audit_trail.h"
 #include "studydb/own_transaction.h"
 
 namespace ardeno::studydb {
@@ -14,7 +15,8 @@ std::int64_t RecordSyncStart(Connection& connection, const SyncStart& start) {
   InOwnTransaction(connection, [&] {
     connection.Execute(
         "INSERT INTO tbl_SyncHistory (ParticipantCode, StartTime, HostName, ConduitVersion, "
-        "DesktopTimeZone, DesktopUtcOffset) VALUES (?, ?, ?, ?, ?, ?)",
+        "DesktopTimeZone, DesktopUtcOffset, AuditHead) VALUES (?, ?, ?, ?, ?, ?, "
+        + std::string(kAuditHeadQuery) + ")",
         {start.participantCode, start.startTime, start.hostName, start.conduitVersion,
          start.desktopZone.empty() ? Value() : Value(start.desktopZone),
          start.desktopUtcOffsetMinutes});

@@ -103,6 +103,9 @@ class PostgresHandle : public DatabaseHandle {
   // the server takes no command but the rollback, so it goes once that is done.
   void ReleasePrepared(const std::string& name);
 
+  // The client library's connection, for what this interface does not wrap.
+  pg_conn* native() const { return connection_.get(); }
+
  private:
   explicit PostgresHandle(OwnedServerConnection connection)
       : connection_(std::move(connection)) {}

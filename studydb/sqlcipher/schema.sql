@@ -158,3 +158,24 @@ CREATE TABLE IF NOT EXISTS tbl_ParticipantZone (
   ParticipantCode      TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
   TimeZone             TEXT NOT NULL
 );
+
+-- The audit trail: one row for every change or removal of a stored session,
+-- answer or alarm audit entry, written by the database's own triggers whoever
+-- makes it. Old and new values are the row's columns as SQL literals. Each row
+-- is chained to the one before by Hash, the SHA-256 of its fields and the
+-- previous row's Hash; a row written where no program computes the hash (the
+-- sqlcipher shell) has none until the next program run seals it.
+CREATE TABLE IF NOT EXISTS tbl_AuditTrail (
+  AuditId              INTEGER PRIMARY KEY AUTOINCREMENT,
+  ChangedAt            DATETIME NOT NULL,
+  RoleName             TEXT NOT NULL,
+  Site                 TEXT COLLATE NOCASE,
+  TableName            TEXT NOT NULL,
+  RowKey               TEXT,
+  Action               TEXT NOT NULL,
+  OldValues            TEXT,
+  NewValues            TEXT,
+  Reason               TEXT,
+  PrevHash             TEXT,
+  Hash                 TEXT
+);

@@ -138,9 +138,14 @@ class SqlCipherCursor : public Cursor {
     if (!statement_) return false;
     // Counted around the step: the engine's count of the last change would
     // repeat an earlier statement's for one that changes no rows, such as CREATE.
+    // The rows the audit triggers write are not the statement's own: once
+    // something changed, the engine's count of direct changes is this statement's.
     const int before = sqlite3_total_changes(db_);
     const int result = sqlite3_step(statement_.get());
-    changed_ += sqlite3_total_changes(db_) - before;
+    if (sqlite3_total_changes(db_) != before) {
+      changed_ = result == SQLITE_DONE ? sqlite3_changes(db_)
+                                       : changed_ + sqlite3_total_changes(db_) - before;
+    }
     if (result == SQLITE_ROW) return true;
     if (result != SQLITE_DONE) ThrowEngineError(db_);
     return false;

@@ -12,7 +12,8 @@ const CommandTable& ExportCommands() {
   static const CommandTable commands = {
       {"results",
        "PROGRAMFOLDER [--participant CODE] [--from DATE] [--to DATE] [--format " +
-           ExportFormatChoices(ExportOf::Answers) + "] [--out FILE] [--wide] [--audit] [--raw]",
+           ExportFormatChoices(ExportOf::Answers) +
+           "] [--out FILE] [--wide] [--audit] [--raw] [--audit-trail]",
        "the stored answers with their sessions, one row per answer or (--wide) per session, as "
        "CSV, TSV, an SPSS or a Stata file",
        R"(
@@ -76,6 +77,12 @@ Options:
   --raw                CSV and TSV cells as stored, without the apostrophe that
                        keeps a spreadsheet from reading a formula and without
                        U+FFFD for a NUL or bytes that are not UTF-8 (for programs)
+  --audit-trail        instead of the answers, the audit trail (csv or tsv): one row
+                       per change or removal of a stored session, answer or alarm
+                       audit entry, oldest first: AuditId, ChangedAtUtc, Role, Site,
+                       Table, RowKey, Action (UPDATE or DELETE), OldValues,
+                       NewValues, Reason, PrevHash, Hash; --from and --to are UTC
+                       days. A site's role sees the changes of its own rows only.
 
 Reads PROGRAMFOLDER/ArdenoSync.conf, ARDENO_DATABASE_PASSWORD, database_url
 (ARDENO_DATABASE_URL) and, for --wide, sav and dta, the protocol documents in

@@ -296,6 +296,7 @@ std::string ReportPageHtml(const StudyReport& report, const ReportOptions& optio
   html << PairedBarChartSvg("Prompts sounded and answered per participant", bars,
                             "prompts sounded", "prompts answered");
   SessionCharts(html, report);
+  html << ChangesPerSiteHtml(report.changesPerSite);
   html << "</body></html>\n";
   return html.str();
 }

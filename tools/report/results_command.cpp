@@ -1,12 +1,13 @@
 // ardeno results PROGRAMFOLDER: the study's answers as CSV or tab-separated
 // rows, one per answer or audit entry (long form) or one per session with a
 // column per item occurrence (wide form), or as an SPSS or Stata file. Nothing
-// stored is left out.
+// stored is left out. With --audit-trail, the trail of changes to stored data.
 #include <iostream>
 #include <sstream>
 
 #include "tools/command_line.h"
 #include "tools/common/program_folder_scope.h"
+#include "tools/report/audit_trail_export.h"
 #include "tools/report/export_formats.h"
 #include "tools/report/report_commands.h"
 #include "tools/report/study_results.h"
@@ -14,10 +15,37 @@
 
 namespace ardeno::tools {
 
+namespace {
+
+int ExportAuditTrail(studydb::Connection& connection, const ParsedArguments& parsed,
+                     const ResultFilter& filter, const ExportFormat& format,
+                     const std::optional<std::string>& out) {
+  if (filter.participant || filter.audit || parsed.flags.count("--wide")) {
+    throw UsageError("--audit-trail takes --from, --to, --format csv|tsv, --out and --raw only");
+  }
+  if (format.name != "csv" && format.name != "tsv") {
+    throw UsageError("--audit-trail is written as csv or tsv");
+  }
+  std::ostringstream text;
+  const TableFormat table = format.name == "csv" ? TableFormat::Csv : TableFormat::Tsv;
+  const CellGuard guard = parsed.flags.count("--raw") ? CellGuard::Raw : CellGuard::Formulas;
+  const std::size_t rows =
+      WriteAuditTrail(connection, {filter.from, filter.to}, table, guard, text);
+  if (out) {
+    ReplaceFile(*out, text.str());
+  } else {
+    std::cout << text.str();
+  }
+  if (rows == 0) std::cerr << "ardeno results: the audit trail records no change yet\n";
+  return 0;
+}
+
+}  // namespace
+
 int ResultsCommand(const Arguments& arguments) {
   const ParsedArguments parsed =
       ParseArguments(arguments, {"--participant", "--from", "--to", "--format", "--out"},
-                     {"--wide", "--audit", "--raw"});
+                     {"--wide", "--audit", "--raw", "--audit-trail"});
   if (parsed.positional.size() != 1 || parsed.hasSeparator) {
     throw UsageError("expected one PROGRAMFOLDER");
   }
@@ -39,6 +67,9 @@ int ResultsCommand(const Arguments& arguments) {
   ProgramFolderScope scope(parsed.positional[0]);
   studydb::Connection connection;
   OpenStudyDatabase(connection);
+  if (parsed.flags.count("--audit-trail")) {
+    return ExportAuditTrail(connection, parsed, filter, format, out);
+  }
   CheckFilter(connection, filter);
   const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
   std::ostringstream text;

@@ -293,6 +293,7 @@ StudyReport ReadStudyReport(studydb::Connection& connection,
   ReadPrompts(connection, after, report);
   ReadHotSyncs(connection, after, report);
   CountDaysSinceSync(last, after, report);
+  report.changesPerSite = ChangesPerSite(connection, report.days.front(), after);
   return report;
 }
 

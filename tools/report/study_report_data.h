@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "studydb/connection.h"
+#include "tools/report/audit_trail_export.h"
 
 namespace ardeno::tools {
 
@@ -85,6 +86,7 @@ struct StudyReport {
   bool hasHistory = true;              // false for a database no HotSync has written to yet
   bool protocolChanged = false;        // a participant's sessions came under two versions
   std::vector<ParticipantReport> participants;
+  std::vector<SiteChanges> changesPerSite;  // recorded by the audit trail in the period
 
   bool HasData() const;
 };

@@ -3,15 +3,21 @@
 // conduit beside it would not use.
 #include "tools/studydb/studydb_command.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
 #include "platform/error.h"
 #include "platform/password_rule.h"
 #include "platform/secret_mask.h"
+#include "studydb/added_tables_schema.h"
+#include "studydb/audit_trail.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
 #include "studydb/engines.h"
+#include "studydb/own_transaction.h"
 #include "studydb/recordset.h"
 #include "studydb/tab_separated_rows.h"
 #include "tools/studydb/study_password.h"
@@ -19,6 +25,23 @@
 namespace ardeno::tools {
 
 namespace {
+
+constexpr const char* kReasonOption = "--reason";
+
+// Who changed a file, as far as the file can know: this program and the
+// machine's user running it.
+std::string FileActor() {
+  const passwd* user = ::getpwuid(::geteuid());
+  return std::string("ardeno studydb sql, user ") + (user ? user->pw_name : "unknown");
+}
+
+// The audit trail records from the first change on, also one made by hand.
+void CreateWithAuditTrail(const std::string& database, const std::string& password) {
+  studydb::CreateStudyDatabase(database, password);
+  studydb::Connection connection;
+  connection.Open(studydb::ConnectionTarget{database, password});
+  studydb::EnsureAddedTables(connection);
+}
 
 std::string SettingsFileBeside(const std::string& database) {
   return (std::filesystem::absolute(database).parent_path() / platform::kSettingsFileName)
@@ -57,7 +80,7 @@ int StudyDbInitCommand(const Arguments& arguments) {
   const std::string& database = parsed.positional[0];
   if (!studydb::EngineFor(database).KeyedWithPassword()) {
     const StudyPassword password = ResolveStudyPassword(parsed, database);
-    studydb::CreateStudyDatabase(database, password.password);
+    CreateWithAuditTrail(database, password.password);
     std::cout << "created the study tables in " << platform::MaskSecrets(database) << "\n";
     return 0;
   }
@@ -75,7 +98,7 @@ int StudyDbInitCommand(const Arguments& arguments) {
     throw Error(kErrRunTime, "the password of " + password.source + " " + *problem +
                                  ". Fix: set a longer one there, then run init again.");
   }
-  studydb::CreateStudyDatabase(database, password.password);
+  CreateWithAuditTrail(database, password.password);
   std::cout << "created " << database << ", keyed with " << password.source << "\n";
   if (madePassword) {
     std::cout << "The password is new and random; only " << SettingsFileBeside(database)
@@ -85,7 +108,7 @@ int StudyDbInitCommand(const Arguments& arguments) {
 }
 
 int StudyDbSqlCommand(const Arguments& arguments) {
-  const ParsedArguments parsed = ParseArguments(arguments, {kPasswordFileOption});
+  const ParsedArguments parsed = ParseArguments(arguments, {kPasswordFileOption, kReasonOption});
   if (parsed.positional.size() < 2) throw UsageError("sql takes a FILE and a statement");
   // Values after "--" may start with "-", like negative numbers.
   studydb::Parameters values(parsed.positional.begin() + 2, parsed.positional.end());
@@ -95,7 +118,17 @@ int StudyDbSqlCommand(const Arguments& arguments) {
   studydb::Connection connection;
   connection.Open(StudyTarget(database, ResolveStudyPassword(parsed, database)));
   studydb::Recordset rows;
-  rows.Open(connection, parsed.positional[1], values);
+  const auto reason = parsed.options.find(kReasonOption);
+  if (reason == parsed.options.end()) {
+    rows.Open(connection, parsed.positional[1], values);
+  } else {
+    studydb::EnsureAuditTrail(connection);
+    studydb::InOwnTransaction(connection, [&] {
+      studydb::GiveAuditReason(connection, reason->second, FileActor());
+      rows.Open(connection, parsed.positional[1], values);
+      studydb::EndAuditReason(connection);
+    });
+  }
   if (rows.FieldCount() == 0) {
     const std::int64_t changed = rows.RowsChanged();
     std::cout << changed << (changed == 1 ? " row" : " rows") << " changed\n";

@@ -1,5 +1,6 @@
-// ardeno studydb init / sql / load / rekey / zone: make a study database, run SQL
-// and scripts on one, change its password, set a participant's time zone.
+// ardeno studydb init / sql / load / rekey / zone / site / verify: make a study
+// database, run SQL and scripts on one, change its password, set a participant's
+// time zone, keep a server's sites apart, check the audit trail.
 #pragma once
 
 #include "tools/command_line.h"
@@ -16,5 +17,9 @@ int StudyDbLoadCommand(const Arguments& arguments);
 int StudyDbRekeyCommand(const Arguments& arguments);
 // zone DATABASE CODE [ZONE] [--clear] [--password-file F]
 int StudyDbZoneCommand(const Arguments& arguments);
+// site add|list|remove|assign DATABASE ...
+int StudyDbSiteCommand(const Arguments& arguments);
+// verify DATABASE [--password-file F]
+int StudyDbVerifyCommand(const Arguments& arguments);
 
 }  // namespace ardeno::tools

@@ -50,13 +50,15 @@ Example:
   ardeno studydb init ~/mood-study/ARDENO.cldf
 )",
             StudyDbInitCommand},
-           {"sql", "FILE SQL [VALUE...] [--password-file F]",
+           {"sql", "FILE SQL [VALUE...] [--reason TEXT] [--password-file F]",
             "run one statement with bound values; print its rows, or how many rows it changed",
             std::string(R"(
 Runs one statement with VALUEs bound to its "?" placeholders (values that begin with
 "-" go after "--"). A query prints a header line and one tab-separated line per row
 (\t, \n, \r, \\ inside values, \N for Null); any other statement prints how many rows
-it changed.
+it changed. Every change or removal of a stored session or answer is recorded in the
+audit trail (tbl_AuditTrail) by the database itself; --reason TEXT records TEXT as
+the reason for the statement's changes.
 )") + std::string(kStudyPassword) + R"(
 Exit status: 0 done, 1 failed, 2 wrong command line.
 
@@ -119,6 +121,58 @@ Example:
   ardeno studydb zone ~/mood-study/ARDENO.cldf P101
 )",
             StudyDbZoneCommand},
+           {"site", "ACTION DATABASE [NAME] [CODE...] [--reader] [--settings F]",
+            "keep a server's sites apart: a login role per site that sees only its participants",
+            std::string(R"(
+ACTION is add, list, remove or assign. On a PostgreSQL server (a study database file
+has no roles, and is refused), run by
+the role that owns the study tables:
+  site add DATABASE NAME [--settings F]   makes the site's login role with a new
+      random password and writes the settings file of the site's desktop (F, else
+      ArdenoSync-NAME.conf here; created 0600, never overwritten): its database_url
+      and database_password. The password is printed nowhere else. The first site
+      puts every table of participants' data under row-level security, which the
+      owner's role is held to as well, with a policy that lets it see and change all.
+  site add DATABASE NAME --reader        makes a study-wide reader instead: it sees
+      every site's rows and changes none (for the statistics).
+  site assign DATABASE NAME CODE...      puts the participants, and every row already
+      stored for them, into the site.
+  site list DATABASE                     the sites, their roles and participants
+      (none on a file).
+  site remove DATABASE NAME              drops the site's role; its rows stay.
+NAME is lower-case letters, digits and _, starting with a letter, at most 24; the
+role is the database's name, "_site_" (or "_reader_") and NAME. A site's conduit
+uploads and reads only its own participants, and results, report, codebook and check
+run from its study folder see only them.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 done, 1 refused or failed (assign: some code not found), 2 wrong
+command line.
+
+On a server, as the owner: ardeno studydb site add "host=db.example.org dbname=mood"
+north --settings north.conf, then ardeno studydb site assign "host=db.example.org
+dbname=mood" north P101 P102. On a file, list says there are none.
+
+Example:
+  ardeno studydb site list ~/mood-study/ARDENO.cldf
+)",
+            StudyDbSiteCommand},
+           {"verify", "DATABASE [--password-file F]",
+            "check the audit trail's chain of hashes and name the first bad row",
+            std::string(R"(
+Every row of the audit trail (tbl_AuditTrail) carries the SHA-256 hash of its fields
+and of the row before it, and every HotSync history row the hash of the trail's last
+row as it began. verify recomputes the chain and checks each HotSync's head, and says
+whether the trail is as it was recorded; otherwise it names the first row changed,
+removed or put in behind it. On a file, rows written where no program computed their
+hash (a hand edit in the sqlcipher shell) are sealed first, as any run of ardeno does.
+Run it as the owner or a study-wide reader: a site's role sees only its own rows.
+)") + std::string(kStudyPassword) + R"(
+Exit status: 0 consistent, 1 a bad row found or failed, 2 wrong command line.
+
+Example:
+  ardeno studydb verify ~/mood-study/ARDENO.cldf
+)",
+            StudyDbVerifyCommand},
        }},
   };
   return commands;
