@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "studydb/database_handle.h"
+#include "studydb/statement.h"
 
 namespace ardeno::studydb {
 
@@ -16,6 +17,11 @@ bool HasColumns(Connection& connection, const std::string& table, const std::str
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool HasIndex(Connection& connection, const Engine& engine, const char* name) {
+  Statement probe(*connection.handle(), engine.IndexProbe(), {name});
+  return probe.Step();
 }
 
 void AddColumn(Connection& connection, const AddedColumn& added) {
@@ -55,6 +61,14 @@ const std::vector<AddedColumn>& AddedColumns() {
   return columns;
 }
 
+const std::vector<AddedIndex>& AddedIndexes() {
+  static const std::vector<AddedIndex> indexes = {
+      {"idx_UploadLedger_SessionID",
+       "CREATE INDEX IF NOT EXISTS idx_UploadLedger_SessionID ON tbl_UploadLedger "
+       "(SessionID, HistoryId)"}};
+  return indexes;
+}
+
 void EnsureAddedTables(Connection& connection) {
   const Engine& engine = connection.handle()->engine();
   for (const std::string& table : AddedTables()) {
@@ -68,8 +82,12 @@ void EnsureAddedTables(Connection& connection) {
     }
   }
   // One probe on the path where the database is up to date.
-  if (HasColumns(connection, tables, columns)) return;
-  for (const AddedColumn& added : AddedColumns()) AddColumn(connection, added);
+  if (!HasColumns(connection, tables, columns)) {
+    for (const AddedColumn& added : AddedColumns()) AddColumn(connection, added);
+  }
+  for (const AddedIndex& index : AddedIndexes()) {
+    if (!HasIndex(connection, engine, index.name)) connection.Execute(index.sql);
+  }
 }
 
 }  // namespace ardeno::studydb

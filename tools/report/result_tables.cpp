@@ -72,38 +72,45 @@ TableRow WideHeadOf(const AnswerRow& a, LocalTimes local) {
 
 }  // namespace
 
+TableRow LongHeader() {
+  TableRow header = {"participant", "questionnaire", "session"};
+  AddTimeColumns(header, "session_begin");
+  header.insert(header.end(), {"item", "answer"});
+  AddTimeColumns(header, "answer_time");
+  AddSessionColumns(header);
+  return header;
+}
+
+TableRow LongRow(const AnswerRow& a, LocalTimes local) {
+  TableRow row = {a.participant, a.questionnaire, std::to_string(a.session)};
+  AddTime(row, a.sessionBegin, local);
+  row.insert(row.end(), {a.item, a.answer});
+  AddTime(row, a.answerTime, local);
+  AddSession(row, a);
+  return row;
+}
+
 ResultTable LongTable(const std::vector<AnswerRow>& answers, LocalTimes local) {
   ResultTable table;
-  table.header = {"participant", "questionnaire", "session"};
-  AddTimeColumns(table.header, "session_begin");
-  table.header.insert(table.header.end(), {"item", "answer"});
-  AddTimeColumns(table.header, "answer_time");
-  AddSessionColumns(table.header);
+  table.header = LongHeader();
   table.rows.reserve(answers.size());
-  for (const AnswerRow& a : answers) {
-    TableRow& row = table.rows.emplace_back();
-    row = {a.participant, a.questionnaire, std::to_string(a.session)};
-    AddTime(row, a.sessionBegin, local);
-    row.insert(row.end(), {a.item, a.answer});
-    AddTime(row, a.answerTime, local);
-    AddSession(row, a);
-  }
+  for (const AnswerRow& a : answers) table.rows.push_back(LongRow(a, local));
   return table;
 }
 
 std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
                                      const std::vector<std::string>& itemOrder) {
+  // The engine counts: one row per item, however large the study.
   std::map<std::string, std::size_t> most;
   studydb::Recordset counts;
   counts.Open(connection,
-              "SELECT r.Item, count(*) FROM tbl_Result r JOIN tbl_DeviceSession s ON s.SessionID "
-              "= r.SessionID WHERE (s.SourceQuestionnaire IS NULL OR s.SourceQuestionnaire <> ?) "
-              "GROUP BY r.SessionID, r.Item",
+              "SELECT item, max(answers) FROM (SELECT COALESCE(r.Item, '') AS item, count(*) AS "
+              "answers FROM tbl_Result r JOIN tbl_DeviceSession s ON s.SessionID = r.SessionID "
+              "WHERE (s.SourceQuestionnaire IS NULL OR s.SourceQuestionnaire <> ?) "
+              "GROUP BY r.SessionID, COALESCE(r.Item, '')) per_session GROUP BY item",
               {kAuditQuestionnaire});
   for (; !counts.Eof(); counts.MoveNext()) {
-    const std::string item = counts.Field(0).IsNull() ? "" : counts.Field(0).ToText();
-    std::size_t& count = most[item];
-    count = std::max(count, static_cast<std::size_t>(counts.Field(1).AsInteger()));
+    most[counts.Field(0).ToText()] = static_cast<std::size_t>(counts.Field(1).AsInteger());
   }
   std::vector<ItemColumns> columns;
   for (const std::string& item : itemOrder) {
@@ -115,51 +122,71 @@ std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
   return columns;
 }
 
+WideRows::WideRows(const std::vector<ItemColumns>& columns, bool audit, LocalTimes local,
+                   Take take)
+    : header_(WideHead()), local_(local), take_(std::move(take)) {
+  itemAnswers_.resize(header_.size());
+  for (const ItemColumns& column : columns) {
+    columnsOf_.emplace(column.item, column);
+    firstColumn_.emplace(column.item, header_.size());
+    for (std::size_t k = 1; k <= column.occurrences; ++k) {
+      header_.push_back(ColumnName(column.item, k));
+      itemAnswers_.push_back(ItemOccurrence{column.item, k});
+    }
+  }
+  auditColumn_ = header_.size();
+  if (audit) {
+    header_.push_back("audit_entry");
+    AddTimeColumns(header_, "audit_time");
+    header_.push_back("audit_value");
+  }
+  itemAnswers_.resize(header_.size());
+}
+
+void WideRows::Add(const AnswerRow& a) {
+  const bool newRow = a.auditEntry || !open_ || openIsAudit_ || openSession_ != a.session;
+  if (newRow) {
+    Finish();
+    row_ = WideHeadOf(a, local_);
+    row_.resize(header_.size());
+    occurrence_.clear();
+    open_ = true;
+    openIsAudit_ = a.auditEntry;
+    openSession_ = a.session;
+  }
+  if (a.auditEntry) {
+    TableRow entry = {a.item};
+    AddTime(entry, a.answerTime, local_);
+    entry.push_back(a.answer);
+    std::copy(entry.begin(), entry.end(), row_.begin() + static_cast<long>(auditColumn_));
+    return;
+  }
+  const std::string item = a.item.value_or("");
+  const auto column = columnsOf_.find(item);
+  std::size_t& seen = occurrence_[item];
+  if (column == columnsOf_.end() || seen >= column->second.occurrences) {
+    ++unplaced_;
+    return;
+  }
+  row_[firstColumn_.at(item) + seen++] = a.answer;
+}
+
+void WideRows::Finish() {
+  if (open_) take_(row_);
+  open_ = false;
+}
+
 ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns,
                       LocalTimes local) {
   Widen(columns, answers);
-  std::map<std::string, std::size_t> firstColumn;
-  ResultTable table;
-  table.header = WideHead();
-  table.itemAnswers.resize(table.header.size());
-  for (const ItemColumns& column : columns) {
-    firstColumn.emplace(column.item, table.header.size());
-    for (std::size_t k = 1; k <= column.occurrences; ++k) {
-      table.header.push_back(ColumnName(column.item, k));
-      table.itemAnswers.push_back(ItemOccurrence{column.item, k});
-    }
-  }
   const bool audit = std::any_of(answers.begin(), answers.end(),
                                  [](const AnswerRow& a) { return a.auditEntry; });
-  const std::size_t auditColumn = table.header.size();
-  if (audit) {
-    table.header.push_back("audit_entry");
-    AddTimeColumns(table.header, "audit_time");
-    table.header.push_back("audit_value");
-  }
-  table.itemAnswers.resize(table.header.size());
-
-  std::map<std::string, std::size_t> occurrence;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    const AnswerRow& a = answers[i];
-    const bool newRow = a.auditEntry || i == 0 || answers[i - 1].auditEntry ||
-                        answers[i - 1].session != a.session;
-    if (newRow) {
-      TableRow& row = table.rows.emplace_back(WideHeadOf(a, local));
-      row.resize(table.header.size());
-      occurrence.clear();
-    }
-    TableRow& row = table.rows.back();
-    if (a.auditEntry) {
-      TableRow entry = {a.item};
-      AddTime(entry, a.answerTime, local);
-      entry.push_back(a.answer);
-      std::copy(entry.begin(), entry.end(), row.begin() + static_cast<long>(auditColumn));
-    } else {
-      const std::string item = a.item.value_or("");
-      row[firstColumn.at(item) + occurrence[item]++] = a.answer;
-    }
-  }
+  ResultTable table;
+  WideRows rows(columns, audit, local, [&](const TableRow& row) { table.rows.push_back(row); });
+  for (const AnswerRow& a : answers) rows.Add(a);
+  rows.Finish();
+  table.header = rows.header();
+  table.itemAnswers = rows.itemAnswers();
   return table;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ enum class LocalTimes { WithOffset, WallClock };
 // clock_suspect (1, 0, or empty when unknown) and uploaded_utc.
 ResultTable LongTable(const std::vector<AnswerRow>& answers,
                       LocalTimes local = LocalTimes::WithOffset);
+// The long form's header, and the row of one answer.
+TableRow LongHeader();
+TableRow LongRow(const AnswerRow& answer, LocalTimes local = LocalTimes::WithOffset);
 
 // An item and how many times at most it was answered in one session.
 struct ItemColumns {
@@ -57,5 +62,36 @@ std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
 // and audit_value.
 ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns,
                       LocalTimes local = LocalTimes::WithOffset);
+
+// The wide form made one answer at a time, in the order ReadAnswers gives
+// them: each row is handed over once its session's answers are all in.
+class WideRows {
+ public:
+  using Take = std::function<void(const TableRow&)>;
+  // `audit`: the audit's columns are added, since the answers hold audit entries.
+  WideRows(const std::vector<ItemColumns>& columns, bool audit, LocalTimes local, Take take);
+  const TableRow& header() const { return header_; }
+  const std::vector<std::optional<ItemOccurrence>>& itemAnswers() const { return itemAnswers_; }
+  void Add(const AnswerRow& answer);
+  // Hands over the last row.
+  void Finish();
+  // Answers for which the columns hold no place (stored after the columns were read).
+  std::size_t Unplaced() const { return unplaced_; }
+
+ private:
+  TableRow header_;
+  std::vector<std::optional<ItemOccurrence>> itemAnswers_;
+  std::map<std::string, ItemColumns> columnsOf_;
+  std::map<std::string, std::size_t> firstColumn_;
+  std::size_t auditColumn_ = 0;
+  LocalTimes local_;
+  Take take_;
+  TableRow row_;
+  bool open_ = false;
+  bool openIsAudit_ = false;
+  std::int64_t openSession_ = 0;
+  std::map<std::string, std::size_t> occurrence_;
+  std::size_t unplaced_ = 0;
+};
 
 }  // namespace ardeno::tools

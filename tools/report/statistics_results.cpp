@@ -12,8 +12,9 @@
 
 namespace ardeno::tools {
 
-void WriteAnswerStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                           bool wide, StatisticsFormat format, std::ostream& out) {
+std::size_t WriteAnswerStatistics(studydb::Connection& connection, const ResultFilter& filter,
+                                  bool wide, StatisticsFormat format, std::ostream& out) {
+  const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
   StudyDescription study = DescribeStudy(connection, std::cerr);
   StatisticsExport exported =
       wide ? WideStatistics(answers, WideColumns(connection, ProtocolItemOrder(connection)),
@@ -33,6 +34,7 @@ void WriteAnswerStatistics(studydb::Connection& connection, const std::vector<An
     }
   }
   WriteStatisticsFile(exported.table, format, out);
+  return answers.size();
 }
 
 }  // namespace ardeno::tools
