@@ -26,7 +26,7 @@ class RowWriter {
   void Write(TableRow row) {
     if (guard_ == CellGuard::Formulas) {
       for (std::size_t column = 0; column < row.size() && column < repairs_.size(); ++column) {
-        if (row[column]) row[column] = RepairedText(*row[column], repairs_[column]);
+        if (row[column]) RepairInPlace(*row[column], repairs_[column]);
       }
     }
     WriteTableRow(out_, format_, row, guard_);

@@ -91,23 +91,31 @@ void ReadRows(studydb::Connection& connection, SessionClocks& clocks, const Resu
   const std::string& zone = clocks.ZoneOf(code);
   studydb::Statement rows(*connection.handle(), kColumns + selection.where, selection.values,
                           studydb::Statement::Streamed{});
+  const std::size_t first = answers.size();
   while (rows.Step()) {
-    std::string participant = Text(rows.ColumnValue(0)).value_or("");
-    if (participant != code) continue;  // another spelling, read on its own turn
-    AnswerRow& row = answers.emplace_back();
-    row.participant = std::move(participant);
-    row.questionnaire = Text(rows.ColumnValue(1)).value_or("");
-    row.session = rows.ColumnValue(2).AsInteger();
-    row.timeZone = zone;
-    const studydb::Value begin = rows.ColumnValue(3);
-    row.sessionBegin = SessionClocks::Read(row.timeZone, begin);
+    const std::int64_t session = rows.ColumnValue(2).AsInteger();
+    // A session's rows come together: its facts are read once.
+    if (answers.size() > first && answers.back().session == session) {
+      answers.push_back(answers.back());
+    } else {
+      std::string participant = Text(rows.ColumnValue(0)).value_or("");
+      if (participant != code) continue;  // another spelling, read on its own turn
+      AnswerRow& row = answers.emplace_back();
+      row.participant = std::move(participant);
+      row.questionnaire = Text(rows.ColumnValue(1)).value_or("");
+      row.session = session;
+      row.timeZone = zone;
+      const studydb::Value begin = rows.ColumnValue(3);
+      row.sessionBegin = SessionClocks::Read(row.timeZone, begin);
+      row.upload =
+          clocks.Upload(rows.ColumnValue(9), row.timeZone, begin, rows.ColumnValue(8), audit);
+      row.auditEntry = audit;
+    }
+    AnswerRow& row = answers.back();
     row.item = Text(rows.ColumnValue(4));
     row.answer = Text(rows.ColumnValue(5));
     row.answerTime = SessionClocks::Read(row.timeZone, rows.ColumnValue(6));
-    row.upload =
-        clocks.Upload(rows.ColumnValue(9), row.timeZone, begin, rows.ColumnValue(8), audit);
     row.resultId = rows.ColumnValue(7).AsInteger();
-    row.auditEntry = audit;
     row.orderTime = (audit ? row.answerTime : row.sessionBegin).wallClock.value_or("");
   }
 }
