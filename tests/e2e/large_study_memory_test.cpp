@@ -29,7 +29,7 @@ std::string Numbers(int count) {
 }
 
 std::string TwoDigits(const std::string& number) {
-  return "(CASE WHEN " + number + " < 10 THEN '0' ELSE '' END || " + number + ")";
+  return "(CASE WHEN (" + number + ") < 10 THEN '0' ELSE '' END || (" + number + "))";
 }
 
 // A handheld time of 2024 from a day (0-299, months of 28 days) and an hour.

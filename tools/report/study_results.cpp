@@ -2,6 +2,7 @@
 #include "tools/report/study_results.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -152,17 +153,22 @@ std::size_t ForEachAnswer(studydb::Connection& connection, const ResultFilter& f
   SessionClocks clocks(connection);
   std::size_t count = 0;
   std::vector<AnswerRow> answers;
+  std::vector<std::size_t> order;
   for (const std::string& code : ParticipantsSpelled(connection, filter)) {
     answers.clear();
     ReadRows(connection, clocks, filter, false, code, answers);
     if (filter.audit) ReadRows(connection, clocks, filter, true, code, answers);
-    // Sorted here, not by the database, so both kinds give the same order.
-    const auto key = [](const AnswerRow& a) {
+    // Sorted here, not by the database, so both kinds give the same order; the
+    // rows stay where they are and only their places move.
+    const auto key = [&](std::size_t i) {
+      const AnswerRow& a = answers[i];
       return std::tie(a.orderTime, a.session, a.resultId);
     };
-    std::sort(answers.begin(), answers.end(),
-              [&](const AnswerRow& a, const AnswerRow& b) { return key(a) < key(b); });
-    for (const AnswerRow& row : answers) take(row);
+    order.resize(answers.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    for (const std::size_t i : order) take(answers[i]);
     count += answers.size();
   }
   return count;
