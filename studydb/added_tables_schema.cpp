@@ -86,7 +86,12 @@ void EnsureAddedTables(Connection& connection) {
     for (const AddedColumn& added : AddedColumns()) AddColumn(connection, added);
   }
   for (const AddedIndex& index : AddedIndexes()) {
-    if (!HasIndex(connection, engine, index.name)) connection.Execute(index.sql);
+    if (HasIndex(connection, engine, index.name)) continue;
+    try {
+      connection.Execute(index.sql);
+    } catch (const std::exception&) {
+      // A reader that may not write (a read-only role, a replica) reads more slowly without it.
+    }
   }
 }
 

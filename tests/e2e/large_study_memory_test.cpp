@@ -2,10 +2,11 @@
 // kinds of study database: 300,000 answers and 6,000 audit entries, filled in
 // by the engine itself. Each command runs as its own process; its peak
 // resident memory, as the kernel counted it, stays under 64 MB, and its output
-// holds every row the study gives it.
+// holds every row the study gives it (the rows a statistics file declares).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -71,17 +72,43 @@ void FillStudy(studydb::Connection& db, studydb::ServerKind kind) {
              "SessionID, 1 FROM tbl_DeviceSession");
 }
 
-std::size_t LinesOf(const std::filesystem::path& file) {
+std::string Bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return static_cast<std::size_t>(
-      std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t LinesOf(const std::filesystem::path& file) {
+  const std::string bytes = Bytes(file);
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+// The number of cases an SPSS file's header declares (little-endian, at byte 80).
+std::size_t SavCases(const std::filesystem::path& file) {
+  const std::string bytes = Bytes(file);
+  if (bytes.size() < 84 || !bytes.starts_with("$FL2")) return 0;
+  std::uint32_t cases = 0;
+  for (int i = 3; i >= 0; --i) cases = cases << 8 | static_cast<unsigned char>(bytes[80 + i]);
+  return cases;
+}
+
+// The number of observations a Stata 118 file declares: eight bytes after <N>.
+std::size_t DtaObservations(const std::filesystem::path& file) {
+  const std::string bytes = Bytes(file);
+  const std::size_t at = bytes.find("<N>");
+  if (at == std::string::npos || bytes.size() < at + 11) return 0;
+  std::uint64_t count = 0;
+  for (int i = 7; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(bytes[at + 3 + i]);
+  return count;
 }
 
 struct ReadingCase {
   const char* name;
   std::vector<std::string> options;
   std::size_t rows;  // below the header
+  std::size_t (*count)(const std::filesystem::path&);  // the rows of the file, header aside
 };
+
+std::size_t LinesBelowHeader(const std::filesystem::path& file) { return LinesOf(file) - 1; }
 
 class LargeStudyMemoryTest : public ::testing::TestWithParam<studydb::ServerKind> {
  protected:
@@ -99,12 +126,19 @@ TEST_P(LargeStudyMemoryTest, ResultsStreamEveryRowInBoundedMemory) {
   constexpr std::size_t kAudit = std::size_t{kParticipants} * kAuditEntries;
   constexpr std::size_t kPerParticipant = kDiarySessions / kParticipants;
   const std::vector<ReadingCase> cases = {
-      {"long csv", {"--format", "csv"}, kAnswers},
-      {"long tsv with the audit", {"--format", "tsv", "--audit"}, kAnswers + kAudit},
-      {"wide csv", {"--wide"}, kDiarySessions},
+      {"long csv", {"--format", "csv"}, kAnswers, LinesBelowHeader},
+      {"long tsv with the audit", {"--format", "tsv", "--audit"}, kAnswers + kAudit,
+       LinesBelowHeader},
+      {"wide csv", {"--wide"}, kDiarySessions, LinesBelowHeader},
       {"wide tsv with the audit", {"--wide", "--format", "tsv", "--audit"},
-       kDiarySessions + kAudit},
-      {"one participant", {"--participant", "p105", "--wide"}, kPerParticipant},
+       kDiarySessions + kAudit, LinesBelowHeader},
+      {"one participant", {"--participant", "p105", "--wide"}, kPerParticipant,
+       LinesBelowHeader},
+      {"long SPSS", {"--format", "sav"}, kAnswers, SavCases},
+      {"wide SPSS with the audit", {"--format", "sav", "--wide", "--audit"},
+       kDiarySessions + kAudit, SavCases},
+      {"long Stata", {"--format", "dta"}, kAnswers, DtaObservations},
+      {"wide Stata", {"--format", "dta", "--wide"}, kDiarySessions, DtaObservations},
   };
   for (const ReadingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,8 +149,40 @@ TEST_P(LargeStudyMemoryTest, ResultsStreamEveryRowInBoundedMemory) {
     const ProcessResult run = sample.Ardeno(arguments);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_LT(run.peakKilobytes, kMemoryBoundKilobytes) << "kB at the peak";
-    EXPECT_EQ(LinesOf(out), c.rows + 1);
+    EXPECT_EQ(c.count(out), c.rows);
   }
+}
+
+// The codebook counts every session's value; the report's page is whole.
+TEST_P(LargeStudyMemoryTest, CodebookAndReportInBoundedMemory) {
+  const std::filesystem::path codebook = sample.folder() / "codebook.csv";
+  const ProcessResult described = sample.Ardeno(
+      {"codebook", sample.folder().string(), "--format", "csv", "--out", codebook.string()});
+  ASSERT_EQ(described.exitStatus, 0) << described.err;
+  EXPECT_LT(described.peakKilobytes, kMemoryBoundKilobytes) << "kB at the peak";
+  std::istringstream lines(Bytes(codebook));
+  std::string line;
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(lines, line)) {
+    std::vector<std::string>& fields = rows.emplace_back();
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+  }
+  ASSERT_FALSE(rows.empty());
+  const auto answers = std::find(rows[0].begin(), rows[0].end(), "answers") - rows[0].begin();
+  const auto session = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+    return !row.empty() && row[0] == "session";
+  });
+  ASSERT_NE(session, rows.end());
+  ASSERT_LT(static_cast<std::size_t>(answers), session->size());
+  EXPECT_EQ((*session)[static_cast<std::size_t>(answers)], std::to_string(kDiarySessions));
+
+  const std::filesystem::path page = sample.folder() / "report.html";
+  const ProcessResult reported =
+      sample.Ardeno({"report", sample.folder().string(), "--out", page.string()});
+  ASSERT_EQ(reported.exitStatus, 0) << reported.err;
+  EXPECT_LT(reported.peakKilobytes, kMemoryBoundKilobytes) << "kB at the peak";
+  EXPECT_TRUE(Bytes(page).ends_with("</html>\n"));
 }
 
 ARDENO_ON_BOTH_SERVER_KINDS(LargeStudyMemoryTest);
