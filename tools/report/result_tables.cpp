@@ -14,22 +14,6 @@ std::string ColumnName(const std::string& item, std::size_t occurrence) {
   return occurrence == 1 ? item : item + "_" + std::to_string(occurrence);
 }
 
-// Widens the columns to every item and occurrence the answers hold.
-void Widen(std::vector<ItemColumns>& columns, const std::vector<AnswerRow>& answers) {
-  std::map<std::string, std::size_t> index;
-  for (std::size_t i = 0; i < columns.size(); ++i) index.emplace(columns[i].item, i);
-  std::map<std::string, std::size_t> inSession;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    const AnswerRow& a = answers[i];
-    if (a.auditEntry) continue;
-    if (i == 0 || answers[i - 1].session != a.session) inSession.clear();
-    const std::string item = a.item.value_or("");
-    const auto [at, added] = index.emplace(item, columns.size());
-    if (added) columns.push_back({item, 0});
-    columns[at->second].occurrences = std::max(columns[at->second].occurrences, ++inSession[item]);
-  }
-}
-
 void AddTimeColumns(TableRow& header, const std::string& name) {
   header.insert(header.end(), {name, name + "_utc", name + "_flag"});
 }
@@ -88,14 +72,6 @@ TableRow LongRow(const AnswerRow& a, LocalTimes local) {
   AddTime(row, a.answerTime, local);
   AddSession(row, a);
   return row;
-}
-
-ResultTable LongTable(const std::vector<AnswerRow>& answers, LocalTimes local) {
-  ResultTable table;
-  table.header = LongHeader();
-  table.rows.reserve(answers.size());
-  for (const AnswerRow& a : answers) table.rows.push_back(LongRow(a, local));
-  return table;
 }
 
 std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
@@ -174,20 +150,6 @@ void WideRows::Add(const AnswerRow& a) {
 void WideRows::Finish() {
   if (open_) take_(row_);
   open_ = false;
-}
-
-ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns,
-                      LocalTimes local) {
-  Widen(columns, answers);
-  const bool audit = std::any_of(answers.begin(), answers.end(),
-                                 [](const AnswerRow& a) { return a.auditEntry; });
-  ResultTable table;
-  WideRows rows(columns, audit, local, [&](const TableRow& row) { table.rows.push_back(row); });
-  for (const AnswerRow& a : answers) rows.Add(a);
-  rows.Finish();
-  table.header = rows.header();
-  table.itemAnswers = rows.itemAnswers();
-  return table;
 }
 
 }  // namespace ardeno::tools

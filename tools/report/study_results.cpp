@@ -174,12 +174,6 @@ std::size_t ForEachAnswer(studydb::Connection& connection, const ResultFilter& f
   return count;
 }
 
-std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter) {
-  std::vector<AnswerRow> answers;
-  ForEachAnswer(connection, filter, [&](const AnswerRow& row) { answers.push_back(row); });
-  return answers;
-}
-
 bool AnyAuditEntry(studydb::Connection& connection, const ResultFilter& filter) {
   if (!filter.audit) return false;
   const Selection selection = Select(filter, true);

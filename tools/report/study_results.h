@@ -51,9 +51,6 @@ void CheckFilter(studydb::Connection& connection, const ResultFilter& filter);
 std::size_t ForEachAnswer(studydb::Connection& connection, const ResultFilter& filter,
                           const std::function<void(const AnswerRow&)>& take);
 
-// The same rows, all held.
-std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter);
-
 // Whether the filter picks any alarm audit entry (false without --audit).
 bool AnyAuditEntry(studydb::Connection& connection, const ResultFilter& filter);
 
