@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "studydb/recordset.h"
+#include "studydb/statement.h"
 
 namespace ardeno::tools {
 
@@ -76,17 +76,23 @@ TableRow LongRow(const AnswerRow& a, LocalTimes local) {
 
 std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
                                      const std::vector<std::string>& itemOrder) {
-  // The engine counts: one row per item, however large the study.
-  std::map<std::string, std::size_t> most;
-  studydb::Recordset counts;
-  counts.Open(connection,
-              "SELECT item, max(answers) FROM (SELECT COALESCE(r.Item, '') AS item, count(*) AS "
-              "answers FROM tbl_Result r JOIN tbl_DeviceSession s ON s.SessionID = r.SessionID "
-              "WHERE (s.SourceQuestionnaire IS NULL OR s.SourceQuestionnaire <> ?) "
-              "GROUP BY r.SessionID, COALESCE(r.Item, '')) per_session GROUP BY item",
-              {kAuditQuestionnaire});
-  for (; !counts.Eof(); counts.MoveNext()) {
-    most[counts.Field(0).ToText()] = static_cast<std::size_t>(counts.Field(1).AsInteger());
+  // Counted as the rows come, a session at a time, in the order of the
+  // sessions' key: the engine sorts nothing, whatever the study's size.
+  std::map<std::string, std::size_t> most, inSession;
+  studydb::Statement rows(*connection.handle(),
+                          "SELECT s.SessionID, r.Item FROM tbl_DeviceSession s JOIN tbl_Result r "
+                          "ON r.SessionID = s.SessionID WHERE (s.SourceQuestionnaire IS NULL OR "
+                          "s.SourceQuestionnaire <> ?) ORDER BY s.SessionID",
+                          {kAuditQuestionnaire}, studydb::Statement::Streamed{});
+  std::optional<std::int64_t> session;
+  while (rows.Step()) {
+    const std::int64_t id = rows.ColumnValue(0).AsInteger();
+    if (session != id) inSession.clear();
+    session = id;
+    const studydb::Value item = rows.ColumnValue(1);
+    const std::string name = item.IsNull() ? "" : item.ToText();
+    std::size_t& count = most[name];
+    count = std::max(count, ++inSession[name]);
   }
   std::vector<ItemColumns> columns;
   for (const std::string& item : itemOrder) {

@@ -36,6 +36,9 @@ constexpr const char* kColumns =
     "(SELECT min(l.HistoryId) FROM tbl_UploadLedger l WHERE l.SessionID = s.SessionID) "
     "FROM tbl_DeviceSession s JOIN tbl_Result r ON r.SessionID = s.SessionID WHERE ";
 
+// Few enough for any engine's limit on a statement's values.
+constexpr std::size_t kSessionsPerRead = 500;
+
 struct Selection {
   std::string where;
   studydb::Parameters values;
@@ -79,19 +82,10 @@ std::set<std::string> ParticipantsSpelled(studydb::Connection& connection,
   return codes;
 }
 
-// The rows of one kind of the participant spelled `code`, added to `rows`.
-void ReadRows(studydb::Connection& connection, SessionClocks& clocks, const ResultFilter& filter,
-              bool audit, const std::string& code, std::vector<AnswerRow>& answers) {
-  Selection selection = Select(filter, audit);
-  if (code.empty()) {
-    selection.where += " AND (s.ParticipantCode IS NULL OR s.ParticipantCode = '')";
-  } else {
-    selection.where += " AND s.ParticipantCode = ?";
-    selection.values.emplace_back(code);
-  }
-  const std::string& zone = clocks.ZoneOf(code);
-  studydb::Statement rows(*connection.handle(), kColumns + selection.where, selection.values,
-                          studydb::Statement::Streamed{});
+// The rows of one batch of the participant's sessions, added to `answers`.
+void ReadBatch(studydb::Statement& rows, const SessionClocks& clocks, bool audit,
+               const std::string& code, const std::string& zone,
+               std::vector<AnswerRow>& answers) {
   const std::size_t first = answers.size();
   while (rows.Step()) {
     const std::int64_t session = rows.ColumnValue(2).AsInteger();
@@ -118,6 +112,50 @@ void ReadRows(studydb::Connection& connection, SessionClocks& clocks, const Resu
     row.answerTime = SessionClocks::Read(row.timeZone, rows.ColumnValue(6));
     row.resultId = rows.ColumnValue(7).AsInteger();
     row.orderTime = (audit ? row.answerTime : row.sessionBegin).wallClock.value_or("");
+  }
+}
+
+// The condition on the participant spelled `code`, added to the selection.
+void SelectParticipant(Selection& selection, const std::string& code) {
+  if (code.empty()) {
+    selection.where += " AND (s.ParticipantCode IS NULL OR s.ParticipantCode = '')";
+  } else {
+    selection.where += " AND s.ParticipantCode = ?";
+    selection.values.emplace_back(code);
+  }
+}
+
+// The rows of one kind of the participant spelled `code`, added to `answers`.
+// They are reached through the sessions' keys, a batch at a time, so that no
+// engine reads the whole answer table for one participant.
+void ReadRows(studydb::Connection& connection, SessionClocks& clocks, const ResultFilter& filter,
+              bool audit, const std::string& code, std::vector<AnswerRow>& answers) {
+  ResultFilter anyDay = filter;
+  anyDay.from.reset();
+  anyDay.to.reset();
+  Selection ofSessions = Select(anyDay, audit);
+  SelectParticipant(ofSessions, code);
+  std::vector<std::int64_t> sessions;
+  studydb::Statement keys(*connection.handle(),
+                          "SELECT s.SessionID FROM tbl_DeviceSession s WHERE " + ofSessions.where,
+                          ofSessions.values, studydb::Statement::Streamed{});
+  while (keys.Step()) sessions.push_back(keys.ColumnValue(0).AsInteger());
+  Selection selection = Select(filter, audit);
+  SelectParticipant(selection, code);
+  const std::string& zone = clocks.ZoneOf(code);
+  for (std::size_t from = 0; from < sessions.size(); from += kSessionsPerRead) {
+    const std::size_t to = std::min(sessions.size(), from + kSessionsPerRead);
+    studydb::Parameters values = selection.values;
+    std::string placeholders;
+    for (std::size_t i = from; i < to; ++i) {
+      placeholders += i == from ? "?" : ", ?";
+      values.emplace_back(sessions[i]);
+    }
+    studydb::Statement rows(*connection.handle(),
+                            kColumns + selection.where + " AND r.SessionID IN (" + placeholders +
+                                ")",
+                            values, studydb::Statement::Streamed{});
+    ReadBatch(rows, clocks, audit, code, zone, answers);
   }
 }
 
