@@ -74,6 +74,22 @@ std::string GeneralDateTimeText(const CalendarTime& local) {
 
 std::string ToDatabaseText(DesktopDateTime value) {
   const CalendarTime t = ToCalendar(value);
+  // Written by hand for the years of four digits: every time of an export comes here.
+  if (t.year >= 0 && t.year <= 9999) {
+    std::string text = "0000-00-00 00:00:00";
+    const auto put = [&](std::size_t at, int number, int digits) {
+      for (int i = digits - 1; i >= 0; --i, number /= 10) {
+        text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + number % 10);
+      }
+    };
+    put(0, t.year, 4);
+    put(5, t.month, 2);
+    put(8, t.day, 2);
+    put(11, t.hour, 2);
+    put(14, t.minute, 2);
+    put(17, t.second, 2);
+    return text;
+  }
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                 t.hour, t.minute, t.second);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <streambuf>
 #include <string_view>
 
 #include "platform/error.h"
@@ -33,10 +34,13 @@ class Descriptor {
 
   int fd() const { return fd_; }
 
-  void WriteAll(const Bytes& content) {
+  void WriteAll(const Bytes& content) { WriteAll(content.data(), content.size()); }
+
+  void WriteAll(const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < content.size()) {
-      const ssize_t written = ::write(fd_, content.data() + done, content.size() - done);
+    while (done < size) {
+      const ssize_t written = ::write(fd_, bytes + done, size - done);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) ThrowFileError("write", path_, errno);
       done += static_cast<std::size_t>(written);
@@ -52,6 +56,35 @@ class Descriptor {
  private:
   fs::path path_;
   int fd_ = -1;
+};
+
+// A stream onto the descriptor through a buffer of its own; a failed write
+// throws, so that a full disk is never a silently short file.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(Descriptor& file) : file_(file) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
+  void Flush() { sync(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    sync();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    file_.WriteAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return 0;
+  }
+
+ private:
+  Descriptor& file_;
+  char buffer_[1 << 16];
 };
 
 // The hidden file beside `path` that this process writes before the rename.
@@ -143,12 +176,23 @@ Bytes ReadFileBytes(const fs::path& path) {
 }
 
 void ReplaceFileAtomically(const fs::path& path, const Bytes& content) {
+  ReplaceFileAtomically(path, [&](std::ostream& out) {
+    out.write(reinterpret_cast<const char*>(content.data()),
+              static_cast<std::streamsize>(content.size()));
+  });
+}
+
+void ReplaceFileAtomically(const fs::path& path, const std::function<void(std::ostream&)>& write) {
   RequireReplaceable(path);
   const fs::path temporary = path.parent_path() / TemporaryName(path);
   Descriptor file(temporary, CreateTemporary(temporary));
   try {
     KeepModeOf(path, file.fd());
-    file.WriteAll(content);
+    DescriptorBuffer buffer(file);
+    std::ostream out(&buffer);
+    out.exceptions(std::ios::badbit);
+    write(out);
+    buffer.Flush();
     if (::fsync(file.fd()) != 0) ThrowFileError("flush", temporary, errno);
     file.Close("close");
     if (::rename(temporary.c_str(), path.c_str()) != 0) ThrowFileError("replace", path, errno);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/private_files.h"
@@ -36,6 +38,10 @@ Bytes ReadFileBytes(const std::filesystem::path& path);
 // disk and renamed over the old one. The file itself is never opened, so
 // another user's file is replaced, never rewritten, and gets kPrivateFileMode.
 void ReplaceFileAtomically(const std::filesystem::path& path, const Bytes& content);
+// The same, the content written to a stream as it is made, so that a large
+// file is never held whole.
+void ReplaceFileAtomically(const std::filesystem::path& path,
+                           const std::function<void(std::ostream&)>& write);
 
 // Every function here refuses a name that is not a regular file (a FIFO or a
 // device is never waited on) and, when writing, a symbolic link in its place

@@ -5,6 +5,7 @@
 
 #include "studydb/audit_trail.h"
 #include "studydb/database_handle.h"
+#include "studydb/statement.h"
 
 namespace ardeno::studydb {
 
@@ -17,6 +18,11 @@ bool HasColumns(Connection& connection, const std::string& table, const std::str
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool HasIndex(Connection& connection, const Engine& engine, const char* name) {
+  Statement probe(*connection.handle(), engine.IndexProbe(), {name});
+  return probe.Step();
 }
 
 void AddColumn(Connection& connection, const AddedColumn& added) {
@@ -63,6 +69,14 @@ const std::vector<AddedColumn>& AddedColumns() {
   return columns;
 }
 
+const std::vector<AddedIndex>& AddedIndexes() {
+  static const std::vector<AddedIndex> indexes = {
+      {"idx_UploadLedger_SessionID",
+       "CREATE INDEX IF NOT EXISTS idx_UploadLedger_SessionID ON tbl_UploadLedger "
+       "(SessionID, HistoryId)"}};
+  return indexes;
+}
+
 void EnsureAddedTables(Connection& connection) {
   const Engine& engine = connection.handle()->engine();
   // A role that may not create tables (a site's) still runs on a database
@@ -82,6 +96,14 @@ void EnsureAddedTables(Connection& connection) {
   // One probe on the path where the database is up to date.
   if (!HasColumns(connection, tables, columns)) {
     for (const AddedColumn& added : AddedColumns()) AddColumn(connection, added);
+  }
+  for (const AddedIndex& index : AddedIndexes()) {
+    if (HasIndex(connection, engine, index.name)) continue;
+    try {
+      connection.Execute(index.sql);
+    } catch (const std::exception&) {
+      // A reader that may not write (a read-only role, a replica) reads more slowly without it.
+    }
   }
   EnsureAuditTrail(connection);
 }

@@ -27,7 +27,15 @@ struct AddedColumn {
 };
 const std::vector<AddedColumn>& AddedColumns();
 
-// Makes every added table and column the database lacks, and the audit
+// An index of an added table, made where it is missing; its statement leaves
+// an existing one be and is read alike by both kinds.
+struct AddedIndex {
+  const char* name;
+  const char* sql;
+};
+const std::vector<AddedIndex>& AddedIndexes();
+
+// Makes every added table, column and index the database lacks, and the audit
 // trail's triggers (EnsureAuditTrail), also when another
 // program makes them at the same moment. Outside any transaction: a server
 // abandons a transaction in which a probe for a missing column fails. Throws

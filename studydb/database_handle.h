@@ -61,6 +61,13 @@ class DatabaseHandle {
   // order. Throws ardeno::Error for a statement the database rejects, for text
   // after the statement and for a number of values that does not match.
   virtual std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) = 0;
+  // Runs a query whose rows are read once, in order, as Run does, the rows
+  // coming from the database as they are stepped to: a large result is never
+  // held whole. Until the cursor has stepped past its last row or is let go, no
+  // other statement may run on the handle. Rebind starts the query afresh.
+  virtual std::unique_ptr<Cursor> Stream(const std::string& sql, const Parameters& params) {
+    return Run(sql, params);
+  }
   // Runs a script of statements without parameters.
   virtual void RunScript(const std::string& script) = 0;
   // Starts a transaction that writes: on the file the write lock is taken at

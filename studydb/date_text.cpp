@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <regex>
+#include <string_view>
 
 #include "platform/environment.h"
 
@@ -26,6 +27,31 @@ std::string DayText(std::time_t when) {
   return text;
 }
 
+bool Digits(std::string_view text, std::size_t from, std::size_t count) {
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return count > 0;
+}
+
+int NumberAt(std::string_view text, std::size_t from, std::size_t count) {
+  int number = 0;
+  for (std::size_t i = from; i < from + count; ++i) number = number * 10 + (text[i] - '0');
+  return number;
+}
+
+// YYYY-MM-DD HH:MM:SS, or with a T for the blank, and perhaps a fraction of a
+// second; read by hand, since every stored time of an export passes here.
+bool HasStoredShape(std::string_view text) {
+  if (text.size() < 19 || !Digits(text, 0, 4) || text[4] != '-' || !Digits(text, 5, 2) ||
+      text[7] != '-' || !Digits(text, 8, 2) || (text[10] != ' ' && text[10] != 'T') ||
+      !Digits(text, 11, 2) || text[13] != ':' || !Digits(text, 14, 2) || text[16] != ':' ||
+      !Digits(text, 17, 2)) {
+    return false;
+  }
+  return text.size() == 19 || (text[19] == '.' && Digits(text, 20, text.size() - 20));
+}
+
 }  // namespace
 
 bool IsCalendarDay(const std::string& text) {
@@ -47,22 +73,17 @@ long DaysBetween(const std::string& from, const std::string& to) {
 std::optional<std::string> IsoUtcTime(const Value& value) {
   if (value.IsNull()) return std::nullopt;
   const std::string text = value.ToText();
-  static const std::regex stored("(\\d{4}-\\d{2}-\\d{2})[ T](\\d{2}:\\d{2}:\\d{2})(\\.\\d+)?");
-  std::smatch match;
-  if (!std::regex_match(text, match, stored)) return text;
-  return match[1].str() + "T" + match[2].str() + "Z";
+  if (!HasStoredShape(text)) return text;
+  return text.substr(0, 10) + "T" + text.substr(11, 8) + "Z";
 }
 
 std::optional<DesktopDateTime> StoredDateTime(const Value& value) {
   if (value.IsNull()) return std::nullopt;
   if (value.kind() == Value::Kind::DateTime) return value.AsDateTime().days;
-  static const std::regex stored(
-      "(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?");
-  std::smatch match;
   const std::string text = value.ToText();
-  if (!std::regex_match(text, match, stored)) return std::nullopt;
-  const auto number = [&](int group) { return std::stoi(match[group].str()); };
-  return FromCalendar({number(1), number(2), number(3), number(4), number(5), number(6)});
+  if (!HasStoredShape(text)) return std::nullopt;
+  return FromCalendar({NumberAt(text, 0, 4), NumberAt(text, 5, 2), NumberAt(text, 8, 2),
+                       NumberAt(text, 11, 2), NumberAt(text, 14, 2), NumberAt(text, 17, 2)});
 }
 
 }  // namespace ardeno::studydb

@@ -39,6 +39,10 @@ class Engine {
   // Every CREATE statement of an empty study database, as one script in the
   // kind's dialect, from the schema file of its folder.
   virtual std::string_view Schema() const = 0;
+  // A query with one "?", the name of an index, that gives a row when the
+  // database holds that index: made without a lock on its table, unlike
+  // CREATE INDEX IF NOT EXISTS on a server.
+  virtual std::string IndexProbe() const = 0;
   // Makes a new, empty study database holding the schema, as
   // CreateStudyDatabase describes. Throws ardeno::Error.
   virtual void Create(const ConnectionTarget& target) const = 0;

@@ -18,6 +18,12 @@ class Statement {
   // placeholders.
   Statement(DatabaseHandle& handle, const std::string& sql, const Parameters& params)
       : cursor_(handle.Run(sql, params)) {}
+  // A query whose rows are read once, in order, streamed from the database
+  // (DatabaseHandle::Stream): no other statement may run on the handle until
+  // it is stepped to its end or let go.
+  struct Streamed {};
+  Statement(DatabaseHandle& handle, const std::string& sql, const Parameters& params, Streamed)
+      : cursor_(handle.Stream(sql, params)) {}
 
   // Runs to the next row; false when there is none. Throws ardeno::Error on failure.
   bool Step() { return cursor_->Step(); }

@@ -4,7 +4,6 @@
 
 #include <libpq-fe.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/settings.h"
 #include "studydb/insert_text.h"
 #include "studydb/postgresql/postgres_results.h"
+#include "studydb/postgresql/postgres_stream.h"
 #include "studydb/postgresql/postgresql_engine.h"
 #include "studydb/postgresql/server_sql.h"
 #include "studydb/postgresql/server_unit_writer.h"
@@ -21,34 +21,6 @@
 namespace ardeno::studydb {
 
 namespace {
-
-constexpr unsigned kBoolOid = 16;
-constexpr unsigned kInt8Oid = 20;
-constexpr unsigned kInt2Oid = 21;
-constexpr unsigned kInt4Oid = 23;
-constexpr unsigned kFloat4Oid = 700;
-constexpr unsigned kFloat8Oid = 701;
-constexpr unsigned kNumericOid = 1700;
-
-bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// The server folds unquoted names to lower case; the statement still holds them
-// as their author spelled them, which is how the file reports them.
-std::string AsSpelledIn(const std::string& sql, const std::string& name) {
-  if (name.empty()) return name;
-  for (std::size_t at = 0; at + name.size() <= sql.size(); ++at) {
-    if ((at > 0 && IsWordCharacter(sql[at - 1])) ||
-        (at + name.size() < sql.size() && IsWordCharacter(sql[at + name.size()]))) {
-      continue;
-    }
-    bool same = true;
-    for (std::size_t i = 0; same && i < name.size(); ++i) {
-      same = AsciiLower(sql[at + i]) == name[i];
-    }
-    if (same) return sql.substr(at, name.size());
-  }
-  return name;
-}
 
 Result RunWithParameters(pg_conn* connection, const std::string& serverSql,
                          const Parameters& params) {
@@ -118,23 +90,8 @@ class PostgresCursor : public Cursor {
   std::string ColumnTable(int column) const override { return Source(column).table; }
   std::string ColumnOrigin(int column) const override { return Source(column).column; }
   Value ColumnValue(int column) const override {
-    if (PQgetisnull(result_.get(), row_, column)) return Value();
-    const std::string text(PQgetvalue(result_.get(), row_, column),
-                           static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
-    switch (PQftype(result_.get(), column)) {
-      case kBoolOid: return Value(text == "t");
-      case kInt2Oid:
-      case kInt4Oid:
-      case kInt8Oid: {
-        const std::int64_t number = std::strtoll(text.c_str(), nullptr, 10);
-        if (Source(column).yesNo) return Value(number != 0);
-        return Value(number);
-      }
-      case kFloat4Oid:
-      case kFloat8Oid:
-      case kNumericOid: return Value(std::strtod(text.c_str(), nullptr));
-      default: return Value(text);
-    }
+    const bool yesNo = IsWholeNumber(PQftype(result_.get(), column)) && Source(column).yesNo;
+    return ServerValue(result_.get(), row_, column, yesNo);
   }
   // The server counts the rows a SELECT returns as well; only writes change rows.
   std::int64_t RowsChanged() const override {
@@ -262,6 +219,13 @@ std::unique_ptr<Cursor> PostgresHandle::Run(const std::string& sql, const Parame
   Result result = RunWithParameters(get(), statement.text, params);
   return std::make_unique<PostgresCursor>(*this, get(), sql, std::move(statement),
                                           std::move(result));
+}
+
+std::unique_ptr<Cursor> PostgresHandle::Stream(const std::string& sql, const Parameters& params) {
+  ReleaseKeptStatements();
+  ServerStatement statement = ForServer(sql);
+  CheckPlaceholders(statement, params);
+  return StreamRows(*this, get(), sql, statement, params);
 }
 
 void PostgresHandle::RunScript(const std::string& script) {

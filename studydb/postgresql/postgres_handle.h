@@ -60,6 +60,8 @@ class PostgresHandle : public DatabaseHandle {
 
   const Engine& engine() const override;
   std::unique_ptr<Cursor> Run(const std::string& sql, const Parameters& params) override;
+  // In single-row mode: the server sends the rows as they are stepped to.
+  std::unique_ptr<Cursor> Stream(const std::string& sql, const Parameters& params) override;
   void RunScript(const std::string& script) override;
   void BeginTransaction() override { RunScript("BEGIN"); }
   bool InTransaction() const override;

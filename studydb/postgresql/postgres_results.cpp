@@ -1,6 +1,8 @@
 // What the PostgreSQL handle and its copies share.
 #include "studydb/postgresql/postgres_results.h"
 
+#include <cstdlib>
+
 #include "studydb/database_handle.h"
 
 namespace ardeno::studydb {
@@ -33,6 +35,39 @@ Result CheckedResult(pg_conn* connection, PGresult* raw) {
     ThrowServerError(connection, FailureOf(result.get()));
   }
   return result;
+}
+
+namespace {
+
+constexpr unsigned kBoolOid = 16;
+constexpr unsigned kInt8Oid = 20;
+constexpr unsigned kInt2Oid = 21;
+constexpr unsigned kInt4Oid = 23;
+constexpr unsigned kFloat4Oid = 700;
+constexpr unsigned kFloat8Oid = 701;
+constexpr unsigned kNumericOid = 1700;
+
+}  // namespace
+
+bool IsWholeNumber(unsigned type) {
+  return type == kInt2Oid || type == kInt4Oid || type == kInt8Oid;
+}
+
+Value ServerValue(const PGresult* result, int row, int column, bool yesNo) {
+  if (PQgetisnull(result, row, column)) return Value();
+  const std::string text(PQgetvalue(result, row, column),
+                         static_cast<std::size_t>(PQgetlength(result, row, column)));
+  const unsigned type = PQftype(result, column);
+  if (type == kBoolOid) return Value(text == "t");
+  if (IsWholeNumber(type)) {
+    const std::int64_t number = std::strtoll(text.c_str(), nullptr, 10);
+    if (yesNo) return Value(number != 0);
+    return Value(number);
+  }
+  if (type == kFloat4Oid || type == kFloat8Oid || type == kNumericOid) {
+    return Value(std::strtod(text.c_str(), nullptr));
+  }
+  return Value(text);
 }
 
 namespace {

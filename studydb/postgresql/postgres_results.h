@@ -35,6 +35,11 @@ std::string FailureOf(const PGresult* result);
 // The result when it is a success; otherwise throws as ThrowServerError.
 Result CheckedResult(pg_conn* connection, PGresult* raw);
 
+// A value of a row as the layer reads it: a number for the server's numeric
+// types, a Boolean for a Yes/No column (a whole number) and for bool, else text.
+bool IsWholeNumber(unsigned type);
+Value ServerValue(const PGresult* result, int row, int column, bool yesNo);
+
 // The values as the server takes them: text, a null pointer for Null.
 struct ParameterTexts {
   explicit ParameterTexts(const Parameters& params);

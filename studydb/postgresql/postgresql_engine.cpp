@@ -60,6 +60,7 @@ class PostgreSqlServerEngine final : public Engine {
     return PostgresHandle::Open(target);
   }
   std::string_view Schema() const override { return postgresql::SchemaText(); }
+  std::string IndexProbe() const override { return "SELECT 1 WHERE to_regclass(?) IS NOT NULL"; }
   void Create(const ConnectionTarget& target) const override {
     CreateServerTables(target, Schema());
   }

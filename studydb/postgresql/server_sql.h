@@ -15,4 +15,8 @@ struct ServerStatement {
 // Numbers every "?" outside quoted text, quoted names and comments.
 ServerStatement ForServer(const std::string& sql);
 
+// The server folds unquoted names to lower case; the statement still holds them
+// as their author spelled them, which is how the file reports them.
+std::string AsSpelledIn(const std::string& sql, const std::string& name);
+
 }  // namespace ardeno::studydb

@@ -120,6 +120,8 @@ CREATE TABLE IF NOT EXISTS tbl_UploadLedger (
   HistoryId            BIGINT,
   UNIQUE (ParticipantCode, HandheldDatabase, RecordUniqueId, RecordDigest)
 );
+-- The HotSync that stored a session is looked up by the session.
+CREATE INDEX IF NOT EXISTS idx_UploadLedger_SessionID ON tbl_UploadLedger (SessionID, HistoryId);
 
 -- The HotSync history: one row per HotSync that reached the study database,
 -- written when it starts and completed when it ends, each in a transaction of

@@ -26,6 +26,9 @@ class SqlCipherFileEngine final : public Engine {
     return SqlCipherHandle::Open(target, create);
   }
   std::string_view Schema() const override { return sqlcipher::SchemaText(); }
+  std::string IndexProbe() const override {
+    return "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?";
+  }
   void Create(const ConnectionTarget& target) const override {
     CreateStudyFile(target, Schema());
   }

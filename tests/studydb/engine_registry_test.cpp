@@ -80,6 +80,15 @@ TEST(AddedTables, AreTheirStatementsInEachKindsSchema) {
   }
 }
 
+TEST(AddedIndexes, AreTheirStatementsInEachKindsSchema) {
+  for (const KindCase& kind : kKinds) {
+    for (const studydb::AddedIndex& index : studydb::AddedIndexes()) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + index.name);
+      EXPECT_NE(kind.engine.Schema().find(std::string(index.sql) + ";\n"), std::string_view::npos);
+    }
+  }
+}
+
 TEST(EngineRekey, OnlyTheFileIsKeyedWithItsPassword) {
   EXPECT_TRUE(SqlCipherEngine().KeyedWithPassword());
   EXPECT_EQ(SqlCipherEngine().RekeyRefusal(), std::nullopt);

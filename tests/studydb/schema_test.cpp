@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "studydb/added_tables_schema.h"
+#include "studydb/database_handle.h"
+#include "studydb/engine.h"
 #include "studydb/postgresql/postgresql_engine.h"
 #include "studydb/recordset.h"
 #include "studydb/sqlcipher/sqlcipher_engine.h"
@@ -108,6 +111,25 @@ TEST_P(SchemaOnBothTest, YesNoColumnsReadAsBooleansAndDefaultToNo) {
   row.Open(connection(), "SELECT Active, Dirty FROM tbl_Participant");
   EXPECT_EQ(row.Field("Active"), studydb::Value(true));
   EXPECT_EQ(row.Field("Dirty"), studydb::Value(false));
+}
+
+// A database made before an index was added gets it from the first command
+// that brings the added tables up to date.
+TEST_P(SchemaOnBothTest, AnAddedIndexIsMadeWhereItIsMissing) {
+  const studydb::Engine& engine = connection().handle()->engine();
+  const auto held = [&](const char* name) {
+    Recordset probe;
+    probe.Open(connection(), engine.IndexProbe(), {name});
+    return !probe.Eof();
+  };
+  for (const studydb::AddedIndex& index : studydb::AddedIndexes()) {
+    SCOPED_TRACE(index.name);
+    EXPECT_TRUE(held(index.name));
+    connection().Execute(std::string("DROP INDEX ") + index.name);
+    EXPECT_FALSE(held(index.name));
+    studydb::EnsureAddedTables(connection());
+    EXPECT_TRUE(held(index.name));
+  }
 }
 
 }  // namespace

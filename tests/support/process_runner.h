@@ -17,6 +17,7 @@ struct ProcessResult {
   int exitStatus = -1;  // the child's exit status, or 128 + signal
   std::string out;
   std::string err;
+  long peakKilobytes = 0;  // the most memory the child (and what it waited for) held resident
 };
 
 struct ProcessOptions {

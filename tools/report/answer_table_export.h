@@ -1,8 +1,8 @@
 // `ardeno results --format csv|tsv`: the answers written as delimited rows.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
-#include <vector>
 
 #include "studydb/connection.h"
 #include "tools/report/delimited_table.h"
@@ -10,8 +10,10 @@
 
 namespace ardeno::tools {
 
-// The long form, or the wide form in the protocol documents' question order.
-void WriteAnswerTable(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                      bool wide, TableFormat format, CellGuard guard, std::ostream& out);
+// The long form, or the wide form in the protocol documents' question order,
+// each row written as it is read. Returns how many answers and audit entries
+// the filter picked.
+std::size_t WriteAnswerTable(studydb::Connection& connection, const ResultFilter& filter,
+                             bool wide, TableFormat format, CellGuard guard, std::ostream& out);
 
 }  // namespace ardeno::tools

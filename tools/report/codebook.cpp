@@ -51,47 +51,35 @@ bool Takes(const StatisticsVariable& variable, double code) {
                    code) != variable.possibleReservedCodes->end();
 }
 
-// The zones the rows that hold a value of the column name, for a local time.
-std::string ZonesOf(const StatisticsTable& table, std::size_t column) {
-  const std::string clock = ClockOf(table.variables[column].name);
+// The zones of the rows that hold a value of the column, for a local time.
+std::string ZonesOf(const StatisticsExport& wide, std::size_t column) {
+  const std::string clock = ClockOf(wide.table.variables[column].name);
   if (clock.empty() || clock == "UTC") return clock;
-  std::size_t zoneColumn = 0;
-  while (zoneColumn < table.variables.size() && table.variables[zoneColumn].name != "time_zone") {
-    ++zoneColumn;
-  }
-  std::set<std::string> zones;
-  for (const StatisticsRow& row : table.rows) {
-    if (!row[column]) continue;
-    const bool known = zoneColumn < row.size() && row[zoneColumn] && !row[zoneColumn]->empty();
-    zones.insert(known ? *row[zoneColumn] : "unknown");
-  }
   std::string named = "participant's zone, in time_zone";
   std::string list;
-  for (const std::string& zone : zones) list += (list.empty() ? "" : ", ") + zone;
+  for (const std::string& zone : wide.profiles[column].zones) {
+    list += (list.empty() ? "" : ", ") + zone;
+  }
   return list.empty() ? named : named + ": " + list;
 }
 
 // What the statistics files do to the column's texts: repairs and SPSS's cuts.
-std::string NotesOf(const StatisticsTable& table, std::size_t column) {
-  if (table.variables[column].kind != VariableKind::Text) return "";
-  TextRepairs repairs;
-  std::size_t longer = 0;
-  for (const StatisticsRow& row : table.rows) {
-    if (row[column]) longer += RepairedText(*row[column], repairs).size() > kLongestSpssText;
-  }
-  std::string notes = RepairNote(repairs);
-  if (longer > 0) {
-    const std::string name = table.variables[column].name;
+std::string NotesOf(const StatisticsExport& wide, std::size_t column) {
+  if (wide.table.variables[column].kind != VariableKind::Text) return "";
+  const ColumnProfile& profile = wide.profiles[column];
+  std::string notes = RepairNote(profile.repairs);
+  if (profile.overlong > 0) {
+    const std::string name = wide.table.variables[column].name;
     notes += (notes.empty() ? "" : "; ") +
-             CutNote({name, name + "_cut", longer}).substr(name.size() + 2);
+             CutNote({name, name + "_cut", profile.overlong}).substr(name.size() + 2);
   }
   return notes;
 }
 
-CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
-  const StatisticsVariable& variable = table.variables[column];
+CodebookEntry EntryOf(const StatisticsExport& wide, std::size_t column) {
+  const StatisticsVariable& variable = wide.table.variables[column];
   CodebookEntry entry{variable.name, "", "", variable.label, KindName(variable.kind), "", {}, {},
-                      0, 0, ZonesOf(table, column), NotesOf(table, column)};
+                      0, 0, ZonesOf(wide, column), NotesOf(wide, column)};
   if (const std::string clock = ClockOf(variable.name); !clock.empty()) {
     entry.type += ", " + clock;
   }
@@ -110,11 +98,8 @@ CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
       entry.missing.push_back({code.value, label});
     }
   }
-  for (const StatisticsRow& row : table.rows) {
-    if (!row[column]) continue;
-    ++entry.answers;
-    if (variable.reservedCodes && FindReservedCode(*row[column])) ++entry.missingAnswers;
-  }
+  entry.answers = wide.profiles[column].texts;
+  if (variable.reservedCodes) entry.missingAnswers = wide.profiles[column].seen.ReservedTexts();
   return entry;
 }
 
@@ -123,7 +108,7 @@ CodebookEntry EntryOf(const StatisticsTable& table, std::size_t column) {
 std::vector<CodebookEntry> CodebookOf(const StatisticsExport& wide) {
   std::vector<CodebookEntry> entries;
   for (std::size_t column = 0; column < wide.table.variables.size(); ++column) {
-    CodebookEntry entry = EntryOf(wide.table, column);
+    CodebookEntry entry = EntryOf(wide, column);
     if (column < wide.items.size() && wide.items[column]) {
       const ItemVariable& item = *wide.items[column];
       entry.item = item.item;

@@ -29,9 +29,9 @@ int CodebookCommand(const Arguments& arguments) {
   studydb::Connection connection;
   OpenStudyDatabase(connection);
   StudyDescription study = DescribeStudy(connection, std::cerr);
-  const std::vector<CodebookEntry> entries = CodebookOf(WideStatistics(
-      ReadAnswers(connection, {}), WideColumns(connection, ProtocolItemOrder(connection)),
-      study.items));
+  const std::vector<CodebookEntry> entries = CodebookOf(
+      WideStatistics(connection, {}, WideColumns(connection, ProtocolItemOrder(connection)),
+                     study.items));
   std::ostringstream text;
   format.writeCodebook({entries, "Codebook: " + study.label}, text);
   if (out == parsed.options.end()) {

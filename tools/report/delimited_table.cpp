@@ -15,23 +15,23 @@ bool IsNumber(const std::string& text) {
   return std::regex_match(text, number);
 }
 
-// The cell as a spreadsheet may open it: never as a formula.
-std::string Guarded(const std::string& text) {
-  if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos ||
-      IsNumber(text)) {
-    return text;
-  }
-  return "'" + text;
+// Whether a spreadsheet would open the cell as a formula.
+bool OpensAsFormula(const std::string& text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos &&
+         !IsNumber(text);
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+void WriteCsvField(std::ostream& out, const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    out << text;
+    return;
+  }
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;
   }
-  return quoted + "\"";
+  out << quoted << '"';
 }
 
 }  // namespace
@@ -45,8 +45,15 @@ void WriteTableRow(std::ostream& out, TableFormat format, const TableRow& row,
       if (!csv) out << "\\N";
       continue;
     }
-    const std::string cell = guard == CellGuard::Formulas ? Guarded(*row[i]) : *row[i];
-    out << (csv ? CsvField(cell) : studydb::TabSeparatedField(cell));
+    // Most cells go out as they are, without a copy.
+    const bool guarded = guard == CellGuard::Formulas && OpensAsFormula(*row[i]);
+    const std::string apostrophed = guarded ? "'" + *row[i] : std::string();
+    const std::string& cell = guarded ? apostrophed : *row[i];
+    if (csv) {
+      WriteCsvField(out, cell);
+    } else {
+      out << studydb::TabSeparatedField(cell);
+    }
   }
   out << (csv ? "\r\n" : "\n");
 }

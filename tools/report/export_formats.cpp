@@ -22,22 +22,22 @@ constexpr ExportFormat kExportFormats[] = {
      }},
     {"csv", false,
      [](const AnswersToExport& a, std::ostream& out) {
-       WriteAnswerTable(a.connection, a.answers, a.wide, TableFormat::Csv, GuardOf(a), out);
+       return WriteAnswerTable(a.connection, a.filter, a.wide, TableFormat::Csv, GuardOf(a), out);
      },
      [](const CodebookToExport& codebook, std::ostream& out) {
        WriteCodebookCsv(out, codebook.entries);
      }},
     {"tsv", false,
      [](const AnswersToExport& a, std::ostream& out) {
-       WriteAnswerTable(a.connection, a.answers, a.wide, TableFormat::Tsv, GuardOf(a), out);
+       return WriteAnswerTable(a.connection, a.filter, a.wide, TableFormat::Tsv, GuardOf(a), out);
      }},
     {"sav", true,
      [](const AnswersToExport& a, std::ostream& out) {
-       WriteAnswerStatistics(a.connection, a.answers, a.wide, StatisticsFormat::Sav, out);
+       return WriteAnswerStatistics(a.connection, a.filter, a.wide, StatisticsFormat::Sav, out);
      }},
     {"dta", true,
      [](const AnswersToExport& a, std::ostream& out) {
-       WriteAnswerStatistics(a.connection, a.answers, a.wide, StatisticsFormat::Dta, out);
+       return WriteAnswerStatistics(a.connection, a.filter, a.wide, StatisticsFormat::Dta, out);
      }},
 };
 

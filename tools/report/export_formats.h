@@ -3,6 +3,7 @@
 // both. A new format is a writer and an entry in export_formats.cpp.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,10 +15,10 @@
 
 namespace ardeno::tools {
 
-// What `ardeno results` writes: the answers read, in the long or the wide form.
+// What `ardeno results` writes: the answers the filter picks, in the long or the wide form.
 struct AnswersToExport {
   studydb::Connection& connection;
-  const std::vector<AnswerRow>& answers;
+  const ResultFilter& filter;
   bool wide = false;
   bool raw = false;  // delimited cells as stored, with no guard against formulas
 };
@@ -31,7 +32,8 @@ struct CodebookToExport {
 struct ExportFormat {
   std::string_view name;
   bool fileOnly = false;  // binary: written to --out, never to standard output
-  void (*writeAnswers)(const AnswersToExport& answers, std::ostream& out) = nullptr;
+  // Returns how many answers and audit entries it wrote.
+  std::size_t (*writeAnswers)(const AnswersToExport& answers, std::ostream& out) = nullptr;
   void (*writeCodebook)(const CodebookToExport& codebook, std::ostream& out) = nullptr;
 };
 

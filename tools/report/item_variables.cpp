@@ -64,8 +64,7 @@ std::optional<Measure> MeasureOf(const CatalogueItem& item) {
 
 // The reserved codes the item's rows allow (its don't-know row, the bound rows of
 // a number) and those its stored answers hold all the same.
-std::vector<double> PossibleReservedCodes(const CatalogueItem& item,
-                                          const std::vector<const std::string*>& answers) {
+std::vector<double> PossibleReservedCodes(const CatalogueItem& item, const ValuesSeen& answers) {
   std::vector<double> codes;
   const auto add = [&](double code) {
     if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
@@ -75,9 +74,7 @@ std::vector<double> PossibleReservedCodes(const CatalogueItem& item,
     add(static_cast<double>(kLowerBoundCode));
     add(static_cast<double>(kUpperBoundCode));
   }
-  for (const std::string* answer : answers) {
-    if (const ReservedCode* code = FindReservedCode(*answer)) add(code->value);
-  }
+  for (const double code : answers.ReservedCodes()) add(code);
   return codes;
 }
 
@@ -101,22 +98,33 @@ std::optional<std::pair<std::string, CatalogueItem>> ItemDefinitions::Find(
   return found->second.front();
 }
 
-void KeepEveryValue(StatisticsVariable& variable, const std::vector<const std::string*>& values) {
-  for (const std::string* value : values) {
-    if (!Readable(*value, variable.kind)) {
-      variable.kind = VariableKind::Text;
-      variable.valueLabels.clear();
-      variable.reservedCodes = false;
-      variable.measure.reset();
-      variable.possibleReservedCodes.reset();
-      return;
+void ValuesSeen::Add(const std::string& text) {
+  if (const ReservedCode* code = FindReservedCode(text)) {
+    ++reservedTexts_;
+    if (std::find(reservedCodes_.begin(), reservedCodes_.end(), code->value) ==
+        reservedCodes_.end()) {
+      reservedCodes_.push_back(code->value);
     }
   }
+  for (const VariableKind kind :
+       {VariableKind::Number, VariableKind::DateTime, VariableKind::Date, VariableKind::Time}) {
+    bool& all = readable_[static_cast<std::size_t>(kind)];
+    all = all && Readable(text, kind);
+  }
+}
+
+void KeepEveryValue(StatisticsVariable& variable, const ValuesSeen& values) {
+  if (values.AllRead(variable.kind)) return;
+  variable.kind = VariableKind::Text;
+  variable.valueLabels.clear();
+  variable.reservedCodes = false;
+  variable.measure.reset();
+  variable.possibleReservedCodes.reset();
 }
 
 ItemVariable DescribeItem(const std::string& item, const std::string& column,
                           const std::string& questionnaire, const ItemDefinitions& definitions,
-                          const std::vector<const std::string*>& answers, VariableNames& names) {
+                          const ValuesSeen& answers, VariableNames& names) {
   ItemVariable described{
       item, column, "", "", {names.Take(column), item, VariableKind::Text, {}, false, {}, {}}};
   if (const auto definition = definitions.Find(item, questionnaire)) {

@@ -3,6 +3,7 @@
 // labels, all from the protocol documents of the study.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,16 +35,33 @@ class ItemDefinitions {
   std::map<std::string, std::vector<std::pair<std::string, CatalogueItem>>> items_;
 };
 
+// What the stored texts of a column hold, as far as its variable's type goes;
+// learnt one text at a time.
+class ValuesSeen {
+ public:
+  void Add(const std::string& text);
+  // The reserved answer codes among the texts, in the order first met.
+  const std::vector<double>& ReservedCodes() const { return reservedCodes_; }
+  // How many of the texts are a reserved code.
+  std::size_t ReservedTexts() const { return reservedTexts_; }
+  // Whether every text reads as the kind.
+  bool AllRead(VariableKind kind) const { return readable_[static_cast<std::size_t>(kind)]; }
+
+ private:
+  std::vector<double> reservedCodes_;
+  std::size_t reservedTexts_ = 0;
+  std::array<bool, 5> readable_{true, true, true, true, true};
+};
+
 // The variable of a column of an item's answers: named after the column through
 // `names`, typed from the item's definition, or as text when a stored answer
 // does not read as that type (nothing is lost).
 ItemVariable DescribeItem(const std::string& item, const std::string& column,
                           const std::string& questionnaire,
-                          const ItemDefinitions& definitions,
-                          const std::vector<const std::string*>& answers, VariableNames& names);
+                          const ItemDefinitions& definitions, const ValuesSeen& answers,
+                          VariableNames& names);
 
 // Turns a variable into text when one of its values does not read as its kind.
-void KeepEveryValue(StatisticsVariable& variable,
-                    const std::vector<const std::string*>& values);
+void KeepEveryValue(StatisticsVariable& variable, const ValuesSeen& values);
 
 }  // namespace ardeno::tools

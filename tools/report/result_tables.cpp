@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "studydb/recordset.h"
+#include "studydb/statement.h"
 
 namespace ardeno::tools {
 
@@ -12,22 +12,6 @@ namespace {
 
 std::string ColumnName(const std::string& item, std::size_t occurrence) {
   return occurrence == 1 ? item : item + "_" + std::to_string(occurrence);
-}
-
-// Widens the columns to every item and occurrence the answers hold.
-void Widen(std::vector<ItemColumns>& columns, const std::vector<AnswerRow>& answers) {
-  std::map<std::string, std::size_t> index;
-  for (std::size_t i = 0; i < columns.size(); ++i) index.emplace(columns[i].item, i);
-  std::map<std::string, std::size_t> inSession;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    const AnswerRow& a = answers[i];
-    if (a.auditEntry) continue;
-    if (i == 0 || answers[i - 1].session != a.session) inSession.clear();
-    const std::string item = a.item.value_or("");
-    const auto [at, added] = index.emplace(item, columns.size());
-    if (added) columns.push_back({item, 0});
-    columns[at->second].occurrences = std::max(columns[at->second].occurrences, ++inSession[item]);
-  }
 }
 
 void AddTimeColumns(TableRow& header, const std::string& name) {
@@ -72,38 +56,43 @@ TableRow WideHeadOf(const AnswerRow& a, LocalTimes local) {
 
 }  // namespace
 
-ResultTable LongTable(const std::vector<AnswerRow>& answers, LocalTimes local) {
-  ResultTable table;
-  table.header = {"participant", "questionnaire", "session"};
-  AddTimeColumns(table.header, "session_begin");
-  table.header.insert(table.header.end(), {"item", "answer"});
-  AddTimeColumns(table.header, "answer_time");
-  AddSessionColumns(table.header);
-  table.rows.reserve(answers.size());
-  for (const AnswerRow& a : answers) {
-    TableRow& row = table.rows.emplace_back();
-    row = {a.participant, a.questionnaire, std::to_string(a.session)};
-    AddTime(row, a.sessionBegin, local);
-    row.insert(row.end(), {a.item, a.answer});
-    AddTime(row, a.answerTime, local);
-    AddSession(row, a);
-  }
-  return table;
+TableRow LongHeader() {
+  TableRow header = {"participant", "questionnaire", "session"};
+  AddTimeColumns(header, "session_begin");
+  header.insert(header.end(), {"item", "answer"});
+  AddTimeColumns(header, "answer_time");
+  AddSessionColumns(header);
+  return header;
+}
+
+TableRow LongRow(const AnswerRow& a, LocalTimes local) {
+  TableRow row = {a.participant, a.questionnaire, std::to_string(a.session)};
+  AddTime(row, a.sessionBegin, local);
+  row.insert(row.end(), {a.item, a.answer});
+  AddTime(row, a.answerTime, local);
+  AddSession(row, a);
+  return row;
 }
 
 std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
                                      const std::vector<std::string>& itemOrder) {
-  std::map<std::string, std::size_t> most;
-  studydb::Recordset counts;
-  counts.Open(connection,
-              "SELECT r.Item, count(*) FROM tbl_Result r JOIN tbl_DeviceSession s ON s.SessionID "
-              "= r.SessionID WHERE (s.SourceQuestionnaire IS NULL OR s.SourceQuestionnaire <> ?) "
-              "GROUP BY r.SessionID, r.Item",
-              {kAuditQuestionnaire});
-  for (; !counts.Eof(); counts.MoveNext()) {
-    const std::string item = counts.Field(0).IsNull() ? "" : counts.Field(0).ToText();
-    std::size_t& count = most[item];
-    count = std::max(count, static_cast<std::size_t>(counts.Field(1).AsInteger()));
+  // Counted as the rows come, a session at a time, in the order of the
+  // sessions' key: the engine sorts nothing, whatever the study's size.
+  std::map<std::string, std::size_t> most, inSession;
+  studydb::Statement rows(*connection.handle(),
+                          "SELECT s.SessionID, r.Item FROM tbl_DeviceSession s JOIN tbl_Result r "
+                          "ON r.SessionID = s.SessionID WHERE (s.SourceQuestionnaire IS NULL OR "
+                          "s.SourceQuestionnaire <> ?) ORDER BY s.SessionID",
+                          {kAuditQuestionnaire}, studydb::Statement::Streamed{});
+  std::optional<std::int64_t> session;
+  while (rows.Step()) {
+    const std::int64_t id = rows.ColumnValue(0).AsInteger();
+    if (session != id) inSession.clear();
+    session = id;
+    const studydb::Value item = rows.ColumnValue(1);
+    const std::string name = item.IsNull() ? "" : item.ToText();
+    std::size_t& count = most[name];
+    count = std::max(count, ++inSession[name]);
   }
   std::vector<ItemColumns> columns;
   for (const std::string& item : itemOrder) {
@@ -115,52 +104,58 @@ std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
   return columns;
 }
 
-ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns,
-                      LocalTimes local) {
-  Widen(columns, answers);
-  std::map<std::string, std::size_t> firstColumn;
-  ResultTable table;
-  table.header = WideHead();
-  table.itemAnswers.resize(table.header.size());
+WideRows::WideRows(const std::vector<ItemColumns>& columns, bool audit, LocalTimes local,
+                   Take take)
+    : header_(WideHead()), local_(local), take_(std::move(take)) {
+  itemAnswers_.resize(header_.size());
   for (const ItemColumns& column : columns) {
-    firstColumn.emplace(column.item, table.header.size());
+    columnsOf_.emplace(column.item, column);
+    firstColumn_.emplace(column.item, header_.size());
     for (std::size_t k = 1; k <= column.occurrences; ++k) {
-      table.header.push_back(ColumnName(column.item, k));
-      table.itemAnswers.push_back(ItemOccurrence{column.item, k});
+      header_.push_back(ColumnName(column.item, k));
+      itemAnswers_.push_back(ItemOccurrence{column.item, k});
     }
   }
-  const bool audit = std::any_of(answers.begin(), answers.end(),
-                                 [](const AnswerRow& a) { return a.auditEntry; });
-  const std::size_t auditColumn = table.header.size();
+  auditColumn_ = header_.size();
   if (audit) {
-    table.header.push_back("audit_entry");
-    AddTimeColumns(table.header, "audit_time");
-    table.header.push_back("audit_value");
+    header_.push_back("audit_entry");
+    AddTimeColumns(header_, "audit_time");
+    header_.push_back("audit_value");
   }
-  table.itemAnswers.resize(table.header.size());
+  itemAnswers_.resize(header_.size());
+}
 
-  std::map<std::string, std::size_t> occurrence;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    const AnswerRow& a = answers[i];
-    const bool newRow = a.auditEntry || i == 0 || answers[i - 1].auditEntry ||
-                        answers[i - 1].session != a.session;
-    if (newRow) {
-      TableRow& row = table.rows.emplace_back(WideHeadOf(a, local));
-      row.resize(table.header.size());
-      occurrence.clear();
-    }
-    TableRow& row = table.rows.back();
-    if (a.auditEntry) {
-      TableRow entry = {a.item};
-      AddTime(entry, a.answerTime, local);
-      entry.push_back(a.answer);
-      std::copy(entry.begin(), entry.end(), row.begin() + static_cast<long>(auditColumn));
-    } else {
-      const std::string item = a.item.value_or("");
-      row[firstColumn.at(item) + occurrence[item]++] = a.answer;
-    }
+void WideRows::Add(const AnswerRow& a) {
+  const bool newRow = a.auditEntry || !open_ || openIsAudit_ || openSession_ != a.session;
+  if (newRow) {
+    Finish();
+    row_ = WideHeadOf(a, local_);
+    row_.resize(header_.size());
+    occurrence_.clear();
+    open_ = true;
+    openIsAudit_ = a.auditEntry;
+    openSession_ = a.session;
   }
-  return table;
+  if (a.auditEntry) {
+    TableRow entry = {a.item};
+    AddTime(entry, a.answerTime, local_);
+    entry.push_back(a.answer);
+    std::copy(entry.begin(), entry.end(), row_.begin() + static_cast<long>(auditColumn_));
+    return;
+  }
+  const std::string item = a.item.value_or("");
+  const auto column = columnsOf_.find(item);
+  std::size_t& seen = occurrence_[item];
+  if (column == columnsOf_.end() || seen >= column->second.occurrences) {
+    ++unplaced_;
+    return;
+  }
+  row_[firstColumn_.at(item) + seen++] = a.answer;
+}
+
+void WideRows::Finish() {
+  if (open_) take_(row_);
+  open_ = false;
 }
 
 }  // namespace ardeno::tools

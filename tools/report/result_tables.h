@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,14 +22,6 @@ struct ItemOccurrence {
   std::size_t occurrence = 1;
 };
 
-struct ResultTable {
-  TableRow header;
-  std::vector<TableRow> rows;
-  // The wide form's, one per column: the item answer it holds; none for the
-  // session's and the audit's columns.
-  std::vector<std::optional<ItemOccurrence>> itemAnswers;
-};
-
 // How a handheld's local time is written: ISO 8601 with its offset (the
 // delimited files), or its wall clock alone (the statistics files, whose
 // date-time variables carry no zone; the UTC column beside it tells the instant).
@@ -35,9 +29,10 @@ enum class LocalTimes { WithOffset, WallClock };
 
 // Each handheld time is three columns: NAME (local), NAME_utc and NAME_flag.
 // The session's facts follow the session's times: time_zone, protocol_version,
-// clock_suspect (1, 0, or empty when unknown) and uploaded_utc.
-ResultTable LongTable(const std::vector<AnswerRow>& answers,
-                      LocalTimes local = LocalTimes::WithOffset);
+// clock_suspect (1, 0, or empty when unknown) and uploaded_utc. The long
+// form's header, and the row of one answer:
+TableRow LongHeader();
+TableRow LongRow(const AnswerRow& answer, LocalTimes local = LocalTimes::WithOffset);
 
 // An item and how many times at most it was answered in one session.
 struct ItemColumns {
@@ -51,11 +46,38 @@ struct ItemColumns {
 std::vector<ItemColumns> WideColumns(studydb::Connection& connection,
                                      const std::vector<std::string>& itemOrder);
 
-// One row per session, the item columns as given (widened should the answers
-// hold more); audit entries, when the answers hold them, are one row each with
-// the columns audit_entry, audit_time (with audit_time_utc, audit_time_flag)
-// and audit_value.
-ResultTable WideTable(const std::vector<AnswerRow>& answers, std::vector<ItemColumns> columns,
-                      LocalTimes local = LocalTimes::WithOffset);
+// The wide form, one row per session with the item columns as given, made one
+// answer at a time in the order ForEachAnswer gives them: each row is handed
+// over once its session's answers are all in. Audit entries, when the answers
+// hold them, are one row each with the columns audit_entry, audit_time (with
+// audit_time_utc, audit_time_flag) and audit_value.
+class WideRows {
+ public:
+  using Take = std::function<void(const TableRow&)>;
+  // `audit`: the audit's columns are added, since the answers hold audit entries.
+  WideRows(const std::vector<ItemColumns>& columns, bool audit, LocalTimes local, Take take);
+  const TableRow& header() const { return header_; }
+  const std::vector<std::optional<ItemOccurrence>>& itemAnswers() const { return itemAnswers_; }
+  void Add(const AnswerRow& answer);
+  // Hands over the last row.
+  void Finish();
+  // Answers for which the columns hold no place (stored after the columns were read).
+  std::size_t Unplaced() const { return unplaced_; }
+
+ private:
+  TableRow header_;
+  std::vector<std::optional<ItemOccurrence>> itemAnswers_;
+  std::map<std::string, ItemColumns> columnsOf_;
+  std::map<std::string, std::size_t> firstColumn_;
+  std::size_t auditColumn_ = 0;
+  LocalTimes local_;
+  Take take_;
+  TableRow row_;
+  bool open_ = false;
+  bool openIsAudit_ = false;
+  std::int64_t openSession_ = 0;
+  std::map<std::string, std::size_t> occurrence_;
+  std::size_t unplaced_ = 0;
+};
 
 }  // namespace ardeno::tools

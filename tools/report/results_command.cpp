@@ -3,7 +3,6 @@
 // column per item occurrence (wide form), or as an SPSS or Stata file. Nothing
 // stored is left out. With --audit-trail, the trail of changes to stored data.
 #include <iostream>
-#include <sstream>
 
 #include "tools/command_line.h"
 #include "tools/common/program_folder_scope.h"
@@ -71,15 +70,16 @@ int ResultsCommand(const Arguments& arguments) {
     return ExportAuditTrail(connection, parsed, filter, format, out);
   }
   CheckFilter(connection, filter);
-  const std::vector<AnswerRow> answers = ReadAnswers(connection, filter);
-  std::ostringstream text;
-  format.writeAnswers({connection, answers, wide, parsed.flags.count("--raw") > 0}, text);
+  const AnswersToExport exported{connection, filter, wide, parsed.flags.count("--raw") > 0};
+  std::size_t written = 0;
+  // Written as the rows come: a whole study is never held in memory.
   if (out) {
-    ReplaceFile(*out, text.str());
+    ReplaceFile(*out, [&](std::ostream& file) { written = format.writeAnswers(exported, file); });
   } else {
-    std::cout << text.str();
+    written = format.writeAnswers(exported, std::cout);
+    std::cout.flush();
   }
-  if (answers.empty()) {
+  if (written == 0) {
     std::cerr << "ardeno results: "
               << (filter.participant || filter.from || filter.to
                       ? "the filter matches nothing: no answers are written"

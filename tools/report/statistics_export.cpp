@@ -1,7 +1,11 @@
-// Building the long and the wide statistics table.
+// Building the long and the wide statistics table: one reading of the rows
+// learns each column, a second one writes them.
 #include "tools/report/statistics_export.h"
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "tools/statistics/statistics_values.h"
 
@@ -55,16 +59,62 @@ const StatisticsVariable& FixedVariable(const std::string& name) {
   throw std::logic_error("no variable for the column " + name);
 }
 
-// Fixed columns stay typed only while every value reads as their type.
-void KeepEveryValueOf(StatisticsTable& table) {
-  std::vector<const std::string*> values;
-  for (std::size_t column = 0; column < table.variables.size(); ++column) {
-    values.clear();
-    for (const StatisticsRow& row : table.rows) {
-      if (row[column]) values.push_back(&*row[column]);
-    }
-    KeepEveryValue(table.variables[column], values);
+bool Continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The text cut at a character's start to what SPSS keeps; false when it is whole.
+bool CutForSpss(std::string& text) {
+  if (text.size() <= kLongestSpssText) return false;
+  std::size_t end = kLongestSpssText;
+  while (end > 0 && Continues(text[end])) --end;
+  text.resize(end);
+  return true;
+}
+
+// One reading of the rows: each column's profile and the number of rows.
+void Profile(StatisticsExport& exported, const std::vector<std::string>& names) {
+  std::size_t zoneColumn = 0;
+  while (zoneColumn < names.size() && names[zoneColumn] != "time_zone") ++zoneColumn;
+  std::vector<bool> local(names.size());
+  for (std::size_t column = 0; column < names.size(); ++column) {
+    local[column] = ClockOf(names[column]) == kLocalClock;
   }
+  exported.profiles.assign(names.size(), {});
+  std::string repaired;
+  exported.rows([&](const StatisticsRow& row) {
+    ++exported.rowCount;
+    for (std::size_t column = 0; column < row.size() && column < names.size(); ++column) {
+      if (!row[column]) continue;
+      ColumnProfile& profile = exported.profiles[column];
+      const std::string& text = *row[column];
+      ++profile.texts;
+      profile.seen.Add(text);
+      if (!profile.firstQuestionnaire) {
+        profile.firstQuestionnaire = row[kQuestionnaireColumn].value_or("");
+      }
+      if (local[column]) {
+        const bool known = zoneColumn < row.size() && row[zoneColumn] && !row[zoneColumn]->empty();
+        profile.zones.insert(known ? *row[zoneColumn] : "unknown");
+      }
+      repaired = text;
+      RepairInPlace(repaired, profile.repairs);
+      profile.facts.Add(repaired);
+      if (CutForSpss(repaired)) ++profile.overlong;
+      profile.cutFacts.Add(repaired);
+    }
+  });
+}
+
+// Fixed columns stay typed only while every value reads as their type.
+void KeepEveryValueOf(StatisticsExport& exported) {
+  for (std::size_t column = 0; column < exported.table.variables.size(); ++column) {
+    KeepEveryValue(exported.table.variables[column], exported.profiles[column].seen);
+  }
+}
+
+std::vector<std::string> Names(const TableRow& header) {
+  std::vector<std::string> names;
+  for (const auto& name : header) names.push_back(name.value_or(""));
+  return names;
 }
 
 }  // namespace
@@ -77,67 +127,135 @@ std::string ClockOf(const std::string& variable) {
   return "";
 }
 
-StatisticsExport LongStatistics(const std::vector<AnswerRow>& answers) {
-  const ResultTable longForm = LongTable(answers, LocalTimes::WallClock);
-  StatisticsExport result;
-  StatisticsTable& table = result.table;
+StatisticsExport LongStatistics(studydb::Connection& connection, const ResultFilter& filter) {
+  const TableRow header = LongHeader();
   // The answer as a number follows the answer as stored.
   std::size_t answerColumn = 0;
-  for (std::size_t column = 0; column < longForm.header.size(); ++column) {
-    table.variables.push_back(FixedVariable(*longForm.header[column]));
-    if (*longForm.header[column] == "answer") {
+  StatisticsExport result;
+  std::vector<std::string> names;
+  for (std::size_t column = 0; column < header.size(); ++column) {
+    result.table.variables.push_back(FixedVariable(*header[column]));
+    names.push_back(*header[column]);
+    if (*header[column] == "answer") {
       answerColumn = column;
-      table.variables.push_back(
+      result.table.variables.push_back(
           {"answer_number", "Answer as a number", VariableKind::Number, {}, true, {}, {}});
+      names.push_back("answer_number");
     }
   }
-  table.rows.reserve(answers.size());
-  for (const TableRow& row : longForm.rows) {
-    StatisticsRow& added = table.rows.emplace_back(row.begin(), row.end());
-    const std::optional<std::string>& answer = row[answerColumn];
-    added.insert(added.begin() + static_cast<long>(answerColumn) + 1,
-                 answer && NumberOf(*answer) ? answer : std::nullopt);
-  }
-  KeepEveryValueOf(table);
+  const auto answers = std::make_shared<std::size_t>(0);
+  result.rows = [&connection, filter, answerColumn, answers](
+                    const std::function<void(const StatisticsRow&)>& take) {
+    *answers = ForEachAnswer(connection, filter, [&](const AnswerRow& answer) {
+      StatisticsRow row = LongRow(answer, LocalTimes::WallClock);
+      const std::optional<std::string>& text = row[answerColumn];
+      std::optional<std::string> number = text && NumberOf(*text) ? text : std::nullopt;
+      row.insert(row.begin() + static_cast<long>(answerColumn) + 1, std::move(number));
+      take(row);
+    });
+  };
+  Profile(result, names);
+  result.answers = *answers;
+  KeepEveryValueOf(result);
   return result;
 }
 
-StatisticsExport WideStatistics(const std::vector<AnswerRow>& answers,
+StatisticsExport WideStatistics(studydb::Connection& connection, const ResultFilter& filter,
                                 const std::vector<ItemColumns>& columns,
                                 const ItemDefinitions& definitions) {
-  const ResultTable wide = WideTable(answers, columns, LocalTimes::WallClock);
+  const bool audit = AnyAuditEntry(connection, filter);
+  const WideRows layout(columns, audit, LocalTimes::WallClock, [](const TableRow&) {});
   StatisticsExport result;
+  const auto answers = std::make_shared<std::size_t>(0);
+  result.rows = [&connection, filter, columns, audit, answers](
+                    const std::function<void(const StatisticsRow&)>& take) {
+    WideRows rows(columns, audit, LocalTimes::WallClock, take);
+    *answers =
+        ForEachAnswer(connection, filter, [&](const AnswerRow& answer) { rows.Add(answer); });
+    rows.Finish();
+  };
+  Profile(result, Names(layout.header()));
+  result.answers = *answers;
   StatisticsTable& table = result.table;
   VariableNames names;
-  for (std::size_t column = 0; column < wide.header.size(); ++column) {
-    if (!wide.itemAnswers[column]) names.Reserve(*wide.header[column]);
+  for (std::size_t column = 0; column < layout.header().size(); ++column) {
+    if (!layout.itemAnswers()[column]) names.Reserve(*layout.header()[column]);
   }
-  std::vector<const std::string*> values;
-  for (std::size_t column = 0; column < wide.header.size(); ++column) {
-    const std::optional<ItemOccurrence>& answer = wide.itemAnswers[column];
+  for (std::size_t column = 0; column < layout.header().size(); ++column) {
+    const std::optional<ItemOccurrence>& answer = layout.itemAnswers()[column];
     if (!answer) {
-      table.variables.push_back(FixedVariable(*wide.header[column]));
+      table.variables.push_back(FixedVariable(*layout.header()[column]));
       result.items.emplace_back();
       continue;
     }
-    values.clear();
-    std::string questionnaire;
-    for (const TableRow& row : wide.rows) {
-      if (!row[column]) continue;
-      if (values.empty()) questionnaire = row[kQuestionnaireColumn].value_or("");
-      values.push_back(&*row[column]);
-    }
-    ItemVariable item = DescribeItem(answer->item, *wide.header[column], questionnaire,
-                                     definitions, values, names);
+    const ColumnProfile& profile = result.profiles[column];
+    ItemVariable item =
+        DescribeItem(answer->item, *layout.header()[column],
+                     profile.firstQuestionnaire.value_or(""), definitions, profile.seen, names);
     if (answer->occurrence > 1) {
       item.variable.label += " (answer " + std::to_string(answer->occurrence) + ")";
     }
     table.variables.push_back(item.variable);
     result.items.push_back(std::move(item));
   }
-  table.rows.assign(wide.rows.begin(), wide.rows.end());
-  KeepEveryValueOf(table);
+  KeepEveryValueOf(result);
   return result;
+}
+
+StreamedStatistics ForFile(const StatisticsExport& exported, StatisticsFormat format,
+                           std::vector<CutTexts>& cuts) {
+  const std::vector<StatisticsVariable>& variables = exported.table.variables;
+  const bool sav = format == StatisticsFormat::Sav;
+  std::vector<bool> cut(variables.size());
+  std::vector<std::string> flags(variables.size());
+  // The flag variables are named from the last column back, as CutTextsForSpss names them.
+  VariableNames names;
+  for (const StatisticsVariable& variable : variables) names.Reserve(variable.name);
+  for (std::size_t column = variables.size(); sav && column-- > 0;) {
+    if (variables[column].kind != VariableKind::Text || exported.profiles[column].overlong == 0) {
+      continue;
+    }
+    cut[column] = true;
+    flags[column] = names.Take(variables[column].name + "_cut");
+    cuts.insert(cuts.begin(),
+                {variables[column].name, flags[column], exported.profiles[column].overlong});
+  }
+  StreamedStatistics streamed;
+  streamed.fileLabel = exported.table.fileLabel;
+  streamed.rowCount = exported.rowCount;
+  for (std::size_t column = 0; column < variables.size(); ++column) {
+    const ColumnProfile& profile = exported.profiles[column];
+    streamed.variables.push_back(variables[column]);
+    const bool textCut = sav && variables[column].kind == VariableKind::Text;
+    streamed.facts.push_back(textCut ? profile.cutFacts : profile.facts);
+    if (!cut[column]) continue;
+    const std::string& name = variables[column].name;
+    streamed.variables.push_back({flags[column], name + " is cut to SPSS's 32,767 bytes",
+                                  VariableKind::Number, {{0, "No"}, {1, "Yes"}}, false,
+                                  Measure::Nominal, std::nullopt});
+    streamed.facts.emplace_back();
+  }
+  const StatisticsRows& rows = exported.rows;
+  streamed.rows = [rows, cut, sav](const std::function<void(const StatisticsRow&)>& take) {
+    StatisticsRow written;
+    TextRepairs counted;  // named once, from the profile
+    rows([&](const StatisticsRow& row) {
+      written.clear();
+      for (std::size_t column = 0; column < row.size(); ++column) {
+        std::optional<std::string> text = row[column];
+        if (text) RepairInPlace(*text, counted);
+        const bool textCut = sav && column < cut.size() && cut[column] && text &&
+                             CutForSpss(*text);
+        written.push_back(std::move(text));
+        if (column < cut.size() && cut[column]) {
+          written.push_back(written.back() ? std::optional<std::string>(textCut ? "1" : "0")
+                                           : std::nullopt);
+        }
+      }
+      take(written);
+    });
+  };
+  return streamed;
 }
 
 }  // namespace ardeno::tools

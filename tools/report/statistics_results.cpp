@@ -12,27 +12,25 @@
 
 namespace ardeno::tools {
 
-void WriteAnswerStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                           bool wide, StatisticsFormat format, std::ostream& out) {
+std::size_t WriteAnswerStatistics(studydb::Connection& connection, const ResultFilter& filter,
+                                  bool wide, StatisticsFormat format, std::ostream& out) {
   StudyDescription study = DescribeStudy(connection, std::cerr);
   StatisticsExport exported =
-      wide ? WideStatistics(answers, WideColumns(connection, ProtocolItemOrder(connection)),
-                            study.items)
-           : LongStatistics(answers);
+      wide ? WideStatistics(connection, filter,
+                            WideColumns(connection, ProtocolItemOrder(connection)), study.items)
+           : LongStatistics(connection, filter);
   exported.table.fileLabel = study.label;
-  const std::vector<TextRepairs> repairs = RepairTexts(exported.table);
-  for (std::size_t column = 0; column < repairs.size(); ++column) {
-    if (repairs[column].Any()) {
+  for (std::size_t column = 0; column < exported.profiles.size(); ++column) {
+    if (exported.profiles[column].repairs.Any()) {
       std::cerr << "ardeno: " << exported.table.variables[column].name << ": "
-                << RepairNote(repairs[column]) << "\n";
+                << RepairNote(exported.profiles[column].repairs) << "\n";
     }
   }
-  if (format == StatisticsFormat::Sav) {
-    for (const CutTexts& cut : CutTextsForSpss(exported.table)) {
-      std::cerr << "ardeno: " << CutNote(cut) << "\n";
-    }
-  }
-  WriteStatisticsFile(exported.table, format, out);
+  std::vector<CutTexts> cuts;
+  const StreamedStatistics streamed = ForFile(exported, format, cuts);
+  for (const CutTexts& cut : cuts) std::cerr << "ardeno: " << CutNote(cut) << "\n";
+  WriteStatisticsFile(streamed, format, out);
+  return exported.answers;
 }
 
 }  // namespace ardeno::tools

@@ -1,6 +1,7 @@
 // `ardeno results --format sav|dta`: the answers written as an SPSS or Stata file.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <vector>
 
@@ -10,8 +11,9 @@
 
 namespace ardeno::tools {
 
-// Writes the answers, long or wide; protocol problems go to standard error.
-void WriteAnswerStatistics(studydb::Connection& connection, const std::vector<AnswerRow>& answers,
-                           bool wide, StatisticsFormat format, std::ostream& out);
+// Writes the answers the filter picks, long or wide, and returns how many
+// there were; protocol problems go to standard error.
+std::size_t WriteAnswerStatistics(studydb::Connection& connection, const ResultFilter& filter,
+                                  bool wide, StatisticsFormat format, std::ostream& out);
 
 }  // namespace ardeno::tools

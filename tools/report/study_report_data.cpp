@@ -10,6 +10,7 @@
 #include "studydb/added_tables_schema.h"
 #include "studydb/date_text.h"
 #include "studydb/recordset.h"
+#include "studydb/statement.h"
 #include "tools/report/study_results.h"
 
 namespace ardeno::tools {
@@ -120,22 +121,23 @@ void ReadSessionsPerDay(studydb::Connection& connection, const std::string& afte
   const auto index = IndexByCode(report.participants);
   std::map<std::string, std::size_t> dayIndex;
   for (std::size_t i = 0; i < report.days.size(); ++i) dayIndex.emplace(report.days[i], i);
-  studydb::Recordset rows;
-  rows.Open(connection,
+  // Read as the rows come: a study's whole history is never held.
+  studydb::Statement rows(*connection.handle(),
             "SELECT ParticipantCode, BeginTime, SourceQuestionnaire FROM tbl_DeviceSession WHERE "
             "(SourceQuestionnaire IS NULL OR SourceQuestionnaire <> ?) AND BeginTime >= ? AND "
             "BeginTime < ?",
-            {kAuditQuestionnaire, report.days.front(), after});
+            {kAuditQuestionnaire, report.days.front(), after}, studydb::Statement::Streamed{});
   std::set<std::string> questionnaires;
-  for (; !rows.Eof(); rows.MoveNext()) {
-    const auto who = index.find(TextOf(rows.Field(0)));
-    const auto day = dayIndex.find(studydb::IsoUtcTime(rows.Field(1)).value_or("").substr(0, 10));
+  while (rows.Step()) {
+    const auto who = index.find(TextOf(rows.ColumnValue(0)));
+    const std::string begin = studydb::IsoUtcTime(rows.ColumnValue(1)).value_or("");
+    const auto day = dayIndex.find(begin.substr(0, 10));
     if (who == index.end() || day == dayIndex.end()) continue;
     ParticipantReport& p = report.participants[who->second];
     ++p.sessionsPerDay[day->second];
     ++p.sessions;
-    const std::string questionnaire =
-        rows.Field(2).IsNull() ? "no questionnaire named" : TextOf(rows.Field(2));
+    const studydb::Value named = rows.ColumnValue(2);
+    const std::string questionnaire = named.IsNull() ? "no questionnaire named" : TextOf(named);
     questionnaires.insert(questionnaire);
     std::vector<int>& perDay = p.sessionsPerQuestionnaire[questionnaire];
     perDay.resize(report.days.size());
@@ -186,31 +188,32 @@ void ReadHotSyncs(studydb::Connection& connection, const std::string& after,
                   StudyReport& report) {
   report.hasHistory = HasHistory(connection);
   const auto index = IndexByCode(report.participants);
-  studydb::Recordset rows;
-  rows.Open(connection,
+  // Read as the rows come: a study's whole history is never held.
+  studydb::Statement rows(*connection.handle(),
             "SELECT ParticipantCode, StartTime, EndTime, Outcome, Detail, RecordsStored, "
             "RecordsAlreadyStored, RecordsLeft, ProtocolLoaded, HostName, HistoryId, "
             "ClockSuspectSessions, ProtocolVersion FROM tbl_SyncHistory "
-            "ORDER BY StartTime, HistoryId");
-  for (; !rows.Eof(); rows.MoveNext()) {
-    const auto who = index.find(TextOf(rows.Field(0)));
+            "ORDER BY StartTime, HistoryId",
+            {}, studydb::Statement::Streamed{});
+  while (rows.Step()) {
+    const auto who = index.find(TextOf(rows.ColumnValue(0)));
     if (who == index.end()) continue;
-    HotSyncRecord record{studydb::IsoUtcTime(rows.Field(1)).value_or(""),
-                         studydb::IsoUtcTime(rows.Field(2)),
-                         TextOf(rows.Field(3)),
-                         TextOf(rows.Field(4)),
-                         Number(rows.Field(5)),
-                         Number(rows.Field(6)),
-                         Number(rows.Field(7)),
-                         Flag(rows.Field(8)),
-                         TextOf(rows.Field(9))};
+    HotSyncRecord record{studydb::IsoUtcTime(rows.ColumnValue(1)).value_or(""),
+                         studydb::IsoUtcTime(rows.ColumnValue(2)),
+                         TextOf(rows.ColumnValue(3)),
+                         TextOf(rows.ColumnValue(4)),
+                         Number(rows.ColumnValue(5)),
+                         Number(rows.ColumnValue(6)),
+                         Number(rows.ColumnValue(7)),
+                         Flag(rows.ColumnValue(8)),
+                         TextOf(rows.ColumnValue(9))};
     ParticipantReport& p = report.participants[who->second];
     if (record.start >= after) {
       if (!p.laterHotSync) p.laterHotSync = record.start;
       continue;
     }
-    p.clockSuspectSessions += Number(rows.Field(11));
-    NoteProtocolVersion(p, rows.Field(12), record.stored, record.start);
+    p.clockSuspectSessions += Number(rows.ColumnValue(11));
+    NoteProtocolVersion(p, rows.ColumnValue(12), record.stored, record.start);
     report.protocolChanged = report.protocolChanged || p.protocolVersions.size() > 1;
     if (record.end) p.lastEndedHotSync = record.start;
     p.lastHotSync = record;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,12 @@ void CheckFilter(studydb::Connection& connection, const ResultFilter& filter);
 // A session's answers are chosen by the session's begin, so a session is never
 // split; an audit entry by its own entry time. Ordered by participant, then
 // by that time, session and the order stored. Makes the added tables the
-// database lacks.
-std::vector<AnswerRow> ReadAnswers(studydb::Connection& connection, const ResultFilter& filter);
+// database lacks. Each row is handed over as it is read; only one
+// participant's rows are held at a time. Returns how many there were.
+std::size_t ForEachAnswer(studydb::Connection& connection, const ResultFilter& filter,
+                          const std::function<void(const AnswerRow&)>& take);
+
+// Whether the filter picks any alarm audit entry (false without --audit).
+bool AnyAuditEntry(studydb::Connection& connection, const ResultFilter& filter);
 
 }  // namespace ardeno::tools

@@ -55,4 +55,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
   platform::ReplaceFileAtomically(path, platform::Bytes(bytes.begin(), bytes.end()));
 }
 
+void ReplaceFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+  platform::ReplaceFileAtomically(path, write);
+}
+
 }  // namespace ardeno::tools

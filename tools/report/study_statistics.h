@@ -2,6 +2,8 @@
 // definitions of its protocol documents and the label naming study and protocol.
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "studydb/connection.h"
@@ -23,5 +25,7 @@ StudyDescription DescribeStudy(studydb::Connection& connection, std::ostream& wa
 // no link followed, a new file private), so a failed export never leaves a
 // torn file behind.
 void ReplaceFile(const std::string& path, const std::string& bytes);
+// The same, the text written to the stream as it is made.
+void ReplaceFile(const std::string& path, const std::function<void(std::ostream&)>& write);
 
 }  // namespace ardeno::tools

@@ -72,7 +72,7 @@ class Writer {
     Check(readstat_set_data_writer(writer_.get(), &Writer::WriteBytes), "start");
   }
 
-  void Write(const StatisticsTable& table) {
+  void Write(const StreamedStatistics& table) {
     const bool sav = format_ == StatisticsFormat::Sav;
     if (!sav) Check(readstat_writer_set_file_format_version(writer_.get(), 118), "choose version");
     Check(readstat_writer_set_file_label(writer_.get(),
@@ -82,28 +82,47 @@ class Writer {
           "label the file");
     for (std::size_t i = 0; i < table.variables.size(); ++i) AddVariable(table, i);
     AddStringReferences(table);
-    const long rows = static_cast<long>(table.rows.size());
+    const long rows = static_cast<long>(table.rowCount);
     Check(sav ? readstat_begin_writing_sav(writer_.get(), this, rows)
               : readstat_begin_writing_dta(writer_.get(), this, rows),
           "begin");
-    for (const StatisticsRow& row : table.rows) {
+    std::size_t written = 0;
+    table.rows([&](const StatisticsRow& row) {
+      if (written++ >= table.rowCount) return;
       Check(readstat_begin_row(writer_.get()), "begin a row");
+      if (!streaming_) StreamAfterDictionary();
       for (std::size_t i = 0; i < table.variables.size(); ++i) {
         InsertValue(table.variables[i], i, row.at(i));
       }
       Check(readstat_end_row(writer_.get()), "end a row");
-    }
+    });
     Check(readstat_end_writing(writer_.get()), "end");
-    if (sav) NameLongStringSegmentsApart(bytes_);
-    out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    if (!streaming_) StreamAfterDictionary();
+    Flush();
     if (!out_) throw Error(kErrRunTime, "cannot write the " + FormatName(format_) + " file");
   }
 
  private:
   static ssize_t WriteBytes(const void* data, std::size_t length, void* context) {
-    // Held until the end: the segments of an SPSS file are renamed before it is written.
-    static_cast<Writer*>(context)->bytes_.append(static_cast<const char*>(data), length);
+    Writer& writer = *static_cast<Writer*>(context);
+    // The dictionary is held until its segments of an SPSS file are renamed.
+    writer.bytes_.append(static_cast<const char*>(data), length);
+    if (writer.streaming_ && writer.bytes_.size() >= kWrittenAtOnce) writer.Flush();
     return static_cast<ssize_t>(length);
+  }
+
+  // The dictionary is all written with the first row (or at the end, for no
+  // rows); only its segment names are changed, so the rows after it go out as
+  // they are made.
+  void StreamAfterDictionary() {
+    if (Sav()) NameLongStringSegmentsApart(bytes_);
+    Flush();
+    streaming_ = true;
+  }
+
+  void Flush() {
+    out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    bytes_.clear();
   }
 
   void Check(readstat_error_t error, const std::string& step) const {
@@ -114,29 +133,6 @@ class Writer {
   }
 
   bool Sav() const { return format_ == StatisticsFormat::Sav; }
-
-  static std::size_t LongestText(const StatisticsTable& table, std::size_t column,
-                                 bool characters = false) {
-    std::size_t longest = 1;
-    for (const StatisticsRow& row : table.rows) {
-      if (!row.at(column)) continue;
-      longest = std::max(longest, characters ? Characters(*row[column]) : row[column]->size());
-    }
-    return longest;
-  }
-
-  // Decimal places of the longest fraction among the texts, for the SPSS display format.
-  static int Decimals(const StatisticsTable& table, std::size_t column) {
-    int decimals = 0;
-    for (const StatisticsRow& row : table.rows) {
-      if (!row.at(column)) continue;
-      const std::string& text = *row[column];
-      const auto point = text.find('.');
-      if (point == std::string::npos || text.find_first_of("eE") != std::string::npos) continue;
-      decimals = std::max(decimals, static_cast<int>(text.size() - point - 1));
-    }
-    return std::min(decimals, 16);
-  }
 
   const char* DateFormat(VariableKind kind) const {
     switch (kind) {
@@ -149,11 +145,12 @@ class Writer {
     }
   }
 
-  void AddVariable(const StatisticsTable& table, std::size_t column) {
+  void AddVariable(const StreamedStatistics& table, std::size_t column) {
     const StatisticsVariable& variable = table.variables[column];
+    const TextFacts& facts = table.facts.at(column);
     readstat_variable_t* added = nullptr;
     if (variable.kind == VariableKind::Text) {
-      const std::size_t width = LongestText(table, column);
+      const std::size_t width = facts.longestBytes;
       if (Sav() && width > kLongestSpssString) {
         throw Error(kErrRunTime, "cannot write the SPSS file: a value of " + variable.name +
                                      " is longer than SPSS's " +
@@ -165,16 +162,16 @@ class Writer {
                                     strL ? 0 : width);
       if (!Sav() && added != nullptr) {
         const std::size_t shown =
-            std::min(kWidestStataStringFormat, LongestText(table, column, true));
+            std::min(kWidestStataStringFormat, facts.longestCharacters);
         readstat_variable_set_format(added, ("%-" + std::to_string(shown) + "s").c_str());
       }
     } else {
       added = readstat_add_variable(writer_.get(), variable.name.c_str(), READSTAT_TYPE_DOUBLE, 0);
       if (variable.kind == VariableKind::Number && added != nullptr) {
-        const std::size_t longest = std::min<std::size_t>(40, LongestText(table, column) + 1);
+        const std::size_t longest = std::min<std::size_t>(40, facts.longestBytes + 1);
         const std::size_t width = std::max<std::size_t>(Sav() ? 8 : 9, longest);
         const std::string format =
-            Sav() ? "F" + std::to_string(width) + "." + std::to_string(Decimals(table, column))
+            Sav() ? "F" + std::to_string(width) + "." + std::to_string(std::min(facts.decimals, 16))
                   : "%" + std::to_string(width) + ".0g";
         readstat_variable_set_format(added, format.c_str());
       } else if (added != nullptr) {
@@ -256,19 +253,24 @@ class Writer {
   }
 
   // Stata keeps strL values apart from the rows; they are all handed over first.
-  void AddStringReferences(const StatisticsTable& table) {
+  void AddStringReferences(const StreamedStatistics& table) {
+    std::vector<std::size_t> columns;
     for (std::size_t column = 0; column < table.variables.size(); ++column) {
-      if (readstat_get_variable(writer_.get(), static_cast<int>(column))->type !=
+      if (readstat_get_variable(writer_.get(), static_cast<int>(column))->type ==
           READSTAT_TYPE_STRING_REF) {
-        continue;
-      }
-      std::vector<readstat_string_ref_t*>& references = references_[column];
-      for (const StatisticsRow& row : table.rows) {
-        // Stata strings know no missing value but the empty text.
-        references.push_back(
-            readstat_add_string_ref(writer_.get(), row.at(column).value_or("").c_str()));
+        columns.push_back(column);
       }
     }
+    if (columns.empty()) return;
+    std::size_t read = 0;
+    table.rows([&](const StatisticsRow& row) {
+      if (read++ >= table.rowCount) return;
+      for (const std::size_t column : columns) {
+        // Stata strings know no missing value but the empty text.
+        references_[column].push_back(
+            readstat_add_string_ref(writer_.get(), row.at(column).value_or("").c_str()));
+      }
+    });
   }
 
   void InsertValue(const StatisticsVariable& variable, std::size_t column,
@@ -314,9 +316,12 @@ class Writer {
            1000.0;
   }
 
+  static constexpr std::size_t kWrittenAtOnce = 1 << 16;
+
   StatisticsFormat format_;
   std::ostream& out_;
   std::string bytes_;
+  bool streaming_ = false;
   std::unique_ptr<readstat_writer_t, decltype(&readstat_writer_free)> writer_;
   // The strL values of each such column, in row order, and how many are written.
   std::map<std::size_t, std::vector<readstat_string_ref_t*>> references_;
@@ -325,7 +330,31 @@ class Writer {
 
 }  // namespace
 
+void TextFacts::Add(const std::string& text) {
+  longestBytes = std::max(longestBytes, text.size());
+  longestCharacters = std::max(longestCharacters, Characters(text));
+  const auto point = text.find('.');
+  if (point == std::string::npos || text.find_first_of("eE") != std::string::npos) return;
+  decimals = std::max(decimals, static_cast<int>(text.size() - point - 1));
+}
+
 void WriteStatisticsFile(const StatisticsTable& table, StatisticsFormat format, std::ostream& out) {
+  StreamedStatistics streamed{table.fileLabel, table.variables,
+                              std::vector<TextFacts>(table.variables.size()), table.rows.size(),
+                              [&](const std::function<void(const StatisticsRow&)>& take) {
+                                for (const StatisticsRow& row : table.rows) take(row);
+                              }};
+  for (const StatisticsRow& row : table.rows) {
+    for (std::size_t column = 0; column < row.size() && column < streamed.facts.size();
+         ++column) {
+      if (row[column]) streamed.facts[column].Add(*row[column]);
+    }
+  }
+  WriteStatisticsFile(streamed, format, out);
+}
+
+void WriteStatisticsFile(const StreamedStatistics& table, StatisticsFormat format,
+                         std::ostream& out) {
   Writer(format, out).Write(table);
 }
 

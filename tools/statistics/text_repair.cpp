@@ -59,11 +59,22 @@ std::string RepairedText(std::string_view text, TextRepairs& repairs) {
   return repaired;
 }
 
+void RepairInPlace(std::string& text, TextRepairs& repairs) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = text[at] == '\0' ? 0 : CharacterLength(text, at);
+    if (length == 0) {
+      text = RepairedText(text, repairs);
+      return;
+    }
+    at += length;
+  }
+}
+
 std::vector<TextRepairs> RepairTexts(StatisticsTable& table) {
   std::vector<TextRepairs> repairs(table.variables.size());
   for (StatisticsRow& row : table.rows) {
     for (std::size_t column = 0; column < row.size() && column < repairs.size(); ++column) {
-      if (row[column]) row[column] = RepairedText(*row[column], repairs[column]);
+      if (row[column]) RepairInPlace(*row[column], repairs[column]);
     }
   }
   return repairs;

@@ -22,6 +22,9 @@ inline constexpr const char* kReplacementCharacter = "\xEF\xBF\xBD";
 // The text with every NUL and every byte of no valid UTF-8 character as U+FFFD.
 std::string RepairedText(std::string_view text, TextRepairs& repairs);
 
+// The same in place; a text that needs no repair, as most do, is not copied.
+void RepairInPlace(std::string& text, TextRepairs& repairs);
+
 // Repairs every text of the table in place; one count per variable.
 std::vector<TextRepairs> RepairTexts(StatisticsTable& table);
 
