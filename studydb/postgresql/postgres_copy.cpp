@@ -111,7 +111,10 @@ std::vector<std::int64_t> PostgresHandle::NewKeys(const std::string& table,
 void PostgresHandle::StartCopy(const std::string& table, const std::string& columns,
                                const CopyRows& rows) {
   if (rows.empty()) return;
-  Result started(PQexec(get(), ("COPY " + table + " (" + columns + ") FROM STDIN").c_str()));
+  staged_.reset();
+  if (RowSecurityApplies(table)) staged_ = StagedCopy{table, columns, StageFor(table, columns)};
+  const std::string target = staged_ ? staged_->stage : table;
+  Result started(PQexec(get(), ("COPY " + target + " (" + columns + ") FROM STDIN").c_str()));
   if (!started || PQresultStatus(started.get()) != PGRES_COPY_IN) {
     CheckedResult(get(), started.release());
     ThrowServerError(get(), "The server did not take the rows of " + table);
@@ -129,7 +132,9 @@ std::optional<PostgresHandle::Refusal> PostgresHandle::FinishCopy(const CopyRows
   Result last;
   while (PGresult* result = PQgetResult(get())) last.reset(result);
   if (!last) ThrowServerError(get(), TrimmedMessage(PQerrorMessage(get())));
-  if (PQresultStatus(last.get()) == PGRES_COMMAND_OK) return std::nullopt;
+  if (PQresultStatus(last.get()) == PGRES_COMMAND_OK) {
+    return staged_ ? InsertStaged(*staged_) : std::nullopt;
+  }
   const std::optional<std::size_t> row = RefusedRow(last.get());
   if (!row || *row >= rows.size() || PQstatus(get()) == CONNECTION_BAD) {
     ThrowServerError(get(), FailureOf(last.get()));

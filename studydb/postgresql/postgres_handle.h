@@ -116,8 +116,19 @@ class PostgresHandle : public DatabaseHandle {
   // Lets go the prepared statements a failed transaction kept.
   void ReleaseKeptStatements();
 
+  // A copy through a temporary table, for a table whose row security applies
+  // to the connected role: the server takes no COPY into one.
+  struct StagedCopy {
+    std::string table, columns, stage;
+  };
+  bool RowSecurityApplies(const std::string& table);
+  std::string StageFor(const std::string& table, const std::string& columns);
+  std::optional<Refusal> InsertStaged(const StagedCopy& staged);
+
   OwnedServerConnection connection_;
   std::map<std::pair<unsigned, int>, ColumnSource> sources_;
+  std::map<std::string, bool> rowSecurity_;  // by table, once per connection
+  std::optional<StagedCopy> staged_;         // the copy in flight, when staged
   std::vector<std::string> keptStatements_;
 };
 

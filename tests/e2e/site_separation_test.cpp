@@ -14,6 +14,7 @@
 
 #include "platform/temporary_folder.h"
 #include "tests/e2e/hotsync_fixture.h"
+#include "tests/support/refusing_trigger.h"
 
 namespace ardeno::testing {
 namespace {
@@ -369,5 +370,37 @@ TEST_P(SiteSeparationTest, EightConduitsOfTwoSitesStoreEveryRowOnceUnderItsOwnSi
             std::to_string(kSessions * kAnswers * 8));
 }
 
+// A site's rows reach its tables through a staging copy (no COPY goes into a
+// table its policies hold): a row the database refuses there is still named
+// with its unit, what is not stored stays on the handheld, and the next HotSync
+// stores it once.
+TEST_P(SiteSeparationTest, ARowRefusedUnderTheSitesPoliciesIsToldAndStoredOnceLater) {
+  const fs::path north = AddSite("north", {"N1"});
+  TemporaryHandheld handheld;
+  FillHandheld(handheld.path(), "N1");
+  // The second session's second answer.
+  RefuseRows(study, "INSERT", "tbl_Result",
+             "NEW.ResultTime = TIMESTAMP '2004-03-01 00:10:02'", "refused here");
+  const ProcessResult synced = SiteArdeno(north, {"hotsync", handheld.path().string()});
+  EXPECT_EQ(synced.exitStatus, kHotSyncNotDone) << synced.err;
+  EXPECT_NE(synced.err.find("TransformResponseXmlToDB:  refused here"), std::string::npos)
+      << synced.err;
+  const std::string storedSessions = Count(
+      "SELECT count(*) FROM tbl_DeviceSession WHERE ParticipantCode = ? AND Site = ?",
+      {"N1", "north"});
+  EXPECT_LT(std::stoi(storedSessions), kSessions);
+  EXPECT_EQ(static_cast<int>(DirtyIds(handheld.path(), "Session-Tqvs").size()),
+            kSessions - std::stoi(storedSessions));
+  EXPECT_EQ(Count("SELECT count(*) FROM tbl_Result WHERE Site = ?", {"north"}),
+            std::to_string(std::stoi(storedSessions) * kAnswers));
+
+  StopRefusingRows(study, "tbl_Result");
+  ASSERT_EQ(SiteArdeno(north, {"hotsync", handheld.path().string()}).exitStatus, kHotSyncNotDone);
+  EXPECT_EQ(Count("SELECT count(*) FROM tbl_DeviceSession WHERE Site = ?", {"north"}),
+            std::to_string(kSessions));
+  EXPECT_EQ(Count("SELECT count(*) FROM tbl_Result WHERE Site = ?", {"north"}),
+            std::to_string(kSessions * kAnswers));
+  EXPECT_TRUE(DirtyIds(handheld.path(), "Session-Tqvs").empty());
+}
 }  // namespace
 }  // namespace ardeno::testing

@@ -3,6 +3,7 @@
 
 #include "studydb/added_tables_schema.h"
 #include "studydb/recordset.h"
+#include "studydb/statement.h"
 #include "tools/report/html_text.h"
 
 namespace ardeno::tools {
@@ -23,17 +24,18 @@ std::size_t WriteAuditTrail(studydb::Connection& connection, const TrailPeriod& 
     sql += " AND ChangedAt <= ?";
     values.emplace_back(*period.to + " 23:59:59");
   }
-  studydb::Recordset rows;
-  rows.Open(connection, sql + " ORDER BY AuditId", values);
+  // Streamed: a trail as long as the study's is never held whole.
+  studydb::Statement rows(*connection.handle(), sql + " ORDER BY AuditId", values,
+                          studydb::Statement::Streamed{});
   WriteTableRow(out, format,
                 {"AuditId", "ChangedAtUtc", "Role", "Site", "Table", "RowKey", "Action",
                  "OldValues", "NewValues", "Reason", "PrevHash", "Hash"},
                 guard);
   std::size_t written = 0;
-  for (; !rows.Eof(); rows.MoveNext(), ++written) {
+  for (; rows.Step(); ++written) {
     TableRow row;
-    for (std::size_t i = 0; i < rows.FieldCount(); ++i) {
-      const studydb::Value& value = rows.Field(i);
+    for (int i = 0; i < rows.ColumnCount(); ++i) {
+      const studydb::Value value = rows.ColumnValue(i);
       row.push_back(value.IsNull() ? std::nullopt : std::optional(value.ToText()));
     }
     WriteTableRow(out, format, row, guard);

@@ -25,15 +25,17 @@ int ExportAuditTrail(studydb::Connection& connection, const ParsedArguments& par
   if (format.name != "csv" && format.name != "tsv") {
     throw UsageError("--audit-trail is written as csv or tsv");
   }
-  std::ostringstream text;
   const TableFormat table = format.name == "csv" ? TableFormat::Csv : TableFormat::Tsv;
   const CellGuard guard = parsed.flags.count("--raw") ? CellGuard::Raw : CellGuard::Formulas;
-  const std::size_t rows =
-      WriteAuditTrail(connection, {filter.from, filter.to}, table, guard, text);
+  std::size_t rows = 0;
+  const auto write = [&](std::ostream& text) {
+    rows = WriteAuditTrail(connection, {filter.from, filter.to}, table, guard, text);
+  };
   if (out) {
-    ReplaceFile(*out, text.str());
+    ReplaceFile(*out, write);
   } else {
-    std::cout << text.str();
+    write(std::cout);
+    std::cout.flush();
   }
   if (rows == 0) std::cerr << "ardeno results: the audit trail records no change yet\n";
   return 0;
