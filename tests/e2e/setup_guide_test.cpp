@@ -120,6 +120,11 @@ TEST(SetupGuideTest, TheGuideLeadsFromAnEmptyFolderToAFirstUpload) {
       for (const auto& [name, text] : files) std::ofstream(workbook / name) << text;
     }
     const ProcessResult ran = shell(command);
+    if (command.starts_with("ardeno init")) {
+      EXPECT_NE(ran.out.find("\n  ardeno study build " + study.string() + " WORKBOOK\n"),
+                std::string::npos)
+          << ran.out;
+    }
     if (build && !dryRun) ++builds;
     if (build && !dryRun && builds == 1) {
       EXPECT_EQ(shell("ardeno studydb zone \"$STUDY/ARDENO.cldf\" S001").out.substr(0, 43),
