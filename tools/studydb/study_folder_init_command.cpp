@@ -49,12 +49,8 @@ int StudyFolderInitCommand(const Arguments& arguments) {
   const std::string study = platform::ShellWord(folder.string());
   std::cout << "Study folder " << folder.string() << " is ready: "
             << platform::kSettingsFileName << ", " << kInitDatabaseFile << ", Backup/\n"
-            << "Next:\n"
-            << "  ardeno studydb load "
-            << platform::ShellWord((folder / kInitDatabaseFile).string())
-            << " study.sql\n"
-            << "  cp PROTOCOL.tqv " << platform::ShellWord((folder / "Backup").string())
-            << "/\n"
+            << "Next, with the study written as a workbook (ardeno help study build):\n"
+            << "  ardeno study build " << study << " WORKBOOK\n"
             << "  ardeno check " << study << "\n"
             << "  ardeno hotsync --study " << study << " HANDHELD\n";
   return 0;
