@@ -36,12 +36,13 @@ set(files_section "[FILES]
 .TP
 .I ${DOC_DIR}/
 the README and the guides (docs/setting-up-a-study.md first, then
-study-database.md, protocol-format.md, handheld-folder.md, statistics-packages.md)
+study-database.md, study-workbook.md, protocol-format.md, handheld-folder.md,
+statistics-packages.md)
 and the component library's example client (example/)
 .TP
 .I ${DATA_DIR}/
-the sample study: study.sql (load it with ardeno studydb load),
-Backup/Mood and Sleep.tqv (its protocol document), the schema files
+the sample study: its workbook study/ (build it with ardeno study build), and what
+the build makes of it: study.sql and Backup/Mood and Sleep.tqv; the schema files
 .TP
 .I STUDYFOLDER/
 a study's own folder, made by ardeno init STUDYFOLDER: ArdenoSync.conf, the study
