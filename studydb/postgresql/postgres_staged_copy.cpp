@@ -27,12 +27,13 @@ std::string PostgresHandle::StageFor(const std::string& table, const std::string
 }
 
 std::optional<PostgresHandle::Refusal> PostgresHandle::InsertStaged(const StagedCopy& staged) {
-  // The stage's physical order is the copy's, and so the keys the table gives.
+  // A temporary table is scanned by this session alone, in the order the copy
+  // wrote it, so the table gives its keys in the copy's order.
   const std::string insert = "INSERT INTO " + staged.table + " (" + staged.columns + ") SELECT " +
                              staged.columns + " FROM " + staged.stage;
   RunScript("SAVEPOINT ardeno_staged");
   try {
-    RunScript(insert + " ORDER BY ctid");
+    RunScript(insert);
     RunScript("RELEASE SAVEPOINT ardeno_staged");
     return std::nullopt;
   } catch (const ConnectionLost&) {
