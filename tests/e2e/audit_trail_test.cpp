@@ -202,8 +202,10 @@ TEST_P(AuditTrailTest, VerifyNamesTheFirstRowTheOwnerAlteredRemovedOrPutIn) {
 
 // On the server the owner keeps every right and a site's role has none over
 // the trail (the site tests try it); the file's triggers refuse any program.
-TEST_P(AuditTrailTest, TheFilesTrailRefusesChangesFromProgramsAndTheShell) {
-  if (OnServer()) GTEST_SKIP() << "the server's rights are tried with a site's role";
+class FileAuditTrailTest : public AuditTrailTest {};
+ARDENO_ON_SERVER_KIND(FileAuditTrailTest, SqlCipher);
+
+TEST_P(FileAuditTrailTest, TheTrailRefusesChangesFromProgramsAndTheShell) {
   ByHand("UPDATE tbl_Result SET result = 'tense' WHERE ResultId = " + FirstResultId("0") + ";");
   // Any run of the programs seals the shell's row; verify is one.
   ASSERT_EQ(Verify().exitStatus, 0);
