@@ -73,6 +73,9 @@ std::string ScaleStudy::LastDay() const {
 
 void ScaleStudy::GrowTo(int participants) {
   while (participants_ < participants) AddParticipant(++participants_);
+  // A study that grew over months has the planner's statistics its server's
+  // autovacuum keeps; one loaded in minutes may not have them yet.
+  if (onServer()) studydb::OpenDatabase({address_, kStudyPassword}, false)->RunScript("ANALYZE");
 }
 
 // Runs a command of the program folder's ardeno; its output goes to root/last-step.txt.
