@@ -72,17 +72,16 @@ std::vector<StudyQuestionnaire> ReadQuestionnaires(const Workbook& workbook,
                                                    WorkbookProblems& problems) {
   const SheetRows sheet(workbook, "questionnaires", true, problems);
   std::vector<StudyQuestionnaire> questionnaires;
+  // The study tables tell names apart without case.
+  std::set<std::string> foldedNames;
   for (const SheetRow& row : sheet.Rows()) {
     StudyQuestionnaire questionnaire;
     questionnaire.name = row.Required("name", "name the questionnaire");
     CheckName(row, "name", questionnaire.name);
-    for (const StudyQuestionnaire& earlier : questionnaires) {
-      // The study tables tell names apart without case.
-      if (!questionnaire.name.empty() &&
-          EqualsIgnoringAsciiCase(earlier.name, questionnaire.name)) {
-        row.Problem("name", "a second questionnaire named \"" + questionnaire.name + "\"",
-                    "give each questionnaire a name of its own");
-      }
+    if (!questionnaire.name.empty() &&
+        !foldedNames.insert(AsciiLowered(questionnaire.name)).second) {
+      row.Problem("name", "a second questionnaire named \"" + questionnaire.name + "\"",
+                  "give each questionnaire a name of its own");
     }
     questionnaire.timeout = static_cast<int>(row.WholeNumber("timeout", 1, 1440).value_or(0));
     questionnaire.allowGoBack = row.YesNo("allow_go_back", false);
@@ -105,14 +104,13 @@ std::vector<StudyParticipant> ReadParticipants(const Workbook& workbook,
                                                WorkbookProblems& problems) {
   const SheetRows sheet(workbook, "participants", false, problems);
   std::vector<StudyParticipant> participants;
+  std::set<std::string> foldedCodes;
   for (const SheetRow& row : sheet.Rows()) {
     StudyParticipant participant;
     participant.code = row.Required("code", "write the participant code");
-    for (const StudyParticipant& earlier : participants) {
-      if (!participant.code.empty() && EqualsIgnoringAsciiCase(earlier.code, participant.code)) {
-        row.Problem("code", "a second participant " + participant.code,
-                    "give each participant one row");
-      }
+    if (!participant.code.empty() && !foldedCodes.insert(AsciiLowered(participant.code)).second) {
+      row.Problem("code", "a second participant " + participant.code,
+                  "give each participant one row");
     }
     participant.active = row.YesNo("active", true);
     participant.timeZone = row.Text("time_zone");
