@@ -139,6 +139,16 @@ void RemoveAlerts(TablesWriter& writer, const std::string& column, std::int64_t 
   writer.Run("DELETE FROM tbl_Alert WHERE " + column + " = ?", {id});
 }
 
+// Stored sessions are never removed, so a row they refer to stays and the update says how to
+// keep it in the workbook.
+bool RefusedForSessions(TablesWriter& writer, const std::string& what, std::int64_t sessions,
+                        const std::string& fix) {
+  if (sessions == 0) return false;
+  writer.Refuse(what + " is not in the workbook but has " + std::to_string(sessions) +
+                " stored sessions, which are never removed (fix: " + fix + ")");
+  return true;
+}
+
 void UpdateZone(TablesWriter& writer, const StudyParticipant& participant) {
   const std::string what = "time zone of " + participant.code;
   const Recordset zone = writer.Query(
@@ -197,11 +207,9 @@ ParticipantKeys UpdateParticipants(TablesWriter& writer, std::int64_t protocolId
     }
     const std::int64_t sessions = writer.Count(
         "SELECT COUNT(*) FROM tbl_DeviceSession WHERE ParticipantCode = ?", {code});
-    if (sessions > 0) {
-      writer.Refuse("participant " + code + " is not in the workbook but has " +
-                    std::to_string(sessions) +
-                    " stored sessions, which are never removed (fix: keep the participant in "
-                    "the participants sheet, with active no to stop their HotSyncs)");
+    if (RefusedForSessions(writer, "participant " + code, sessions,
+                           "keep the participant in the participants sheet, with active no to "
+                           "stop their HotSyncs")) {
       continue;
     }
     RemoveAlerts(writer, "ParticipantId", id);
@@ -345,11 +353,9 @@ void UpdateQuestionnaires(TablesWriter& writer, std::int64_t protocolId,
     const std::int64_t sessions = writer.Count(
         "SELECT COUNT(*) FROM tbl_DeviceSession WHERE ProtocolId = ? AND SourceQuestionnaire = ?",
         {protocolId, name});
-    if (sessions > 0) {
-      writer.Refuse("questionnaire " + name + " is not in the workbook but has " +
-                    std::to_string(sessions) +
-                    " stored sessions, which are never removed (fix: keep the questionnaire in "
-                    "the questionnaires sheet, with its survey rows)");
+    if (RefusedForSessions(writer, "questionnaire " + name, sessions,
+                           "keep the questionnaire in the questionnaires sheet, with its survey "
+                           "rows")) {
       continue;
     }
     RemoveAlerts(writer, "QuestionnaireId", id);
