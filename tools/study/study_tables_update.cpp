@@ -2,6 +2,7 @@
 #include "tools/study/study_tables_update.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/ascii_case.h"
 #include "studydb/recordset.h"
@@ -199,12 +200,12 @@ ParticipantKeys UpdateParticipants(TablesWriter& writer, std::int64_t protocolId
       "SELECT ParticipantId, ParticipantCode FROM tbl_Participant WHERE ProtocolId = ? "
       "ORDER BY ParticipantId",
       {protocolId});
+  std::set<std::int64_t> keptIds;
+  for (const auto& key : keys) keptIds.insert(key.second);
   for (Recordset rows = stored; !rows.Eof(); rows.MoveNext()) {
     const std::string code = Shown(rows.Field("ParticipantCode"));
     const std::int64_t id = rows.Field("ParticipantId").AsInteger();
-    if (std::any_of(keys.begin(), keys.end(), [&](const auto& key) { return key.second == id; })) {
-      continue;
-    }
+    if (keptIds.contains(id)) continue;
     const std::int64_t sessions = writer.Count(
         "SELECT COUNT(*) FROM tbl_DeviceSession WHERE ParticipantCode = ?", {code});
     if (RefusedForSessions(writer, "participant " + code, sessions,
@@ -259,7 +260,7 @@ std::string TimesText(Recordset times) {
 void UpdateAlerts(TablesWriter& writer, std::int64_t questionnaireId,
                   const StudyQuestionnaire& questionnaire, const ParticipantKeys& participants) {
   const AlertKindInfo& kind = InfoOf(questionnaire.alarm.kind);
-  std::vector<std::int64_t> kept;
+  std::set<std::int64_t> kept;
   if (kind.times == AlarmTimes::StudyDatabase) {
     for (const AlarmSchedule& schedule : questionnaire.alarm.schedules) {
       const Value participant = schedule.participant.empty()
@@ -288,7 +289,7 @@ void UpdateAlerts(TablesWriter& writer, std::int64_t questionnaireId,
         writer.Reconcile(what, "tbl_Alert", "AlertId", rows, columns);
         alertId = rows.Field("AlertId").AsInteger();
       }
-      kept.push_back(alertId);
+      kept.insert(alertId);
       std::string wantedTimes;
       for (const std::string& time : schedule.times) wantedTimes += time + " ";
       const std::string storedTimes = TimesText(writer.Query(
@@ -309,7 +310,7 @@ void UpdateAlerts(TablesWriter& writer, std::int64_t questionnaireId,
            {questionnaireId});
        !rows.Eof(); rows.MoveNext()) {
     const std::int64_t id = rows.Field("AlertId").AsInteger();
-    if (std::find(kept.begin(), kept.end(), id) != kept.end()) continue;
+    if (kept.contains(id)) continue;
     writer.Run("DELETE FROM tbl_AlertTime WHERE AlertId = ?", {id});
     writer.Remove("alarm " + std::to_string(id) + " of " + questionnaire.name,
                   "DELETE FROM tbl_Alert WHERE AlertId = ?", {id});
@@ -319,7 +320,7 @@ void UpdateAlerts(TablesWriter& writer, std::int64_t questionnaireId,
 void UpdateQuestionnaires(TablesWriter& writer, std::int64_t protocolId,
                           const std::vector<StudyQuestionnaire>& questionnaires,
                           const ParticipantKeys& participants) {
-  std::vector<std::int64_t> kept;
+  std::set<std::int64_t> kept;
   for (const StudyQuestionnaire& questionnaire : questionnaires) {
     const std::vector<WantedColumn> columns = {{"ProtocolID", protocolId},
                                                {"Name", questionnaire.name},
@@ -338,7 +339,7 @@ void UpdateQuestionnaires(TablesWriter& writer, std::int64_t protocolId,
       writer.Reconcile(what, "tbl_Questionnaire", "QuestionnaireId", rows, columns);
       id = rows.Field("QuestionnaireId").AsInteger();
     }
-    kept.push_back(id);
+    kept.insert(id);
     UpdateFirstItem(writer, id, questionnaire);
     UpdateAlerts(writer, id, questionnaire, participants);
   }
@@ -348,7 +349,7 @@ void UpdateQuestionnaires(TablesWriter& writer, std::int64_t protocolId,
            {protocolId});
        !rows.Eof(); rows.MoveNext()) {
     const std::int64_t id = rows.Field("QuestionnaireId").AsInteger();
-    if (std::find(kept.begin(), kept.end(), id) != kept.end()) continue;
+    if (kept.contains(id)) continue;
     const std::string name = Shown(rows.Field("Name"));
     const std::int64_t sessions = writer.Count(
         "SELECT COUNT(*) FROM tbl_DeviceSession WHERE ProtocolId = ? AND SourceQuestionnaire = ?",
