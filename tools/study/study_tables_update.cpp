@@ -2,6 +2,7 @@
 #include "tools/study/study_tables_update.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/ascii_case.h"
@@ -171,8 +172,8 @@ void UpdateZone(TablesWriter& writer, const StudyParticipant& participant) {
   }
 }
 
-// The participants' keys by code, as the alarms refer to them.
-using ParticipantKeys = std::vector<std::pair<std::string, std::int64_t>>;
+// The participants' keys by case-folded code, as the alarms refer to them.
+using ParticipantKeys = std::map<std::string, std::int64_t>;
 
 ParticipantKeys UpdateParticipants(TablesWriter& writer, std::int64_t protocolId,
                                    const std::vector<StudyParticipant>& participants) {
@@ -188,11 +189,11 @@ ParticipantKeys UpdateParticipants(TablesWriter& writer, std::int64_t protocolId
     if (rows.Eof()) {
       std::vector<WantedColumn> added = columns;
       added.push_back({"DeviceType", "Palm"});
-      keys.emplace_back(participant.code,
-                        writer.Add(what, "tbl_Participant", "ParticipantId", added));
+      keys.emplace(AsciiLowered(participant.code),
+                   writer.Add(what, "tbl_Participant", "ParticipantId", added));
     } else {
       writer.Reconcile(what, "tbl_Participant", "ParticipantId", rows, columns);
-      keys.emplace_back(participant.code, rows.Field("ParticipantId").AsInteger());
+      keys.emplace(AsciiLowered(participant.code), rows.Field("ParticipantId").AsInteger());
     }
     UpdateZone(writer, participant);
   }
@@ -243,10 +244,8 @@ void UpdateFirstItem(TablesWriter& writer, std::int64_t questionnaireId,
 
 // The key of the participant of that code; the check made sure there is one.
 Value ParticipantKey(const ParticipantKeys& keys, const std::string& code) {
-  for (const auto& [known, id] : keys) {
-    if (EqualsIgnoringAsciiCase(known, code)) return id;
-  }
-  return Value();
+  const auto key = keys.find(AsciiLowered(code));
+  return key == keys.end() ? Value() : Value(key->second);
 }
 
 std::string TimesText(Recordset times) {
