@@ -77,8 +77,13 @@ const std::vector<AddedIndex>& AddedIndexes() {
   return indexes;
 }
 
-void EnsureAddedTables(Connection& connection) {
-  const Engine& engine = connection.handle()->engine();
+namespace {
+
+// Makes what the database lacks; later calls on the handle find it in place.
+void EnsureAddedTableShapes(Connection& connection) {
+  DatabaseHandle& handle = *connection.handle();
+  if (handle.AddedTablesInPlace()) return;
+  const Engine& engine = handle.engine();
   // A role that may not create tables (a site's) still runs on a database
   // that has them all.
   for (const std::string& table : AddedTables()) {
@@ -105,6 +110,13 @@ void EnsureAddedTables(Connection& connection) {
       // A reader that may not write (a read-only role, a replica) reads more slowly without it.
     }
   }
+  handle.NoteAddedTablesInPlace();
+}
+
+}  // namespace
+
+void EnsureAddedTables(Connection& connection) {
+  EnsureAddedTableShapes(connection);
   EnsureAuditTrail(connection);
 }
 

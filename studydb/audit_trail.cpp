@@ -51,9 +51,13 @@ std::string EntryHash(std::vector<std::optional<std::string>> fields,
 }
 
 // Hashes the rows after the last sealed one, in order. Rows with no hash before
-// a sealed one are left as they are: verify names them.
+// a sealed one are left as they are: verify names them. So only an unsealed
+// last row leaves work, and looking at it alone keeps the check off the whole trail.
 void SealFileTrail(Connection& connection) {
-  if (!Holds(connection, "SELECT count(*) FROM tbl_AuditTrail WHERE Hash IS NULL")) return;
+  if (!Holds(connection,
+             "SELECT Hash IS NULL FROM tbl_AuditTrail ORDER BY AuditId DESC LIMIT 1")) {
+    return;
+  }
   InOwnTransaction(connection, [&] {
     Recordset last;
     last.Open(connection,

@@ -5,6 +5,7 @@
 // folders, each with its engine (engine.h).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,9 +93,16 @@ class DatabaseHandle {
   // True for a file keyed before the current key settings, which gives up its
   // password to a guesser faster; `ardeno studydb rekey` moves it on.
   virtual bool KeyedWithEarlierSettings() const { return false; }
+  // Once the added tables, columns and indexes have been made where they can be,
+  // later checks on the same database need not probe its catalogues again.
+  bool AddedTablesInPlace() const { return addedTablesInPlace_; }
+  void NoteAddedTablesInPlace() { addedTablesInPlace_ = true; }
 
  protected:
   DatabaseHandle() = default;
+
+ private:
+  std::atomic<bool> addedTablesInPlace_ = false;
 };
 
 // Opens the database the target names, through the engine of its kind; with
