@@ -18,6 +18,7 @@
 #include "bench/median.h"
 #include "bench/scratch_folder.h"
 #include "handheld/diary_databases.h"
+#include "platform/shell_words.h"
 #include "platform/temporary_folder.h"
 #include "studydb/connection.h"
 #include "studydb/database_file.h"
@@ -37,7 +38,7 @@ constexpr const char* kCode = "B100";
 
 int Run(const std::vector<std::string>& argv) {
   std::string command;
-  for (const std::string& word : argv) command += tools::ShellWord(word) + " ";
+  for (const std::string& word : argv) command += platform::ShellWord(word) + " ";
   return std::system((command + ">/dev/null 2>&1").c_str());
 }
 

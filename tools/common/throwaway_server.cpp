@@ -7,21 +7,17 @@
 
 #include "platform/data_files.h"
 #include "platform/error.h"
+#include "platform/shell_words.h"
 #include "studydb/connection.h"
 
 namespace ardeno::tools {
-
-std::string ShellWord(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 namespace {
 
 std::string ClusterCommand(const std::filesystem::path& script, const char* action,
                            const std::filesystem::path& folder) {
-  return "bash " + ShellWord(script.string()) + " " + action + " " + ShellWord(folder.string());
+  return "bash " + platform::ShellWord(script.string()) + " " + action + " " +
+         platform::ShellWord(folder.string());
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 namespace ardeno::tools {
 
-// The text as one word of a POSIX shell command line, in single quotes.
-std::string ShellWord(const std::string& text);
-
 class ThrowawayServer {
  public:
   // Starts the cluster in folder (which must not exist yet). Throws ardeno::Error

@@ -207,16 +207,13 @@ StreamedStatistics ForFile(const StatisticsExport& exported, StatisticsFormat fo
   const std::vector<StatisticsVariable>& variables = exported.table.variables;
   const bool sav = format == StatisticsFormat::Sav;
   std::vector<bool> cut(variables.size());
-  std::vector<std::string> flags(variables.size());
-  // The flag variables are named from the last column back, as CutTextsForSpss names them.
-  VariableNames names;
-  for (const StatisticsVariable& variable : variables) names.Reserve(variable.name);
-  for (std::size_t column = variables.size(); sav && column-- > 0;) {
-    if (variables[column].kind != VariableKind::Text || exported.profiles[column].overlong == 0) {
-      continue;
-    }
-    cut[column] = true;
-    flags[column] = names.Take(variables[column].name + "_cut");
+  for (std::size_t column = 0; sav && column < variables.size(); ++column) {
+    cut[column] =
+        variables[column].kind == VariableKind::Text && exported.profiles[column].overlong > 0;
+  }
+  const std::vector<std::string> flags = CutFlagNames(variables, cut);
+  for (std::size_t column = variables.size(); column-- > 0;) {
+    if (!cut[column]) continue;
     cuts.insert(cuts.begin(),
                 {variables[column].name, flags[column], exported.profiles[column].overlong});
   }
@@ -229,10 +226,7 @@ StreamedStatistics ForFile(const StatisticsExport& exported, StatisticsFormat fo
     const bool textCut = sav && variables[column].kind == VariableKind::Text;
     streamed.facts.push_back(textCut ? profile.cutFacts : profile.facts);
     if (!cut[column]) continue;
-    const std::string& name = variables[column].name;
-    streamed.variables.push_back({flags[column], name + " is cut to SPSS's 32,767 bytes",
-                                  VariableKind::Number, {{0, "No"}, {1, "Yes"}}, false,
-                                  Measure::Nominal, std::nullopt});
+    streamed.variables.push_back(CutFlagVariable(flags[column], variables[column].name));
     streamed.facts.emplace_back();
   }
   const StatisticsRows& rows = exported.rows;

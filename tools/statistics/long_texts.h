@@ -16,6 +16,15 @@ struct CutTexts {
   std::size_t count = 0;
 };
 
+// The names of the flag variables of the columns marked in cut, empty for the
+// others: NAME_cut, made unique against every variable, taken from the last
+// column back.
+std::vector<std::string> CutFlagNames(const std::vector<StatisticsVariable>& variables,
+                                      const std::vector<bool>& cut);
+
+// The flag variable named flag that marks the cut texts of the variable text.
+StatisticsVariable CutFlagVariable(const std::string& flag, const std::string& text);
+
 // Cuts every longer text at a character's start and puts after its variable a
 // flag variable NAME_cut: 1 where the text is cut, 0 where it is whole.
 std::vector<CutTexts> CutTextsForSpss(StatisticsTable& table);
